@@ -1,0 +1,40 @@
+#include "convert/entries.hpp"
+
+#include "convert/field_rules.hpp"
+
+namespace feedbib {
+
+namespace {
+
+void buildRecord(std::string& record, const platform::XmlNode& item, bool isPubMed) {
+    record = "@article{FixMe,\n";
+    bool first = true;
+    for (platform::XmlNode child = item.firstChild(); child; child = child.nextSibling()) {
+        // Comments, processing instructions and character data that stand
+        // directly in an item have no name and give no field.
+        if (!child.isElement()) continue;
+        if (!first) record += ",\n";
+        first = false;
+        appendField(record, child.name(), child.text(), isPubMed);
+    }
+    record += "\n}\n\n";
+}
+
+}  // namespace
+
+std::string entryRecord(const platform::XmlNode& item, bool isPubMed) {
+    std::string record;
+    buildRecord(record, item, isPubMed);
+    return record;
+}
+
+void writeEntries(platform::XmlNode firstItem, bool isPubMed, platform::Output& out) {
+    std::string record;
+    for (platform::XmlNode node = firstItem; node; node = node.nextSibling()) {
+        if (!node.isElementNamed("item")) continue;
+        buildRecord(record, node, isPubMed);
+        out.write(record);
+    }
+}
+
+}  // namespace feedbib

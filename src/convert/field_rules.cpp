@@ -1,0 +1,31 @@
+#include "convert/field_rules.hpp"
+
+#include "convert/pubmed_authors.hpp"
+#include "platform/platform.hpp"
+
+namespace feedbib {
+
+void appendField(std::string& record, std::string_view name, std::string_view text, bool isPubMed) {
+    using platform::namesEqual;
+    std::string_view fieldName = name;
+    std::string_view value = platform::trimBlanks(text);
+    std::string rewritten;
+    if (namesEqual(name, "link")) {
+        fieldName = "url";
+    } else if (namesEqual(name, "description")) {
+        if (auto plain = platform::htmlToText(value)) {
+            rewritten = std::move(*plain);
+            value = rewritten;
+        }
+    } else if (isPubMed && namesEqual(name, "author")) {
+        rewritten = reformatPubMedAuthors(value);
+        value = rewritten;
+    }
+    value = platform::trimBlanks(value);
+    record += fieldName;
+    record += " = {";
+    record += value;
+    record += '}';
+}
+
+}  // namespace feedbib

@@ -1,0 +1,15 @@
+// Error records: a failure reported in the output as a BibTeX article with
+// the key error and a title that begins "*** ERROR ***".
+#pragma once
+
+#include "platform/platform.hpp"
+
+#include <string_view>
+
+namespace feedbib {
+
+// Writes "@article{error,\ntitle = {*** ERROR *** message}}" in one write,
+// with the message unchanged and nothing after the closing braces.
+void writeError(std::string_view message, platform::Output& out);
+
+}  // namespace feedbib

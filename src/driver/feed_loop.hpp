@@ -1,0 +1,18 @@
+// The run: the command-line words in order, the PubMed switch, and for
+// every feed its loading, its item selection and its entry records. The
+// first failure is written as an error record and ends the run.
+#pragma once
+
+#include "platform/platform.hpp"
+
+#include <span>
+#include <string>
+
+namespace feedbib {
+
+// The words after the program's name. Returns the exit status: 0 when
+// every feed was converted, 1 when a failure ended the run. Raises only
+// when the error record of a failure cannot be written either.
+int runFeeds(std::span<const std::string> arguments, platform::Output& out);
+
+}  // namespace feedbib

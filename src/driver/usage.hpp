@@ -1,0 +1,11 @@
+// The texts of --help and --version.
+#pragma once
+
+#include <string>
+
+namespace feedbib {
+
+std::string usageText();
+std::string versionText();
+
+}  // namespace feedbib

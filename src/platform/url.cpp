@@ -1,0 +1,103 @@
+#include "platform/url.hpp"
+
+#include "platform/error.hpp"
+
+#include <uriparser/Uri.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace feedbib::platform {
+
+namespace {
+
+// Owns the members uriparser allocates for a parsed URI.
+class ParsedUri {
+public:
+    ParsedUri() = default;
+    ParsedUri(const ParsedUri&) = delete;
+    ParsedUri& operator=(const ParsedUri&) = delete;
+    ~ParsedUri() {
+        if (filled_) uriFreeUriMembersA(&uri_);
+    }
+
+    bool parse(std::string_view text) {
+        const char* errorPos = nullptr;
+        int rc = uriParseSingleUriExA(&uri_, text.data(), text.data() + text.size(), &errorPos);
+        filled_ = rc == URI_SUCCESS;
+        return filled_;
+    }
+    bool resolve(const UriUriA& reference, const UriUriA& base) {
+        filled_ = uriAddBaseUriA(&uri_, &reference, &base) == URI_SUCCESS;
+        return filled_;
+    }
+    bool hasScheme() const { return uri_.scheme.first != nullptr; }
+    const UriUriA& get() const { return uri_; }
+
+    std::string toString() const {
+        int chars = 0;
+        if (uriToStringCharsRequiredA(&uri_, &chars) != URI_SUCCESS) throw PlatformError("cannot write out a URL");
+        std::string out(static_cast<std::size_t>(chars) + 1, '\0');
+        if (uriToStringA(out.data(), &uri_, chars + 1, nullptr) != URI_SUCCESS)
+            throw PlatformError("cannot write out a URL");
+        out.resize(static_cast<std::size_t>(chars));
+        return out;
+    }
+
+private:
+    UriUriA uri_{};
+    bool filled_ = false;
+};
+
+// A file URL for a directory, with every byte of its path that may not
+// stand in a URL path percent-encoded.
+std::string directoryUrl(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     std::strchr("-._~/!$&'()*+,;=:@", c) != nullptr;
+        if (plain && c != '\0') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 0xF];
+        }
+    }
+    if (url.back() != '/') url += '/';
+    return url;
+}
+
+}  // namespace
+
+std::optional<Url> parseUrl(std::string_view argument) {
+    Url url;
+    url.text_ = std::string(argument);
+    if (argument == "-") {
+        url.kind_ = Url::Kind::StandardInput;
+        return url;
+    }
+    ParsedUri reference;
+    if (argument.empty() || !reference.parse(argument)) return std::nullopt;
+    if (reference.hasScheme()) {
+        url.location_ = url.text_;
+        return url;
+    }
+
+    std::error_code error;
+    std::filesystem::path cwd = std::filesystem::current_path(error);
+    if (error) throw PlatformError("cannot find the current directory: " + error.message());
+    std::string baseText = directoryUrl(cwd.string());
+    ParsedUri base;
+    ParsedUri resolved;
+    if (!base.parse(baseText) || !resolved.resolve(reference.get(), base.get()))
+        throw PlatformError("cannot resolve " + url.text_ + " against the current directory");
+    url.location_ = resolved.toString();
+    url.kind_ = Url::Kind::LocalReference;
+    return url;
+}
+
+}  // namespace feedbib::platform

@@ -1,0 +1,122 @@
+#include "run_binary.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <csignal>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options) {
+    int in[2], out[2], err[2];
+    check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+    std::signal(SIGPIPE, SIG_IGN);
+    pid_t pid = fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        dup2(in[0], 0);
+        if (!options.stdoutPath.empty()) {
+            int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(127);
+            dup2(fd, 1);
+        } else {
+            dup2(out[1], 1);
+        }
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        signal(SIGPIPE, SIG_DFL);
+        if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        std::string program = FEEDBIB_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+
+    RunResult result;
+    std::size_t written = 0;
+    bool inputOpen = true;
+    if (options.input.empty()) {
+        close(in[1]);
+        inputOpen = false;
+    }
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+        pollfd fds[3];
+        int n = 0;
+        int outIndex = -1, errIndex = -1, inIndex = -1;
+        if (outOpen) { outIndex = n; fds[n++] = {out[0], POLLIN, 0}; }
+        if (errOpen) { errIndex = n; fds[n++] = {err[0], POLLIN, 0}; }
+        if (inputOpen) { inIndex = n; fds[n++] = {in[1], POLLOUT, 0}; }
+        if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+            if (errno == EINTR) continue;
+            check(false, "poll");
+        }
+        char buffer[65536];
+        auto drain = [&](int index, int fd, std::string& target, bool& open) {
+            if (index < 0 || fds[index].revents == 0) return;
+            ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                open = false;
+                close(fd);
+            } else {
+                target.append(buffer, static_cast<std::size_t>(got));
+            }
+        };
+        drain(outIndex, out[0], result.out, outOpen);
+        drain(errIndex, err[0], result.err, errOpen);
+        if (inIndex >= 0 && fds[inIndex].revents != 0) {
+            ssize_t put = write(in[1], options.input.data() + written, options.input.size() - written);
+            if (put > 0) written += static_cast<std::size_t>(put);
+            if (put <= 0 || written == options.input.size()) {
+                close(in[1]);
+                inputOpen = false;
+            }
+        }
+    }
+    if (inputOpen) close(in[1]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return result;
+}
+
+std::string makeTempDir() {
+    std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+                          "/feedbib-test-XXXXXX";
+    check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    return pattern;
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary);
+    file << content;
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}

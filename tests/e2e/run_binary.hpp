@@ -1,0 +1,26 @@
+// Runs the built feedbib binary as a user would: real arguments, real
+// standard input, standard output and standard error captured, and the
+// exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or -signal when killed by a signal
+};
+
+struct RunOptions {
+    std::string input;           // written to standard input, then closed
+    std::string workingDirectory;  // empty: the test's own
+    std::string stdoutPath;      // when set, standard output goes to this file
+};
+
+RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+// A fresh, empty directory that lives for the test process.
+std::string makeTempDir();
+void writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);

@@ -87,10 +87,14 @@ std::optional<Url> parseUrl(std::string_view argument) {
         return url;
     }
 
-    std::error_code error;
-    std::filesystem::path cwd = std::filesystem::current_path(error);
-    if (error) throw PlatformError("cannot find the current directory: " + error.message());
-    std::string baseText = directoryUrl(cwd.string());
+    // An absolute path needs no current directory.
+    std::string baseText = "file:///";
+    if (argument.front() != '/') {
+        std::error_code error;
+        std::filesystem::path cwd = std::filesystem::current_path(error);
+        if (error) throw PlatformError("cannot find the current directory: " + error.message());
+        baseText = directoryUrl(cwd.string());
+    }
     ParsedUri base;
     ParsedUri resolved;
     if (!base.parse(baseText) || !resolved.resolve(reference.get(), base.get()))

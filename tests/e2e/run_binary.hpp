@@ -16,6 +16,7 @@ struct RunOptions {
     std::string input;           // written to standard input, then closed
     std::string workingDirectory;  // empty: the test's own
     std::string stdoutPath;      // when set, standard output goes to this file
+    bool removeWorkingDirectory = false;  // removed after entering it, before the binary starts
 };
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options = {});

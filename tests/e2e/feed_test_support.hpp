@@ -1,0 +1,29 @@
+// Small helpers for end-to-end tests: feeds written to a fresh directory
+// and the exact texts of records.
+#pragma once
+
+#include "run_binary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+inline std::string rss(const std::string& channelContent) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">\n<channel>\n" + channelContent +
+           "\n</channel>\n</rss>\n";
+}
+
+inline std::string errorRecord(const std::string& message) {
+    return "@article{error,\ntitle = {*** ERROR *** " + message + "}}";
+}
+
+class FeedTest : public testing::Test {
+protected:
+    // Writes a file into the test's directory and gives its path.
+    std::string put(const std::string& name, const std::string& content) {
+        std::string path = dir + "/" + name;
+        writeFile(path, content);
+        return path;
+    }
+    std::string dir = makeTempDir();
+};

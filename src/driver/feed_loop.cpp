@@ -33,11 +33,19 @@ bool convertFeed(const std::string& argument, bool isPubMed, platform::Output& o
     }
     std::string error;
     std::unique_ptr<platform::XmlDocument> document = platform::XmlDocument::load(*url, error);
-    if (!document) {
-        writeError("Invalid XML document at " + url->text(), out);
-        writeError("NSXMLDocument returned error " + error, out);
+    return convertDocument(document.get(), error, url->text(), isPubMed, out);
+}
+
+}  // namespace
+
+bool convertDocument(platform::XmlDocument* document, const std::string& loadError, const std::string& shownName,
+                     bool isPubMed, platform::Output& out) {
+    if (document == nullptr) {
+        writeError("Invalid XML document at " + shownName, out);
+        writeError("NSXMLDocument returned error " + loadError, out);
         return false;
     }
+    std::string error;
     std::optional<std::vector<platform::XmlNode>> items = document->select(std::string(itemPath), error);
     if (!items) {
         writeError("XPath " + std::string(itemPath) + " returned error " + error, out);
@@ -46,8 +54,6 @@ bool convertFeed(const std::string& argument, bool isPubMed, platform::Output& o
     if (!items->empty()) writeEntries(items->front(), isPubMed, out);
     return true;
 }
-
-}  // namespace
 
 int runFeeds(std::span<const std::string> arguments, platform::Output& out) {
     if (const std::string* request = findInfoRequest(arguments)) {

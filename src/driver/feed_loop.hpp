@@ -15,4 +15,12 @@ namespace feedbib {
 // when the error record of a failure cannot be written either.
 int runFeeds(std::span<const std::string> arguments, platform::Output& out);
 
+// Writes the entry records of one opened document, or the error records
+// when it could not be opened (`document` is null and `loadError` says
+// why); `shownName` stands for the feed in messages. False when a failure
+// was reported. The same code serves the binary and tests that hold a
+// document in memory.
+bool convertDocument(platform::XmlDocument* document, const std::string& loadError, const std::string& shownName,
+                     bool isPubMed, platform::Output& out);
+
 }  // namespace feedbib

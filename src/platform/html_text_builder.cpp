@@ -1,0 +1,224 @@
+#include "platform/html_text_builder.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace feedbib::platform {
+namespace {
+
+// The white space that CSS collapses: space, tab, line feed (a segment
+// break) and carriage return, which renders as a space.
+constexpr bool isCollapsible(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+constexpr std::string_view zeroWidthSpace = "\xE2\x80\x8B";
+
+bool startsWithZeroWidthSpace(std::string_view s) { return s.substr(0, 3) == zeroWidthSpace; }
+bool endsWithZeroWidthSpace(std::string_view s) {
+    return s.size() >= 3 && s.substr(s.size() - 3) == zeroWidthSpace;
+}
+
+// Length of the UTF-8 sequence at the start of s, or 0 when it is not a
+// valid, shortest-form encoding of a scalar value.
+std::size_t sequenceLength(std::string_view s) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length;
+    char32_t min;
+    char32_t cp;
+    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; min = 0x80; cp = lead & 0x1F; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; min = 0x800; cp = lead & 0x0F; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; min = 0x10000; cp = lead & 0x07; }
+    else return 0;
+    if (s.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return length;
+}
+
+char32_t decode(std::string_view s, std::size_t length) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if (length == 1) return byte(0);
+    char32_t cp = byte(0) & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
+    return cp;
+}
+
+void encode(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The mathematical italic form of a Latin or Greek letter (Unicode's
+// Mathematical Alphanumeric Symbols), or the character itself.
+char32_t mathItalic(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return 0x1D434 + (c - 'A');
+    if (c == 'h') return 0x210E;
+    if (c >= 'a' && c <= 'z') return 0x1D44E + (c - 'a');
+    if (c == 0x131) return 0x1D6A4;
+    if (c == 0x237) return 0x1D6A5;
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return 0x1D6E2 + (c - 0x391);
+    if (c == 0x3F4) return 0x1D6F3;
+    if (c == 0x2207) return 0x1D6FB;
+    if (c >= 0x3B1 && c <= 0x3C9) return 0x1D6FC + (c - 0x3B1);
+    switch (c) {
+    case 0x2202: return 0x1D715;
+    case 0x3F5: return 0x1D716;
+    case 0x3D1: return 0x1D717;
+    case 0x3F0: return 0x1D718;
+    case 0x3D5: return 0x1D719;
+    case 0x3F1: return 0x1D71A;
+    case 0x3D6: return 0x1D71B;
+    default: return c;
+    }
+}
+
+}  // namespace
+
+void RenderedTextBuilder::emit(std::string_view text) {
+    if (breaks_ > 0) {
+        if (!out_.empty()) out_.append(static_cast<std::size_t>(breaks_), '\n');
+        breaks_ = 0;
+    }
+    out_ += text;
+}
+
+// A run of collapsible white space becomes one space, unless it holds a
+// segment break next to a zero width space, where the break vanishes.
+void RenderedTextBuilder::flushSpace(bool nextIsZeroWidthSpace) {
+    if (!spacePending_) return;
+    if (!(spaceHasSegmentBreak_ && (lastZeroWidthSpace_ || nextIsZeroWidthSpace))) emit(" ");
+    spacePending_ = false;
+    spaceHasSegmentBreak_ = false;
+}
+
+void RenderedTextBuilder::appendCollapsed(std::string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i;
+        if (isCollapsible(static_cast<unsigned char>(text[i]))) {
+            bool segmentBreak = false;
+            for (; j < n && isCollapsible(static_cast<unsigned char>(text[j])); ++j)
+                segmentBreak |= text[j] == '\n';
+            if (!lineStart_) {
+                spacePending_ = true;
+                spaceHasSegmentBreak_ |= segmentBreak;
+            }
+        } else {
+            while (j < n && !isCollapsible(static_cast<unsigned char>(text[j]))) ++j;
+            std::string_view word = text.substr(i, j - i);
+            flushSpace(startsWithZeroWidthSpace(word));
+            emit(word);
+            lastZeroWidthSpace_ = endsWithZeroWidthSpace(word);
+            lineStart_ = false;
+        }
+        i = j;
+    }
+}
+
+void RenderedTextBuilder::appendPreserved(std::string_view text) {
+    if (text.empty()) return;
+    flushSpace(false);
+    emit(text);
+    lastZeroWidthSpace_ = endsWithZeroWidthSpace(text);
+    lineStart_ = false;
+}
+
+void RenderedTextBuilder::appendMathItalic(std::string_view character) {
+    std::size_t length = sequenceLength(character);
+    if (length == 0) return appendCollapsed(character);
+    std::string italic;
+    encode(italic, mathItalic(decode(character, length)));
+    appendCollapsed(italic);
+}
+
+void RenderedTextBuilder::atomicInline() {
+    flushSpace(false);
+    lineStart_ = false;
+    lastZeroWidthSpace_ = false;
+}
+
+void RenderedTextBuilder::beginAtomic() {
+    flushSpace(false);
+    lineStart_ = true;
+    lastZeroWidthSpace_ = false;
+}
+
+void RenderedTextBuilder::endAtomic() {
+    spacePending_ = false;
+    spaceHasSegmentBreak_ = false;
+    lineStart_ = false;
+    lastZeroWidthSpace_ = false;
+}
+
+void RenderedTextBuilder::endLine() {
+    spacePending_ = false;
+    spaceHasSegmentBreak_ = false;
+    lineStart_ = true;
+    lastZeroWidthSpace_ = false;
+}
+
+void RenderedTextBuilder::lineFeed() {
+    endLine();
+    emit("\n");
+}
+
+void RenderedTextBuilder::requireBreaks(int count) {
+    endLine();
+    if (!out_.empty()) breaks_ = std::max(breaks_, count);
+}
+
+void RenderedTextBuilder::appendSeparator(char separator) {
+    endLine();
+    emit(std::string_view(&separator, 1));
+}
+
+std::string RenderedTextBuilder::finish() {
+    std::string text = std::move(out_);
+    *this = RenderedTextBuilder();
+    return text;
+}
+
+bool singleCodePoint(std::string_view text) {
+    return !text.empty() && sequenceLength(text) == text.size();
+}
+
+std::optional<std::string> plainTextFastPath(std::string_view html) {
+    for (std::size_t i = 0; i < html.size();) {
+        unsigned char c = static_cast<unsigned char>(html[i]);
+        if (c == '<' || c == '&') return std::nullopt;
+        if (c < 0x80) { ++i; continue; }
+        std::size_t length = sequenceLength(html.substr(i));
+        if (length == 0) return std::nullopt;
+        i += length;
+    }
+    // The parser drops NUL characters in text; everything else is one text
+    // node of a block.
+    RenderedTextBuilder out;
+    std::size_t start = 0;
+    for (std::size_t nul; (nul = html.find('\0', start)) != std::string_view::npos; start = nul + 1)
+        out.appendCollapsed(html.substr(start, nul - start));
+    out.appendCollapsed(html.substr(start));
+    return out.finish();
+}
+
+}  // namespace feedbib::platform

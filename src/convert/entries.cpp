@@ -15,18 +15,14 @@ void buildRecord(std::string& record, const platform::XmlNode& item, bool isPubM
         if (!child.isElement()) continue;
         if (!first) record += ",\n";
         first = false;
-        appendField(record, child.name(), child.text(), isPubMed);
+        // The name comes first: reading the text moves past the children.
+        std::string name = child.name();
+        appendField(record, name, child.text(), isPubMed);
     }
     record += "\n}\n\n";
 }
 
 }  // namespace
-
-std::string entryRecord(const platform::XmlNode& item, bool isPubMed) {
-    std::string record;
-    buildRecord(record, item, isPubMed);
-    return record;
-}
 
 void writeEntries(platform::XmlNode firstItem, bool isPubMed, platform::Output& out) {
     std::string record;

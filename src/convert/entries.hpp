@@ -9,9 +9,6 @@
 
 namespace feedbib {
 
-// The entry record of one item.
-std::string entryRecord(const platform::XmlNode& item, bool isPubMed);
-
 // Writes a record for `firstItem` and for every `item` element that
 // follows it under the same parent, each in one write as soon as it is
 // complete. The nodes' document must stay loaded until it returns.

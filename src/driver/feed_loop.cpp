@@ -46,12 +46,12 @@ bool convertDocument(platform::XmlDocument* document, const std::string& loadErr
         return false;
     }
     std::string error;
-    std::optional<std::vector<platform::XmlNode>> items = document->select(std::string(itemPath), error);
-    if (!items) {
+    std::optional<platform::XmlNode> firstItem = document->selectFirst(itemPath, error);
+    if (!firstItem) {
         writeError("XPath " + std::string(itemPath) + " returned error " + error, out);
         return false;
     }
-    if (!items->empty()) writeEntries(items->front(), isPubMed, out);
+    if (*firstItem) writeEntries(*firstItem, isPubMed, out);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <uriparser/Uri.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,22 @@ public:
         return filled_;
     }
     bool hasScheme() const { return uri_.scheme.first != nullptr; }
+    std::string_view scheme() const { return range(uri_.scheme); }
+    std::string_view host() const { return range(uri_.hostText); }
+
+    // The path, its segments percent-decoded; nothing when a segment holds
+    // a NUL or a slash once decoded.
+    std::optional<std::string> decodedPath() const {
+        std::string path;
+        for (const UriPathSegmentA* segment = uri_.pathHead; segment != nullptr; segment = segment->next) {
+            std::string piece(range(segment->text));
+            piece.resize(static_cast<std::size_t>(uriUnescapeInPlaceExA(piece.data(), URI_FALSE, URI_BR_DONT_TOUCH) - piece.data()));
+            if (piece.find('\0') != std::string::npos || piece.find('/') != std::string::npos) return std::nullopt;
+            path += '/';
+            path += piece;
+        }
+        return path.empty() ? std::string("/") : path;
+    }
     const UriUriA& get() const { return uri_; }
 
     std::string toString() const {
@@ -47,6 +64,10 @@ public:
     }
 
 private:
+    static std::string_view range(const UriTextRangeA& text) {
+        if (text.first == nullptr) return {};
+        return std::string_view(text.first, static_cast<std::size_t>(text.afterLast - text.first));
+    }
     UriUriA uri_{};
     bool filled_ = false;
 };
@@ -71,6 +92,20 @@ std::string directoryUrl(const std::string& path) {
     return url;
 }
 
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A file URL whose host is this machine.
+bool isLocalFile(const ParsedUri& uri) {
+    return equalsIgnoringAsciiCase(uri.scheme(), "file") &&
+           (uri.host().empty() || equalsIgnoringAsciiCase(uri.host(), "localhost"));
+}
+
 }  // namespace
 
 std::optional<Url> parseUrl(std::string_view argument) {
@@ -84,6 +119,7 @@ std::optional<Url> parseUrl(std::string_view argument) {
     if (argument.empty() || !reference.parse(argument)) return std::nullopt;
     if (reference.hasScheme()) {
         url.location_ = url.text_;
+        if (isLocalFile(reference)) url.localPath_ = reference.decodedPath().value_or(std::string());
         return url;
     }
 
@@ -101,6 +137,7 @@ std::optional<Url> parseUrl(std::string_view argument) {
         throw PlatformError("cannot resolve " + url.text_ + " against the current directory");
     url.location_ = resolved.toString();
     url.kind_ = Url::Kind::LocalReference;
+    if (isLocalFile(resolved)) url.localPath_ = resolved.decodedPath().value_or(std::string());
     return url;
 }
 

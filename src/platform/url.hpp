@@ -19,11 +19,15 @@ public:
     // The absolute URL that is loaded; empty for standard input.
     const std::string& location() const { return location_; }
     Kind kind() const { return kind_; }
+    // The file a local reference or a file URL on this host names, its
+    // percent-encoding decoded; empty for every other location.
+    const std::string& localPath() const { return localPath_; }
 
 private:
     friend std::optional<Url> parseUrl(std::string_view argument);
     std::string text_;
     std::string location_;
+    std::string localPath_;
     Kind kind_ = Kind::Absolute;
 };
 

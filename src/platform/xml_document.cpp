@@ -4,24 +4,52 @@
 #include "platform/loader.hpp"
 
 #include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xpath.h>
+#include <libxml/xmlreader.h>
 
-#include <cstdlib>
+#include <charconv>
+#include <climits>
+#include <vector>
 
 namespace feedbib::platform {
 
 namespace {
 
-xmlNode* asNode(void* node) { return static_cast<xmlNode*>(node); }
-xmlDoc* asDoc(void* doc) { return static_cast<xmlDoc*>(doc); }
-const xmlChar* asXml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+// Entities are replaced by their content; the entity loader below refuses
+// every external one, and NONET keeps the parser off the network.
+constexpr int parseOptions = XML_PARSE_NOENT | XML_PARSE_NONET;
 
-// The first error the parser reports, in place of libxml2's default of
-// printing every message to standard error.
+std::string_view view(const xmlChar* text) {
+    return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+// Refuses every external entity, DTD and other resource the parser asks
+// for, so that a document can never make us read a file or a URL.
+xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+void ignoreGenericError(void*, const char*, ...) {}
+
+void initialiseParser() {
+    static const bool done = [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(&refuseExternalEntity);
+        // Nothing of libxml2's goes to standard error.
+        xmlSetGenericErrorFunc(nullptr, &ignoreGenericError);
+        return true;
+    }();
+    (void)done;
+}
+
+// The first error of a reading, worded for a message: "line L, column C:
+// what the parser says", or what the byte stream failed with.
 struct ErrorCollector {
     std::string first;
+    std::string streamFailure;
+
+    std::string describe() const {
+        if (!streamFailure.empty()) return streamFailure;
+        return first.empty() ? std::string("the document cannot be parsed") : first;
+    }
     static void collect(void* self, xmlErrorPtr error) {
         auto* collector = static_cast<ErrorCollector*>(self);
         if (error == nullptr || error->level < XML_ERR_ERROR || !collector->first.empty()) return;
@@ -35,168 +63,258 @@ struct ErrorCollector {
     }
 };
 
-void ignoreGenericError(void*, const char*, ...) {}
+// Feeds a byte stream to libxml2, keeping the stream's own failure.
+struct StreamInput {
+    ByteStream* stream;
+    ErrorCollector* errors;
+    std::size_t bytesRead = 0;
 
-// Refuses every external entity, DTD and other resource the parser asks
-// for, so that a document can never make us read a file or a URL.
-xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
-
-// Routes libxml2's messages to `collector` for as long as it lives.
-class ErrorScope {
-public:
-    explicit ErrorScope(ErrorCollector& collector) {
-        xmlSetStructuredErrorFunc(&collector, &ErrorCollector::collect);
-        xmlSetGenericErrorFunc(nullptr, &ignoreGenericError);
+    static int read(void* self, char* buffer, int size) {
+        auto* input = static_cast<StreamInput*>(self);
+        try {
+            std::size_t n = input->stream->read(buffer, static_cast<std::size_t>(size));
+            input->bytesRead += n;
+            return static_cast<int>(n);
+        } catch (const std::exception& failure) {
+            input->errors->streamFailure = failure.what();
+            return -1;
+        }
     }
-    ErrorScope(const ErrorScope&) = delete;
-    ErrorScope& operator=(const ErrorScope&) = delete;
-    ~ErrorScope() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+    static int close(void*) { return 0; }
 };
 
-void initialiseParser() {
-    static const bool done = [] {
-        xmlInitParser();
-        xmlSetExternalEntityLoader(&refuseExternalEntity);
-        return true;
-    }();
-    (void)done;
-}
-
-class ParserContext {
+// One reading of a document, node by node.
+class Reader {
 public:
-    ParserContext() : ctxt_(xmlNewParserCtxt()) {
-        if (ctxt_ == nullptr) throw PlatformError("cannot create an XML parser");
+    Reader(const ByteSource& source, const std::string& name)
+        : stream_(source.open()), input_{stream_.get(), &errors_} {
+        initialiseParser();
+        xmlSetStructuredErrorFunc(&errors_, &ErrorCollector::collect);
+        reader_ = xmlReaderForIO(&StreamInput::read, &StreamInput::close, &input_, name.c_str(), nullptr,
+                                 parseOptions);
+        xmlSetStructuredErrorFunc(nullptr, nullptr);
+        if (reader_ == nullptr) throw PlatformError("cannot create an XML reader: " + errors_.describe());
+        xmlTextReaderSetStructuredErrorHandler(reader_, &ErrorCollector::collect, &errors_);
     }
-    ParserContext(const ParserContext&) = delete;
-    ParserContext& operator=(const ParserContext&) = delete;
-    ~ParserContext() { xmlFreeParserCtxt(ctxt_); }
-    xmlParserCtxtPtr get() const { return ctxt_; }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() {
+        if (reader_ != nullptr) xmlFreeTextReader(reader_);
+    }
+
+    // 1 on a node, 0 at the end, -1 on an error.
+    int read() { return xmlTextReaderRead(reader_); }
+    int skipSubtree() { return xmlTextReaderNext(reader_); }
+    xmlTextReaderPtr get() const { return reader_; }
+    const ErrorCollector& errors() const { return errors_; }
+    std::size_t bytesRead() const { return input_.bytesRead; }
 
 private:
-    xmlParserCtxtPtr ctxt_;
+    std::unique_ptr<ByteStream> stream_;
+    ErrorCollector errors_;
+    StreamInput input_;
+    xmlTextReaderPtr reader_ = nullptr;
 };
 
-struct XmlFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-    void operator()(xmlXPathContext* context) const { xmlXPathFreeContext(context); }
-    void operator()(xmlXPathObject* object) const { xmlXPathFreeObject(object); }
-};
-
-bool isXmlSpace(const xmlChar* text) {
-    for (; *text != 0; ++text)
-        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return false;
-    return true;
-}
-
-// The node that follows the subtree of `node` in document order, within
-// the subtree of `root`.
-xmlNode* following(xmlNode* node, const xmlNode* root) {
-    for (; node != root; node = node->parent)
-        if (node->next != nullptr) return node->next;
-    return nullptr;
-}
-
-// Removes every text node made only of white space, walking the tree
-// without recursion so that depth costs no stack.
-void dropWhiteSpaceText(xmlNode* root) {
-    xmlNode* node = root;
-    while (node != nullptr) {
-        if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
-            node = node->children;
-            continue;
-        }
-        xmlNode* next = following(node, root);
-        if (node->type == XML_TEXT_NODE && node->content != nullptr && isXmlSpace(node->content)) {
-            xmlUnlinkNode(node);
-            xmlFreeNode(node);
-        }
-        node = next;
+// Reads the whole document once; the description of the first error, or
+// nothing when it is well-formed.
+std::optional<std::string> checkWellFormed(const ByteSource& source, const std::string& name) {
+    Reader reader(source, name);
+    int rc;
+    while ((rc = reader.read()) == 1) {
     }
+    if (rc == 0) return std::nullopt;
+    // The reader has no word of its own for a document without any bytes.
+    if (reader.bytesRead() == 0 && reader.errors().streamFailure.empty()) return std::string("the document is empty");
+    return reader.errors().describe();
+}
+
+struct PathStep {
+    std::string_view name;
+    int position = 0;  // 0 when the step has no position
+};
+
+// Parses "/a[1]/b[2]/c" into its steps; nothing for any other form.
+std::optional<std::vector<PathStep>> parsePath(std::string_view path) {
+    std::vector<PathStep> steps;
+    if (path.empty() || path.front() != '/') return std::nullopt;
+    path.remove_prefix(1);
+    while (true) {
+        std::size_t end = path.find('/');
+        std::string_view step = path.substr(0, end);
+        PathStep parsed;
+        std::size_t open = step.find('[');
+        parsed.name = step.substr(0, open);
+        if (open != std::string_view::npos) {
+            std::string_view number = step.substr(open + 1);
+            if (number.size() < 2 || number.back() != ']') return std::nullopt;
+            number.remove_suffix(1);
+            auto [last, ec] = std::from_chars(number.data(), number.data() + number.size(), parsed.position);
+            if (ec != std::errc() || last != number.data() + number.size() || parsed.position < 1)
+                return std::nullopt;
+        }
+        if (parsed.name.empty() || parsed.name.find_first_of("*:@()=") != std::string_view::npos) return std::nullopt;
+        steps.push_back(parsed);
+        if (end == std::string_view::npos) break;
+        path.remove_prefix(end + 1);
+    }
+    // Every step before the last must pick one node.
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+        if (steps[i].position == 0) return std::nullopt;
+    return steps;
 }
 
 }  // namespace
 
-bool XmlNode::isElement() const { return asNode(node_)->type == XML_ELEMENT_NODE; }
+// The second reading of a document, forward only, shared by its nodes.
+class XmlCursor {
+public:
+    XmlCursor(const ByteSource& source, const std::string& name) : reader_(source, name) {}
+
+    // Moves to the next node in document order; false at the end.
+    bool read() { return check(reader_.read()); }
+
+    // Moves past white space text, which is not a node of the document.
+    bool skipWhiteSpace() {
+        while (!ended_ && isWhiteSpace())
+            if (!read()) return false;
+        return !ended_;
+    }
+
+    bool ended() const { return ended_; }
+    int type() const { return xmlTextReaderNodeType(reader_.get()); }
+    int depth() const { return xmlTextReaderDepth(reader_.get()); }
+    bool isEmptyElement() const { return xmlTextReaderIsEmptyElement(reader_.get()) == 1; }
+    bool at(int type, int depth) const { return !ended_ && this->type() == type && this->depth() == depth; }
+    std::string_view name() const { return view(xmlTextReaderConstName(reader_.get())); }
+    std::string_view localName() const { return view(xmlTextReaderConstLocalName(reader_.get())); }
+    bool hasNamespace() const { return xmlTextReaderConstNamespaceUri(reader_.get()) != nullptr; }
+    std::string_view value() const { return view(xmlTextReaderConstValue(reader_.get())); }
+
+    // Moves to the node that follows the node at `depth` where the cursor
+    // stands, past all of its children.
+    void moveAfter(int depth) {
+        if (ended_) return;
+        if (at(XML_READER_TYPE_ELEMENT, depth) && !isEmptyElement()) {
+            check(reader_.skipSubtree());
+            return;
+        }
+        while (this->depth() > depth)
+            if (!read()) return;
+        read();
+    }
+
+private:
+    bool isWhiteSpace() const {
+        int t = type();
+        return t == XML_READER_TYPE_WHITESPACE || t == XML_READER_TYPE_SIGNIFICANT_WHITESPACE;
+    }
+    bool check(int rc) {
+        if (rc == 1) return true;
+        ended_ = true;
+        // The document was well-formed when it was checked; it changed since.
+        if (rc < 0) throw PlatformError("the document changed while it was read: " + reader_.errors().describe());
+        return false;
+    }
+
+    Reader reader_;
+    bool ended_ = false;
+};
+
+bool XmlNode::isElement() const { return cursor_->at(XML_READER_TYPE_ELEMENT, depth_); }
 
 bool XmlNode::isElementNamed(std::string_view localName) const {
-    const xmlNode* node = asNode(node_);
-    return node->type == XML_ELEMENT_NODE && node->ns == nullptr &&
-           localName == reinterpret_cast<const char*>(node->name);
+    return isElement() && !cursor_->hasNamespace() && cursor_->localName() == localName;
 }
 
-std::string XmlNode::name() const {
-    const xmlNode* node = asNode(node_);
-    if (node->type != XML_ELEMENT_NODE || node->name == nullptr) return {};
-    std::string name;
-    if (node->ns != nullptr && node->ns->prefix != nullptr) {
-        name = reinterpret_cast<const char*>(node->ns->prefix);
-        name += ':';
-    }
-    name += reinterpret_cast<const char*>(node->name);
-    return name;
-}
+std::string XmlNode::name() const { return isElement() ? std::string(cursor_->name()) : std::string(); }
 
 std::string XmlNode::text() const {
-    std::unique_ptr<xmlChar, XmlFree> content(xmlNodeGetContent(asNode(node_)));
-    if (content == nullptr) return {};
-    return reinterpret_cast<const char*>(content.get());
+    XmlCursor& cursor = *cursor_;
+    int type = cursor.ended() || cursor.depth() != depth_ ? -1 : cursor.type();
+    if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) return std::string(cursor.value());
+    if (type != XML_READER_TYPE_ELEMENT || cursor.isEmptyElement()) return {};
+    std::string text;
+    while (cursor.read() && !cursor.at(XML_READER_TYPE_END_ELEMENT, depth_)) {
+        int inner = cursor.type();
+        if (inner == XML_READER_TYPE_TEXT || inner == XML_READER_TYPE_CDATA) text += cursor.value();
+    }
+    return text;
 }
 
-XmlNode XmlNode::firstChild() const { return XmlNode(asNode(node_)->children); }
+XmlNode XmlNode::firstChild() const {
+    XmlCursor& cursor = *cursor_;
+    if (!isElement() || cursor.isEmptyElement()) return {};
+    if (!cursor.read() || !cursor.skipWhiteSpace()) return {};
+    if (cursor.depth() <= depth_) return {};
+    return XmlNode(cursor_, depth_ + 1);
+}
 
-XmlNode XmlNode::nextSibling() const { return XmlNode(asNode(node_)->next); }
+XmlNode XmlNode::nextSibling() const {
+    XmlCursor& cursor = *cursor_;
+    cursor.moveAfter(depth_);
+    if (!cursor.skipWhiteSpace()) return {};
+    if (cursor.depth() != depth_ || cursor.type() == XML_READER_TYPE_END_ELEMENT) return {};
+    return XmlNode(cursor_, depth_);
+}
 
-XmlDocument::~XmlDocument() { xmlFreeDoc(asDoc(doc_)); }
+XmlDocument::XmlDocument(ByteSource source, std::string name) : source_(std::move(source)), name_(std::move(name)) {}
+
+XmlDocument::~XmlDocument() = default;
+
+std::unique_ptr<XmlDocument> XmlDocument::open(ByteSource source, const std::string& name, std::string& error) {
+    if (std::optional<std::string> failure = checkWellFormed(source, name)) {
+        error = *failure;
+        return nullptr;
+    }
+    return std::unique_ptr<XmlDocument>(new XmlDocument(std::move(source), name));
+}
 
 std::unique_ptr<XmlDocument> XmlDocument::load(const Url& url, std::string& error) {
-    std::string bytes;
+    std::optional<ByteSource> source;
     try {
-        bytes = loadResource(url);
+        if (!url.localPath().empty())
+            source = ByteSource::fromFile(url.localPath());
+        else
+            source = ByteSource::fromBytes(loadResource(url));
+        if (source->bytes() != nullptr && source->bytes()->size() > static_cast<std::size_t>(INT_MAX))
+            throw PlatformError("the document is larger than 2 GiB");
     } catch (const PlatformError& failure) {
         error = failure.what();
         return nullptr;
     }
-    return parse(bytes, url.kind() == Url::Kind::StandardInput ? std::string("-") : url.location(), error);
+    return open(std::move(*source), url.kind() == Url::Kind::StandardInput ? std::string("-") : url.location(), error);
 }
 
-std::unique_ptr<XmlDocument> XmlDocument::parse(std::string_view bytes, const std::string& name, std::string& error) {
-    initialiseParser();
-    ParserContext context;
-    ErrorCollector collector;
-    ErrorScope scope(collector);
-    // Entities are replaced by their content; the entity loader refuses
-    // every external one, and NONET keeps the parser off the network.
-    const int options = XML_PARSE_NOENT | XML_PARSE_NONET;
-    xmlDoc* doc = xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), name.c_str(),
-                                    nullptr, options);
-    if (doc == nullptr) {
-        error = collector.first.empty() ? std::string("the document cannot be parsed") : collector.first;
-        return nullptr;
-    }
-    std::unique_ptr<XmlDocument> document(new XmlDocument(doc));
-    if (xmlNode* root = xmlDocGetRootElement(doc)) dropWhiteSpaceText(root);
-    return document;
+std::unique_ptr<XmlDocument> XmlDocument::parse(std::string bytes, const std::string& name, std::string& error) {
+    return open(ByteSource::fromBytes(std::move(bytes)), name, error);
 }
 
-std::optional<std::vector<XmlNode>> XmlDocument::select(const std::string& path, std::string& error) const {
-    ErrorCollector collector;
-    ErrorScope scope(collector);
-    std::unique_ptr<xmlXPathContext, XmlFree> context(xmlXPathNewContext(asDoc(doc_)));
-    if (context == nullptr) {
-        error = "cannot create an XPath context";
+std::optional<XmlNode> XmlDocument::selectFirst(std::string_view path, std::string& error) {
+    std::optional<std::vector<PathStep>> steps = parsePath(path);
+    if (!steps) {
+        error = "the path is not a list of child steps";
         return std::nullopt;
     }
-    std::unique_ptr<xmlXPathObject, XmlFree> result(xmlXPathEvalExpression(asXml(path.c_str()), context.get()));
-    if (result == nullptr || result->type != XPATH_NODESET) {
-        error = collector.first.empty() ? std::string("the expression does not select nodes") : collector.first;
-        return std::nullopt;
+    cursor_ = std::make_unique<XmlCursor>(source_, name_);
+    XmlCursor& cursor = *cursor_;
+    // The root element: the first element at the top of the document.
+    while (cursor.read() && !cursor.at(XML_READER_TYPE_ELEMENT, 0)) {
     }
-    std::vector<XmlNode> nodes;
-    if (xmlNodeSet* set = result->nodesetval) {
-        nodes.reserve(static_cast<std::size_t>(set->nodeNr));
-        for (int i = 0; i < set->nodeNr; ++i) nodes.push_back(XmlNode(set->nodeTab[i]));
+    if (cursor.ended()) return XmlNode();
+    XmlNode node(cursor_.get(), 0);
+    const PathStep& root = steps->front();
+    if (!node.isElementNamed(root.name) || root.position > 1) return XmlNode();
+    for (std::size_t i = 1; i < steps->size(); ++i) {
+        const PathStep& step = (*steps)[i];
+        int wanted = step.position == 0 ? 1 : step.position;
+        int seen = 0;
+        XmlNode child = node.firstChild();
+        while (child && !(child.isElementNamed(step.name) && ++seen == wanted)) child = child.nextSibling();
+        if (!child) return XmlNode();
+        node = child;
     }
-    return nodes;
+    return node;
 }
 
 }  // namespace feedbib::platform

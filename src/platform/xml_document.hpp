@@ -1,26 +1,32 @@
-// XML documents loaded from a feed location, their nodes and the selection
-// of nodes by an XPath expression. Parsing is safe for documents from
+// XML documents read as a stream, never held whole in memory: a document
+// is first checked whole for well-formedness, then read a second time,
+// forward only, through a cursor. Parsing is safe for documents from
 // anywhere: no external entity or DTD is loaded, nothing is fetched while
-// parsing, and the parser's limits on entity expansion and depth stay on.
-// Internal entities are resolved, and text nodes made only of white space
-// are not part of the document. Relies on libxml2 and the loader.
+// parsing, and the parser's limits on entity expansion, depth and text size
+// stay on. Internal entities are resolved, and text made only of white
+// space is not a node. Relies on libxml2's streaming reader.
 #pragma once
 
+#include "platform/byte_source.hpp"
 #include "platform/url.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace feedbib::platform {
 
-// A borrowed view of a node; valid while its document lives.
+class XmlCursor;
+
+// A node of a document being read forward. Nodes share one cursor: a node
+// is valid until the cursor moves past it, by nextSibling() or firstChild()
+// of it or of a node after it. Take a node's name() before its text(); its
+// text() consumes its children.
 class XmlNode {
 public:
     XmlNode() = default;
-    explicit operator bool() const { return node_ != nullptr; }
+    explicit operator bool() const { return cursor_ != nullptr; }
 
     bool isElement() const;
     // True for an element of that name in no namespace, the way an XPath
@@ -37,8 +43,9 @@ public:
 
 private:
     friend class XmlDocument;
-    explicit XmlNode(void* node) : node_(node) {}
-    void* node_ = nullptr;
+    XmlNode(XmlCursor* cursor, int depth) : cursor_(cursor), depth_(depth) {}
+    XmlCursor* cursor_ = nullptr;
+    int depth_ = 0;
 };
 
 class XmlDocument {
@@ -47,20 +54,26 @@ public:
     XmlDocument& operator=(const XmlDocument&) = delete;
     ~XmlDocument();
 
-    // Loads the resource and parses it whole. On failure gives nothing and
-    // puts a short description of what went wrong in `error`.
+    // Loads the resource and checks that it is well-formed. On failure
+    // gives nothing and puts a short description of what went wrong in
+    // `error`.
     static std::unique_ptr<XmlDocument> load(const Url& url, std::string& error);
-    // Parses bytes held in memory; `name` stands for the document in
+    // The same for bytes held in memory; `name` stands for the document in
     // messages.
-    static std::unique_ptr<XmlDocument> parse(std::string_view bytes, const std::string& name, std::string& error);
+    static std::unique_ptr<XmlDocument> parse(std::string bytes, const std::string& name, std::string& error);
 
-    // The nodes the expression selects, in document order, maybe none; or
-    // nothing, with a description in `error`.
-    std::optional<std::vector<XmlNode>> select(const std::string& path, std::string& error) const;
+    // The first node that a path of child steps ("/a[1]/b[1]/c") selects,
+    // an empty node when it selects nothing, or nothing with a description
+    // in `error`. Starts the reading of the document; call it once.
+    std::optional<XmlNode> selectFirst(std::string_view path, std::string& error);
 
 private:
-    explicit XmlDocument(void* doc) : doc_(doc) {}
-    void* doc_;
+    XmlDocument(ByteSource source, std::string name);
+    static std::unique_ptr<XmlDocument> open(ByteSource source, const std::string& name, std::string& error);
+
+    ByteSource source_;
+    std::string name_;
+    std::unique_ptr<XmlCursor> cursor_;
 };
 
 }  // namespace feedbib::platform

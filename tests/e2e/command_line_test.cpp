@@ -45,7 +45,7 @@ TEST_F(FeedTest, AfterDoubleDashEveryWordIsAFeed) {
     put("--help", rss("<item><title>A</title></item>"));
     RunResult r = runFeedbib({"--", "--help", "--pubmed"}, options);
     EXPECT_EQ(r.out, "@article{FixMe,\ntitle = {A}\n}\n\n" + errorRecord("Invalid XML document at --pubmed") +
-                         errorRecord("NSXMLDocument returned error Couldn't open file " + dir + "/--pubmed"));
+                         errorRecord("NSXMLDocument returned error cannot open " + dir + "/--pubmed: No such file or directory"));
 }
 
 TEST_F(FeedTest, ArgumentsThatAreNotUtf8GiveValidUtf8Messages) {

@@ -9,8 +9,8 @@ TEST_F(FeedTest, AMissingFileGivesTwoErrorRecordsBackToBackAndEndsTheRun) {
     std::string later = put("later.xml", rss("<item><title>later</title></item>"));
     RunResult r = runFeedbib({"file:///nonexistent/feed.xml", later});
     EXPECT_EQ(r.out, "@article{error,\ntitle = {*** ERROR *** Invalid XML document at file:///nonexistent/feed.xml}}"
-                     "@article{error,\ntitle = {*** ERROR *** NSXMLDocument returned error Couldn't open file "
-                     "/nonexistent/feed.xml}}");
+                     "@article{error,\ntitle = {*** ERROR *** NSXMLDocument returned error cannot open "
+                     "/nonexistent/feed.xml: No such file or directory}}");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
 }
@@ -46,7 +46,7 @@ TEST_F(FeedTest, FailureRecordsFollowEarlierEntriesDirectly) {
     std::string empty = put("empty.xml", "");
     RunResult r = runFeedbib({good, empty});
     EXPECT_EQ(r.out, entryA + errorRecord("Invalid XML document at " + empty) +
-                         errorRecord("NSXMLDocument returned error line 1, column 1: Document is empty"));
+                         errorRecord("NSXMLDocument returned error the document is empty"));
 }
 
 TEST_F(FeedTest, ATruncatedDocumentGivesNoEntryRecord) {

@@ -44,12 +44,28 @@ TEST_F(FeedTest, FileUrlPlainPathRelativePathAndStandardInputGiveTheSameRecords)
     EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(FeedTest, AFileThatCanBeReadOnlyOnceIsReadWhole) {
+    // /dev/stdin is a pipe here: it cannot be opened a second time to
+    // convert what was checked.
+    RunOptions options;
+    options.input = feed;
+    RunResult r = runFeedbib({"/dev/stdin"}, options);
+    EXPECT_EQ(r.out, records);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(FeedTest, ADirectoryIsNoDocument) {
+    RunResult r = runFeedbib({dir});
+    EXPECT_EQ(r.out, errorRecord("Invalid XML document at " + dir) +
+                         errorRecord("NSXMLDocument returned error cannot read " + dir + ": Is a directory"));
+}
+
 TEST_F(FeedTest, MessagesQuoteARelativePathAsGiven) {
     RunOptions options;
     options.workingDirectory = dir;
     RunResult r = runFeedbib({"missing.xml"}, options);
     EXPECT_EQ(r.out, errorRecord("Invalid XML document at missing.xml") +
-                         errorRecord("NSXMLDocument returned error Couldn't open file " + dir + "/missing.xml"));
+                         errorRecord("NSXMLDocument returned error cannot open " + dir + "/missing.xml: No such file or directory"));
     EXPECT_EQ(r.status, 1);
 }
 

@@ -4,7 +4,9 @@
 // places the line breaks that the default style sheet's boxes call for.
 #include "platform/html_text.hpp"
 
+#include "platform/html_raw_characters.hpp"
 #include "platform/html_text_builder.hpp"
+#include "platform/html_text_paths.hpp"
 
 #include <gumbo.h>
 
@@ -391,8 +393,9 @@ struct OutputDeleter {
 
 }  // namespace
 
-std::optional<std::string> htmlToText(std::string_view html) {
-    if (auto plain = plainTextFastPath(html)) return plain;
+std::optional<std::string> parsedHtmlToText(std::string_view markup) {
+    std::optional<ProtectedMarkup> protectedMarkup = protectRawCharacters(markup);
+    std::string_view html = protectedMarkup ? std::string_view(protectedMarkup->markup) : markup;
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = GUMBO_TAG_DIV;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
@@ -400,7 +403,14 @@ std::optional<std::string> htmlToText(std::string_view html) {
     std::unique_ptr<GumboOutput, OutputDeleter> output(
         gumbo_parse_with_options(&options, html.data(), html.size()));
     if (!output || output->root == nullptr) return std::nullopt;
-    return Walker().run(output->root);
+    std::string text = Walker().run(output->root);
+    if (protectedMarkup) restoreRawCharacters(text, protectedMarkup->standInBase);
+    return text;
+}
+
+std::optional<std::string> htmlToText(std::string_view html) {
+    if (auto plain = plainTextFastPath(html)) return plain;
+    return parsedHtmlToText(html);
 }
 
 }  // namespace feedbib::platform

@@ -19,8 +19,8 @@ bool endsWithZeroWidthSpace(std::string_view s) {
     return s.size() >= 3 && s.substr(s.size() - 3) == zeroWidthSpace;
 }
 
-// Length of the UTF-8 sequence at the start of s, or 0 when it is not a
-// valid, shortest-form encoding of a scalar value.
+}  // namespace
+
 std::size_t sequenceLength(std::string_view s) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char lead = byte(0);
@@ -40,6 +40,8 @@ std::size_t sequenceLength(std::string_view s) {
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return length;
 }
+
+namespace {
 
 char32_t decode(std::string_view s, std::size_t length) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -200,25 +202,6 @@ std::string RenderedTextBuilder::finish() {
 
 bool singleCodePoint(std::string_view text) {
     return !text.empty() && sequenceLength(text) == text.size();
-}
-
-std::optional<std::string> plainTextFastPath(std::string_view html) {
-    for (std::size_t i = 0; i < html.size();) {
-        unsigned char c = static_cast<unsigned char>(html[i]);
-        if (c == '<' || c == '&') return std::nullopt;
-        if (c < 0x80) { ++i; continue; }
-        std::size_t length = sequenceLength(html.substr(i));
-        if (length == 0) return std::nullopt;
-        i += length;
-    }
-    // The parser drops NUL characters in text; everything else is one text
-    // node of a block.
-    RenderedTextBuilder out;
-    std::size_t start = 0;
-    for (std::size_t nul; (nul = html.find('\0', start)) != std::string_view::npos; start = nul + 1)
-        out.appendCollapsed(html.substr(start, nul - start));
-    out.appendCollapsed(html.substr(start));
-    return out.finish();
 }
 
 }  // namespace feedbib::platform

@@ -5,7 +5,6 @@
 // standard library; the caller walks the markup and says what it meets.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,12 +47,11 @@ private:
     bool lastZeroWidthSpace_ = false;
 };
 
-// Whether the NUL-terminated UTF-8 text is exactly one code point.
-bool singleCodePoint(std::string_view text);
+// Length of the UTF-8 sequence at the start of the text, or 0 when it is
+// not a valid, shortest-form encoding of a scalar value.
+std::size_t sequenceLength(std::string_view text);
 
-// The text of markup without '<' or '&', which can hold no element and no
-// reference, computed without the parser; nothing when the markup needs the
-// parser (it holds '<' or '&', or is not valid UTF-8).
-std::optional<std::string> plainTextFastPath(std::string_view html);
+// Whether the UTF-8 text is exactly one code point.
+bool singleCodePoint(std::string_view text);
 
 }  // namespace feedbib::platform

@@ -1,0 +1,156 @@
+#include "platform/html_raw_characters.hpp"
+
+#include "platform/html_text_builder.hpp"
+
+#include <optional>
+
+namespace feedbib::platform {
+namespace {
+
+// Stand-ins live in the private use planes 15 and 16, in one of 128 blocks
+// of 0x400 code points; a block holds 0x222 stand-ins.
+constexpr char32_t privateUseStart = 0xF0000;
+constexpr char32_t blockSize = 0x400;
+constexpr unsigned blockCount = 128;
+
+struct UsedBlocks {
+    unsigned long long bits[2] = {0, 0};
+    void mark(char32_t cp) {
+        if (cp < privateUseStart || cp > 0x10FFFF) return;
+        unsigned block = (cp - privateUseStart) / blockSize;
+        bits[block / 64] |= 1ULL << (block % 64);
+    }
+    std::optional<char32_t> firstFree() const {
+        for (unsigned b = 0; b < blockCount; ++b)
+            if (!(bits[b / 64] & (1ULL << (b % 64)))) return privateUseStart + b * blockSize;
+        return std::nullopt;
+    }
+};
+
+// The value of a numeric character reference starting at html[at] ("&#"),
+// or 0.
+char32_t referencedValue(std::string_view html, std::size_t at) {
+    std::size_t i = at + 2;
+    bool hex = i < html.size() && (html[i] == 'x' || html[i] == 'X');
+    if (hex) ++i;
+    unsigned long long value = 0;
+    for (; i < html.size(); ++i) {
+        char c = html[i];
+        int digit = c >= '0' && c <= '9' ? c - '0'
+                  : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) break;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > 0x10FFFF) return 0;
+    }
+    return static_cast<char32_t>(value);
+}
+
+// The characters gumbo replaces in its input: C0 controls other than NUL,
+// tab, line feed, form feed and carriage return; DEL and the C1 controls;
+// the noncharacters.
+bool replacedByParser(char32_t c) {
+    return (c >= 0x01 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) ||
+           (c >= 0x7F && c <= 0x9F) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+char32_t standInFor(char32_t c, char32_t base) {
+    if (c < 0xA0) return base + c;
+    if (c >= 0xFDD0 && c <= 0xFDEF) return base + 0x100 + (c - 0xFDD0);
+    return base + 0x200 + ((c >> 16) << 1) + (c & 1);
+}
+
+char32_t characterFor(char32_t standIn, char32_t base) {
+    char32_t i = standIn - base;
+    if (i < 0x100) return i;
+    if (i < 0x200) return 0xFDD0 + (i - 0x100);
+    i -= 0x200;
+    return ((i >> 1) << 16) | 0xFFFE | (i & 1);
+}
+
+char32_t decodeAt(std::string_view s, std::size_t length) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if (length == 1) return byte(0);
+    char32_t cp = byte(0) & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
+    return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::optional<ProtectedMarkup> protectRawCharacters(std::string_view html) {
+    bool found = false;
+    UsedBlocks used;
+    for (std::size_t i = 0; i < html.size();) {
+        unsigned char c = static_cast<unsigned char>(html[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '&' && html.compare(i, 2, "&#") == 0) used.mark(referencedValue(html, i));
+            ++i;
+            continue;
+        }
+        std::size_t length = sequenceLength(html.substr(i));
+        if (length == 0) { ++i; continue; }  // gumbo's U+FFFD is what browsers give too
+        char32_t cp = decodeAt(html.substr(i), length);
+        used.mark(cp);
+        found |= replacedByParser(cp);
+        i += length;
+    }
+    if (!found) return std::nullopt;
+    std::optional<char32_t> base = used.firstFree();
+    if (!base) return std::nullopt;
+    ProtectedMarkup result{std::string(), *base};
+    std::string& out = result.markup;
+    out.reserve(html.size() + 16);
+    for (std::size_t i = 0; i < html.size();) {
+        std::size_t length = sequenceLength(html.substr(i));
+        if (length == 0) { out += html[i++]; continue; }
+        char32_t cp = decodeAt(html.substr(i), length);
+        if (replacedByParser(cp)) appendUtf8(out, standInFor(cp, *base));
+        else out.append(html.substr(i, length));
+        i += length;
+    }
+    return result;
+}
+
+void restoreRawCharacters(std::string& text, char32_t standInBase) {
+    // Every stand-in is a four-byte sequence with this lead byte.
+    const char lead = static_cast<char>(0xF0 | (standInBase >> 18));
+    std::size_t at = text.find(lead);
+    if (at == std::string::npos) return;
+    std::string out(text, 0, at);
+    for (std::size_t i = at; i < text.size();) {
+        std::size_t length = sequenceLength(std::string_view(text).substr(i));
+        if (length == 4) {
+            char32_t cp = decodeAt(std::string_view(text).substr(i), 4);
+            if (cp >= standInBase && cp < standInBase + blockSize) {
+                appendUtf8(out, characterFor(cp, standInBase));
+                i += 4;
+                continue;
+            }
+        }
+        if (length == 0) length = 1;
+        out.append(text, i, length);
+        i += length;
+    }
+    text = std::move(out);
+}
+
+}  // namespace feedbib::platform

@@ -1,0 +1,21 @@
+// The two ways htmlToText reads markup, apart so that tests and benchmarks
+// can hold them side by side: the parser's path (gumbo and the walk over its
+// tree) and the fast path for text that holds no markup at all.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace feedbib::platform {
+
+// The text of the markup, parsed by gumbo as the content of a <div>; nothing
+// only when gumbo gives no tree.
+std::optional<std::string> parsedHtmlToText(std::string_view html);
+
+// The same text for markup without '<' or '&', which can hold no element and
+// no reference, computed without the parser; nothing when the markup needs
+// the parser (it holds '<' or '&', or is not valid UTF-8).
+std::optional<std::string> plainTextFastPath(std::string_view html);
+
+}  // namespace feedbib::platform

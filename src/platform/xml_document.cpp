@@ -3,7 +3,9 @@
 #include "platform/error.hpp"
 #include "platform/loader.hpp"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
@@ -67,14 +69,11 @@ struct ErrorCollector {
 struct StreamInput {
     ByteStream* stream;
     ErrorCollector* errors;
-    std::size_t bytesRead = 0;
 
     static int read(void* self, char* buffer, int size) {
         auto* input = static_cast<StreamInput*>(self);
         try {
-            std::size_t n = input->stream->read(buffer, static_cast<std::size_t>(size));
-            input->bytesRead += n;
-            return static_cast<int>(n);
+            return static_cast<int>(input->stream->read(buffer, static_cast<std::size_t>(size)));
         } catch (const std::exception& failure) {
             input->errors->streamFailure = failure.what();
             return -1;
@@ -107,7 +106,6 @@ public:
     int skipSubtree() { return xmlTextReaderNext(reader_); }
     xmlTextReaderPtr get() const { return reader_; }
     const ErrorCollector& errors() const { return errors_; }
-    std::size_t bytesRead() const { return input_.bytesRead; }
 
 private:
     std::unique_ptr<ByteStream> stream_;
@@ -116,17 +114,131 @@ private:
     xmlTextReaderPtr reader_ = nullptr;
 };
 
-// Reads the whole document once; the description of the first error, or
-// nothing when it is well-formed.
-std::optional<std::string> checkWellFormed(const ByteSource& source, const std::string& name) {
-    Reader reader(source, name);
-    int rc;
-    while ((rc = reader.read()) == 1) {
+// The tree builder behind the reader limits the length of one text node
+// and the depth of elements; the check below enforces the same limits, so
+// that what it accepts the reader reads.
+constexpr std::size_t maxTextLength = XML_MAX_TEXT_LENGTH;
+
+// What the well-formedness check keeps while it parses.
+struct CheckState {
+    xmlParserCtxtPtr context = nullptr;
+    std::size_t textLength = 0;  // of the text node the tree builder would be building
+    unsigned depth = 0;          // elements open
+    std::string failure;
+
+    void fail(const std::string& what) {
+        if (!failure.empty()) return;
+        failure = "line " + std::to_string(xmlSAX2GetLineNumber(context)) + ", column " +
+                  std::to_string(xmlSAX2GetColumnNumber(context)) + ": " + what;
+        xmlStopParser(context);
     }
-    if (rc == 0) return std::nullopt;
-    // The reader has no word of its own for a document without any bytes.
-    if (reader.bytesRead() == 0 && reader.errors().streamFailure.empty()) return std::string("the document is empty");
-    return reader.errors().describe();
+};
+
+// The state of the check; entity content is parsed in contexts of its own
+// that share it.
+CheckState* checkState(void* context) {
+    return static_cast<CheckState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void endText(void* context) {
+    if (CheckState* state = checkState(context)) state->textLength = 0;
+}
+
+void countText(void* context, const xmlChar*, int length) {
+    CheckState* state = checkState(context);
+    if (state == nullptr) return;
+    state->textLength += static_cast<std::size_t>(length);
+    if (state->textLength > maxTextLength)
+        state->fail("a text is longer than " + std::to_string(maxTextLength) + " bytes");
+}
+
+void checkStartElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                       const xmlChar**) {
+    CheckState* state = checkState(context);
+    if (state == nullptr) return;
+    state->textLength = 0;
+    if (state->depth > xmlParserMaxDepth)
+        state->fail("elements are nested deeper than " + std::to_string(xmlParserMaxDepth) + " levels");
+    ++state->depth;
+}
+
+void checkEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    CheckState* state = checkState(context);
+    if (state == nullptr) return;
+    state->textLength = 0;
+    if (state->depth > 0) --state->depth;
+}
+
+void checkCdata(void* context, const xmlChar*, int) { endText(context); }
+void checkComment(void* context, const xmlChar*) { endText(context); }
+void checkInstruction(void* context, const xmlChar*, const xmlChar*) { endText(context); }
+
+// The SAX2 handlers of libxml2 for the document type and its entities, so
+// that entities are declared and resolved as they are for the reader, and
+// handlers of our own that build nothing for the content.
+const xmlSAXHandler& checkingHandler() {
+    static const xmlSAXHandler handler = [] {
+        xmlSAXHandler h;
+        xmlSAXVersion(&h, 2);
+        h.startElementNs = &checkStartElement;
+        h.endElementNs = &checkEndElement;
+        h.characters = &countText;
+        h.ignorableWhitespace = &countText;
+        h.cdataBlock = &checkCdata;
+        h.comment = &checkComment;
+        h.processingInstruction = &checkInstruction;
+        return h;
+    }();
+    return handler;
+}
+
+// Routes libxml2's messages to `collector` for as long as it lives.
+class ErrorScope {
+public:
+    explicit ErrorScope(ErrorCollector& collector) { xmlSetStructuredErrorFunc(&collector, &ErrorCollector::collect); }
+    ErrorScope(const ErrorScope&) = delete;
+    ErrorScope& operator=(const ErrorScope&) = delete;
+    ~ErrorScope() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+};
+
+// Parses the whole document once, building nothing, and gives the
+// description of the first error, or nothing when it is well-formed.
+std::optional<std::string> checkWellFormed(const ByteSource& source, const std::string& name) {
+    initialiseParser();
+    std::unique_ptr<ByteStream> stream = source.open();
+    ErrorCollector errors;
+    ErrorScope scope(errors);
+    xmlSAXHandler handler = checkingHandler();
+    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, name.c_str());
+    if (context == nullptr) throw PlatformError("cannot create an XML parser");
+    CheckState state;
+    state.context = context;
+    context->_private = &state;
+    xmlCtxtUseOptions(context, parseOptions);
+    struct Release {
+        xmlParserCtxtPtr context;
+        ~Release() {
+            if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
+            xmlFreeParserCtxt(context);
+        }
+    } release{context};
+
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(1 << 16);
+    std::size_t total = 0;
+    try {
+        while (std::size_t n = stream->read(buffer.get(), 1 << 16)) {
+            total += n;
+            xmlParseChunk(context, buffer.get(), static_cast<int>(n), 0);
+            if (context->wellFormed == 0 || !state.failure.empty()) break;
+        }
+    } catch (const PlatformError& failure) {
+        return std::string(failure.what());
+    }
+    if (total == 0) return std::string("the document is empty");
+    if (!state.failure.empty()) return state.failure;
+    if (context->wellFormed != 0) xmlParseChunk(context, nullptr, 0, 1);
+    if (context->wellFormed != 0) return std::nullopt;
+    return errors.describe();
 }
 
 struct PathStep {

@@ -1,0 +1,68 @@
+// Fuzz target: a whole feed held in memory, parsed and converted by the
+// same code the binary runs. The first byte chooses PubMed mode; the rest
+// is the document. Checks that the output is valid UTF-8 and is exactly
+// the records it must be: the two load-error records when the document
+// cannot be parsed, the selection error record when the item path fails,
+// and otherwise one entry record of the exact layout for every item, with
+// the item's field names in order.
+#include "document_shape.hpp"
+#include "record_checks.hpp"
+
+#include "driver/feed_loop.hpp"
+#include "platform/platform.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+using feedbib::fuzz::errorRecord;
+using feedbib::fuzz::require;
+namespace platform = feedbib::platform;
+
+void checkDocument(std::string_view bytes, bool isPubMed) {
+    const std::string shownName = "fuzz.xml";
+    std::string loadError;
+    std::unique_ptr<platform::XmlDocument> document =
+        platform::XmlDocument::parse(std::string(bytes), shownName, loadError);
+    platform::StringOutput out;
+    const bool converted = feedbib::convertDocument(document.get(), loadError, shownName, isPubMed, out);
+    require(platform::isValidUtf8(out.text), "the output is not valid UTF-8");
+
+    if (document == nullptr) {
+        require(!converted, "a failed parse is reported as success");
+        require(!loadError.empty(), "a failed parse has no description");
+        require(out.text == errorRecord("Invalid XML document at " + shownName) +
+                                errorRecord("NSXMLDocument returned error " + loadError),
+                "a failed parse does not give exactly the two load-error records");
+        return;
+    }
+    std::string shapeError;
+    std::optional<std::vector<feedbib::fuzz::FieldNames>> shape = feedbib::fuzz::itemFieldNames(bytes, shapeError);
+    if (!shape) {
+        require(!converted, "a failed selection is reported as success");
+        require(out.text == errorRecord("XPath /rss[1]/channel[1]/item returned error " + shapeError),
+                "a failed selection does not give exactly its error record");
+        return;
+    }
+    require(converted, "a converted document is reported as a failure");
+    require(feedbib::fuzz::isEntrySequence(out.text, *shape),
+            "the output is not one exact entry record per item, in order");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const bool isPubMed = (data[0] & 1) != 0;
+    std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    try {
+        checkDocument(bytes, isPubMed);
+    } catch (const std::exception& failure) {
+        require(false, std::string("exception while converting: ") + failure.what());
+    }
+    return 0;
+}

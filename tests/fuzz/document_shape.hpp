@@ -1,0 +1,22 @@
+// What the records of a document must look like, read from a second
+// opening of the document itself: the field names of every item of the
+// first channel, in order. Relies on the XML document of the platform
+// layer.
+#pragma once
+
+#include "record_checks.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace feedbib::fuzz {
+
+// The field names, `link` already written as `url`, of every item element
+// among the first selected item and its siblings; nothing, with the
+// description in `error`, when the document cannot be opened or the item
+// path cannot be followed. Names are read without reading any text.
+std::optional<std::vector<FieldNames>> itemFieldNames(std::string_view bytes, std::string& error);
+
+}  // namespace feedbib::fuzz

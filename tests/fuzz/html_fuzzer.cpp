@@ -1,0 +1,27 @@
+// Fuzz target: the HTML reader on arbitrary bytes. Whatever the markup,
+// it must not crash and must give the same answer twice; for valid UTF-8,
+// which is all that the conversion ever hands it, a text it gives must be
+// valid UTF-8 too.
+#include "record_checks.hpp"
+
+#include "platform/platform.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using feedbib::fuzz::require;
+    namespace platform = feedbib::platform;
+    std::string_view html(reinterpret_cast<const char*>(data), size);
+    try {
+        std::optional<std::string> text = platform::htmlToText(html);
+        if (text && platform::isValidUtf8(html))
+            require(platform::isValidUtf8(*text), "the HTML reader gives text that is not valid UTF-8");
+        require(platform::htmlToText(html) == text, "the HTML reader gives different answers for the same markup");
+    } catch (const std::exception& failure) {
+        require(false, std::string("exception in the HTML reader: ") + failure.what());
+    }
+    return 0;
+}

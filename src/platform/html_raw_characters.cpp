@@ -27,23 +27,34 @@ struct UsedBlocks {
     }
 };
 
-// The value of a numeric character reference starting at html[at] ("&#"),
-// or 0.
-char32_t referencedValue(std::string_view html, std::size_t at) {
+struct Reference {
+    std::size_t digitsStart;
+    std::size_t digitsEnd;
+    bool hex;
+    bool outOfRange;  // beyond U+10FFFF
+    char32_t value;
+};
+
+// The numeric character reference starting at html[at] ("&#").
+Reference numericReference(std::string_view html, std::size_t at) {
+    Reference r{at + 2, at + 2, false, false, 0};
     std::size_t i = at + 2;
-    bool hex = i < html.size() && (html[i] == 'x' || html[i] == 'X');
-    if (hex) ++i;
+    r.hex = i < html.size() && (html[i] == 'x' || html[i] == 'X');
+    if (r.hex) ++i;
+    r.digitsStart = i;
     unsigned long long value = 0;
     for (; i < html.size(); ++i) {
         char c = html[i];
         int digit = c >= '0' && c <= '9' ? c - '0'
-                  : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                  : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                  : r.hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : r.hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
         if (digit < 0) break;
-        value = value * (hex ? 16 : 10) + digit;
-        if (value > 0x10FFFF) return 0;
+        if (!r.outOfRange) value = value * (r.hex ? 16 : 10) + static_cast<unsigned>(digit);
+        if (value > 0x10FFFF) r.outOfRange = true;
     }
-    return static_cast<char32_t>(value);
+    r.digitsEnd = i;
+    r.value = r.outOfRange ? 0 : static_cast<char32_t>(value);
+    return r;
 }
 
 // The characters gumbo replaces in its input: C0 controls other than NUL,
@@ -98,11 +109,16 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 std::optional<ProtectedMarkup> protectRawCharacters(std::string_view html) {
     bool found = false;
+    bool outOfRange = false;
     UsedBlocks used;
     for (std::size_t i = 0; i < html.size();) {
         unsigned char c = static_cast<unsigned char>(html[i]);
         if (c >= 0x20 && c < 0x7F) {
-            if (c == '&' && html.compare(i, 2, "&#") == 0) used.mark(referencedValue(html, i));
+            if (c == '&' && html.compare(i, 2, "&#") == 0) {
+                Reference r = numericReference(html, i);
+                used.mark(r.value);
+                outOfRange |= r.outOfRange;
+            }
             ++i;
             continue;
         }
@@ -113,17 +129,32 @@ std::optional<ProtectedMarkup> protectRawCharacters(std::string_view html) {
         found |= replacedByParser(cp);
         i += length;
     }
-    if (!found) return std::nullopt;
+    if (!found && !outOfRange) return std::nullopt;
     std::optional<char32_t> base = used.firstFree();
-    if (!base) return std::nullopt;
+    if (!base) {
+        if (!outOfRange) return std::nullopt;
+        found = false;
+        base = privateUseStart;
+    }
     ProtectedMarkup result{std::string(), *base};
     std::string& out = result.markup;
     out.reserve(html.size() + 16);
     for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '&' && html.compare(i, 2, "&#") == 0) {
+            // gumbo's reading of numbers this large overflows; the smallest
+            // number out of range gives the same U+FFFD that browsers give.
+            Reference r = numericReference(html, i);
+            if (r.outOfRange) {
+                out.append(html.substr(i, r.digitsStart - i));
+                out += r.hex ? "110000" : "1114112";
+                i = r.digitsEnd;
+                continue;
+            }
+        }
         std::size_t length = sequenceLength(html.substr(i));
         if (length == 0) { out += html[i++]; continue; }
         char32_t cp = decodeAt(html.substr(i), length);
-        if (replacedByParser(cp)) appendUtf8(out, standInFor(cp, *base));
+        if (found && replacedByParser(cp)) appendUtf8(out, standInFor(cp, *base));
         else out.append(html.substr(i, length));
         i += length;
     }

@@ -147,6 +147,7 @@ FRAGMENTS = [
     ("entities-named", "&lt;tag&gt; &amp; &quot;q&quot; &apos;a&apos; &copy; &eacute; &Auml;"),
     ("entities-numeric", "&#65;&#x42;&#X43; &#8212; &#x1F600; &#128;&#x92;"),
     ("entities-invalid-numeric", "&#0; &#xD800; &#x110000; &#1114111;"),
+    ("entities-huge-numeric", "&#xfff66ff6 &#x100000041; &#4294967361; &#99999999999999999999;x &#x0000041;"),
     ("entities-no-semicolon", "&amp &lt3 &copy2024 &notit; &notin;"),
     ("entities-unknown", "&bogus; & alone &; &#; &#x;"),
     ("entities-long-names", "&CounterClockwiseContourIntegral; &NotNestedGreaterGreater; &fjlig;"),

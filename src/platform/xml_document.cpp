@@ -294,8 +294,8 @@ public:
     }
 
     bool ended() const { return ended_; }
-    int type() const { return xmlTextReaderNodeType(reader_.get()); }
-    int depth() const { return xmlTextReaderDepth(reader_.get()); }
+    int type() const { return type_; }
+    int depth() const { return depth_; }
     bool isEmptyElement() const { return xmlTextReaderIsEmptyElement(reader_.get()) == 1; }
     bool at(int type, int depth) const { return !ended_ && this->type() == type && this->depth() == depth; }
     std::string_view name() const { return view(xmlTextReaderConstName(reader_.get())); }
@@ -321,9 +321,17 @@ private:
         int t = type();
         return t == XML_READER_TYPE_WHITESPACE || t == XML_READER_TYPE_SIGNIFICANT_WHITESPACE;
     }
+    // Takes the outcome of a move, and the kind and depth of the node moved
+    // to, which every step asks for several times.
     bool check(int rc) {
-        if (rc == 1) return true;
+        if (rc == 1) {
+            type_ = xmlTextReaderNodeType(reader_.get());
+            depth_ = xmlTextReaderDepth(reader_.get());
+            return true;
+        }
         ended_ = true;
+        type_ = -1;
+        depth_ = -1;
         // The document was well-formed when it was checked; it changed since.
         if (rc < 0) throw PlatformError("the document changed while it was read: " + reader_.errors().describe());
         return false;
@@ -331,6 +339,8 @@ private:
 
     Reader reader_;
     bool ended_ = false;
+    int type_ = -1;
+    int depth_ = -1;
 };
 
 bool XmlNode::isElement() const { return cursor_->at(XML_READER_TYPE_ELEMENT, depth_); }

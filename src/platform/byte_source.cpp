@@ -69,16 +69,23 @@ private:
 
 class MemoryStream final : public ByteStream {
 public:
-    explicit MemoryStream(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+    explicit MemoryStream(std::shared_ptr<const std::vector<std::string>> chunks) : chunks_(std::move(chunks)) {}
     std::size_t read(char* buffer, std::size_t size) override {
-        std::size_t n = std::min(size, bytes_->size() - next_);
-        std::memcpy(buffer, bytes_->data() + next_, n);
+        while (chunk_ < chunks_->size() && next_ == (*chunks_)[chunk_].size()) {
+            ++chunk_;
+            next_ = 0;
+        }
+        if (chunk_ == chunks_->size()) return 0;
+        const std::string& bytes = (*chunks_)[chunk_];
+        std::size_t n = std::min(size, bytes.size() - next_);
+        std::memcpy(buffer, bytes.data() + next_, n);
         next_ += n;
         return n;
     }
 
 private:
-    std::shared_ptr<const std::string> bytes_;
+    std::shared_ptr<const std::vector<std::string>> chunks_;
+    std::size_t chunk_ = 0;
     std::size_t next_ = 0;
 };
 
@@ -98,20 +105,43 @@ ByteSource ByteSource::fromFile(const std::string& path) {
         return source;
     }
     // A pipe or a device can be read only once.
-    std::string bytes;
-    char buffer[65536];
-    while (std::size_t n = probe.read(buffer, sizeof buffer)) bytes.append(buffer, n);
-    return fromBytes(std::move(bytes));
+    std::vector<std::string> chunks;
+    for (;;) {
+        std::string chunk(1 << 20, '\0');
+        std::size_t filled = 0;
+        while (filled < chunk.size()) {
+            std::size_t n = probe.read(chunk.data() + filled, chunk.size() - filled);
+            if (n == 0) break;
+            filled += n;
+        }
+        chunk.resize(filled);
+        if (filled == 0) break;
+        chunks.push_back(std::move(chunk));
+    }
+    return fromChunks(std::move(chunks));
 }
 
 ByteSource ByteSource::fromBytes(std::string bytes) {
+    std::vector<std::string> chunks;
+    chunks.push_back(std::move(bytes));
+    return fromChunks(std::move(chunks));
+}
+
+ByteSource ByteSource::fromChunks(std::vector<std::string> chunks) {
     ByteSource source;
-    source.bytes_ = std::make_shared<const std::string>(std::move(bytes));
+    source.chunks_ = std::make_shared<const std::vector<std::string>>(std::move(chunks));
     return source;
 }
 
+std::size_t ByteSource::bytesHeld() const {
+    std::size_t total = 0;
+    if (chunks_)
+        for (const std::string& chunk : *chunks_) total += chunk.size();
+    return total;
+}
+
 std::unique_ptr<ByteStream> ByteSource::open() const {
-    if (bytes_) return std::make_unique<MemoryStream>(bytes_);
+    if (chunks_) return std::make_unique<MemoryStream>(chunks_);
     return std::make_unique<FileStream>(path_);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace feedbib::platform {
 
@@ -23,14 +24,17 @@ public:
     // opened or read. A file that is not a regular file is read whole now.
     static ByteSource fromFile(const std::string& path);
     static ByteSource fromBytes(std::string bytes);
+    // Bytes received in pieces, kept as they came so that holding them
+    // never needs a second copy.
+    static ByteSource fromChunks(std::vector<std::string> chunks);
 
     std::unique_ptr<ByteStream> open() const;
-    // The bytes, when they are held in memory; null for a regular file.
-    const std::string* bytes() const { return bytes_.get(); }
+    // The number of bytes held in memory; 0 for a regular file.
+    std::size_t bytesHeld() const;
 
 private:
     std::string path_;
-    std::shared_ptr<const std::string> bytes_;
+    std::shared_ptr<const std::vector<std::string>> chunks_;
 };
 
 }  // namespace feedbib::platform

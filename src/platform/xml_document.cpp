@@ -10,7 +10,6 @@
 #include <libxml/xmlreader.h>
 
 #include <charconv>
-#include <climits>
 #include <vector>
 
 namespace feedbib::platform {
@@ -399,8 +398,6 @@ std::unique_ptr<XmlDocument> XmlDocument::load(const Url& url, std::string& erro
             source = ByteSource::fromFile(url.localPath());
         else
             source = ByteSource::fromBytes(loadResource(url));
-        if (source->bytes() != nullptr && source->bytes()->size() > static_cast<std::size_t>(INT_MAX))
-            throw PlatformError("the document is larger than 2 GiB");
     } catch (const PlatformError& failure) {
         error = failure.what();
         return nullptr;

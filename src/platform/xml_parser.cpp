@@ -1,0 +1,43 @@
+#include "platform/xml_parser.hpp"
+
+namespace feedbib::platform {
+
+namespace {
+
+// Refuses every external entity, DTD and other resource the parser asks
+// for, so that a document can never make us read a file or a URL.
+xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+void ignoreGenericError(void*, const char*, ...) {}
+
+}  // namespace
+
+void initialiseParser() {
+    static const bool done = [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(&refuseExternalEntity);
+        // Nothing of libxml2's goes to standard error.
+        xmlSetGenericErrorFunc(nullptr, &ignoreGenericError);
+        return true;
+    }();
+    (void)done;
+}
+
+std::string ErrorCollector::describe() const {
+    if (!streamFailure.empty()) return streamFailure;
+    return first.empty() ? std::string("the document cannot be parsed") : first;
+}
+
+void ErrorCollector::collect(void* self, xmlErrorPtr error) {
+    auto* collector = static_cast<ErrorCollector*>(self);
+    if (error == nullptr || error->level < XML_ERR_ERROR || !collector->first.empty()) return;
+    std::string message = error->message != nullptr ? error->message : "unknown error";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    if (error->line > 0)
+        collector->first =
+            "line " + std::to_string(error->line) + ", column " + std::to_string(error->int2) + ": " + message;
+    else
+        collector->first = message;
+}
+
+}  // namespace feedbib::platform

@@ -71,3 +71,5 @@ echo
 echo "## Micro-benchmarks"
 echo
 build-bench/bench/feedbib_bench --benchmark_min_time=0.2 2>/dev/null
+echo
+build-bench/bench/feedbib_bench_html --benchmark_min_time=0.5 2>/dev/null

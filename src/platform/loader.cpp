@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace feedbib::platform {
@@ -40,30 +42,80 @@ void setOption(CURL* curl, CURLoption option, T value) {
     if (rc != CURLE_OK) throw PlatformError(std::string("cannot set up the transfer: ") + curl_easy_strerror(rc));
 }
 
+// The largest body we hold, counted after decompression, so that a small
+// compressed response cannot fill the memory.
+constexpr std::size_t maxBodySize = std::size_t{128} << 20;
+const std::string tooLarge = "the document is larger than 128 MiB";
+
+// Gives up on a connection that cannot be made in this time, and on a
+// transfer that moves less than a byte a second for a minute.
+constexpr long connectTimeoutSeconds = 30;
+constexpr long stalledSeconds = 60;
+
+// Collects bytes in chunks of about 1 MiB, so that holding them never
+// needs a second copy, as one growing string would at every reallocation.
+class ChunkCollector {
+public:
+    static constexpr std::size_t chunkSize = 1 << 20;
+
+    void append(const char* data, std::size_t size) {
+        size_ += size;
+        while (size > 0) {
+            if (chunks_.empty() || chunks_.back().size() == chunkSize) {
+                chunks_.emplace_back();
+                chunks_.back().reserve(chunkSize);
+            }
+            std::string& last = chunks_.back();
+            std::size_t n = std::min(size, chunkSize - last.size());
+            last.append(data, n);
+            data += n;
+            size -= n;
+        }
+    }
+    std::size_t size() const { return size_; }
+    ByteSource take() { return ByteSource::fromChunks(std::move(chunks_)); }
+
+private:
+    std::vector<std::string> chunks_;
+    std::size_t size_ = 0;
+};
+
+struct Body {
+    ChunkCollector bytes;
+    bool tooLarge = false;
+};
+
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto* body = static_cast<Body*>(target);
+    const std::size_t n = size * count;
+    if (n > maxBodySize - body->bytes.size()) {
+        body->tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    body->bytes.append(data, n);
+    return n;
 }
 
-std::string readStandardInput() {
-    std::string bytes;
-    char buffer[65536];
+ByteSource readStandardInput() {
+    ChunkCollector bytes;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(ChunkCollector::chunkSize);
     for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n == 0) return bytes;
+        ssize_t n = ::read(STDIN_FILENO, buffer.get(), ChunkCollector::chunkSize);
+        if (n == 0) return bytes.take();
         if (n < 0) {
             if (errno == EINTR) continue;
             throw PlatformError(std::string("cannot read standard input: ") + std::strerror(errno));
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) > maxBodySize - bytes.size()) throw PlatformError(tooLarge);
+        bytes.append(buffer.get(), static_cast<std::size_t>(n));
     }
 }
 
-std::string fetch(const std::string& location) {
+ByteSource fetch(const std::string& location) {
     static CurlGlobal global;
     CurlEasy easy;
     CURL* curl = easy.get();
-    std::string body;
+    Body body;
     char message[CURL_ERROR_SIZE] = {};
 
     setOption(curl, CURLOPT_URL, location.c_str());
@@ -75,12 +127,16 @@ std::string fetch(const std::string& location) {
     setOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     setOption(curl, CURLOPT_NOSIGNAL, 1L);
+    setOption(curl, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
+    setOption(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    setOption(curl, CURLOPT_LOW_SPEED_TIME, stalledSeconds);
     setOption(curl, CURLOPT_USERAGENT, "feedbib/" FEEDBIB_VERSION);
     setOption(curl, CURLOPT_ERRORBUFFER, message);
     setOption(curl, CURLOPT_WRITEFUNCTION, appendBody);
     setOption(curl, CURLOPT_WRITEDATA, &body);
 
     CURLcode rc = curl_easy_perform(curl);
+    if (body.tooLarge) throw PlatformError(tooLarge);
     if (rc != CURLE_OK) throw PlatformError(message[0] != '\0' ? message : curl_easy_strerror(rc));
 
     long status = 0;
@@ -90,12 +146,12 @@ std::string fetch(const std::string& location) {
     bool http = scheme != nullptr && (std::strcmp(scheme, "HTTP") == 0 || std::strcmp(scheme, "HTTPS") == 0 ||
                                       std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0);
     if (http && status >= 400) throw PlatformError("the server answered with HTTP status " + std::to_string(status));
-    return body;
+    return body.bytes.take();
 }
 
 }  // namespace
 
-std::string loadResource(const Url& url) {
+ByteSource loadResource(const Url& url) {
     if (url.kind() == Url::Kind::StandardInput) return readStandardInput();
     return fetch(url.location());
 }

@@ -4,14 +4,13 @@
 // and an HTTP status of 400 or more is a failure.
 #pragma once
 
+#include "platform/byte_source.hpp"
 #include "platform/url.hpp"
-
-#include <string>
 
 namespace feedbib::platform {
 
-// The whole resource; raises PlatformError with a short description when
-// it cannot be loaded.
-std::string loadResource(const Url& url);
+// The whole resource, held in memory in the pieces it came in; raises
+// PlatformError with a short description when it cannot be loaded.
+ByteSource loadResource(const Url& url);
 
 }  // namespace feedbib::platform

@@ -190,7 +190,7 @@ std::unique_ptr<XmlDocument> XmlDocument::load(const Url& url, std::string& erro
         if (!url.localPath().empty())
             source = ByteSource::fromFile(url.localPath());
         else
-            source = ByteSource::fromBytes(loadResource(url));
+            source = loadResource(url);
     } catch (const PlatformError& failure) {
         error = failure.what();
         return nullptr;

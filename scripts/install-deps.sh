@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   libxml2-dev libcurl4-openssl-dev liburiparser-dev libgumbo-dev libutf8proc-dev zlib1g-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libtext-bibtex-perl
-  libbenchmark-dev libxml2-utils time
+  libbenchmark-dev libxml2-utils time openssl
 )
 
 missing=()

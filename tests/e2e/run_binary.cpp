@@ -28,7 +28,10 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
     check(pid >= 0, "fork");
     if (pid == 0) {
         dup2(in[0], 0);
-        if (!options.stdoutPath.empty()) {
+        if (options.stdoutFd >= 0) {
+            dup2(options.stdoutFd, 1);
+            close(options.stdoutFd);
+        } else if (!options.stdoutPath.empty()) {
             int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0) _exit(127);
             dup2(fd, 1);
@@ -52,6 +55,7 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (options.stdoutFd >= 0) close(options.stdoutFd);
 
     RunResult result;
     std::size_t written = 0;

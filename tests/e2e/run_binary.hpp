@@ -17,6 +17,7 @@ struct RunOptions {
     std::string workingDirectory;  // empty: the test's own
     std::string stdoutPath;      // when set, standard output goes to this file
     bool removeWorkingDirectory = false;  // removed after entering it, before the binary starts
+    int stdoutFd = -1;           // when set, standard output is this descriptor, which the call closes
 };
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options = {});

@@ -1,0 +1,161 @@
+// Hostile and broken documents: external entities and DTDs are never
+// loaded, entity expansion and size attacks end promptly in error records,
+// and documents in other encodings convert correctly.
+#include "feed_test_support.hpp"
+#include "http_server.hpp"
+
+#include <atomic>
+
+namespace {
+
+const std::string hostile = std::string(FIXTURE_DIR) + "/hostile/";
+
+std::string loadFailure(const std::string& shown, const std::string& description) {
+    return errorRecord("Invalid XML document at " + shown) + errorRecord("NSXMLDocument returned error " + description);
+}
+
+struct DocumentCase {
+    const char* fixture;
+    std::string out;  // with %P for the path the test passes
+    int status;
+};
+
+std::string withPath(std::string text, const std::string& path) {
+    for (std::size_t at = text.find("%P"); at != std::string::npos; at = text.find("%P", at + path.size()))
+        text.replace(at, 2, path);
+    return text;
+}
+
+TEST_F(FeedTest, HostileAndForeignDocumentsGiveExactRecords) {
+    const std::vector<DocumentCase> cases = {
+        // An external entity is never read: its reference stands for nothing.
+        {"external-file-entity.xml", "@article{FixMe,\ntitle = {beforeafter}\n}\n\n", 0},
+        {"external-dtd-file.xml", "@article{FixMe,\ntitle = {A}\n}\n\n", 0},
+        {"billion-laughs.xml", loadFailure("%P", "line 1, column 7: Detected an entity reference loop"), 1},
+        {"latin1.xml", "@article{FixMe,\ntitle = {Caf\u00e9 \u00e0 \u00bd prix},\ncategory = {na\u00efve}\n}\n\n", 0},
+        {"utf16-bom.xml", "@article{FixMe,\ntitle = {\u65e5\u672c\u8a9e \U0001F600},\nurl = {http://x/\u00e9}\n}\n\n", 0},
+        {"bad-utf8.xml",
+         loadFailure("%P", "line 2, column 29: Input is not proper UTF-8, indicate encoding !\nBytes: 0xFF 0xFE 0x62 0x3C"),
+         1},
+        {"bad-latin1-declared-utf8.xml",
+         loadFailure("%P", "line 2, column 31: Input is not proper UTF-8, indicate encoding !\nBytes: 0xE9 0x3C 0x2F 0x74"),
+         1},
+        {"nul-byte.xml", loadFailure("%P", "line 1, column 29: Char 0x0 out of allowed range"), 1},
+    };
+    for (const DocumentCase& c : cases) {
+        const std::string path = hostile + c.fixture;
+        RunResult r = runFeedbib({path});
+        EXPECT_EQ(r.out, withPath(c.out, path)) << c.fixture;
+        EXPECT_EQ(r.status, c.status) << c.fixture;
+        EXPECT_EQ(r.err, "") << c.fixture;
+    }
+}
+
+TEST_F(FeedTest, TheFileAnExternalEntityNamesNeverReachesTheOutput) {
+    RunResult r = runFeedbib({hostile + "external-file-entity.xml"});
+    EXPECT_EQ(r.out.find("root:"), std::string::npos);
+}
+
+// Each external reference names the test's own server, which counts every
+// request it gets.
+class ExternalReferences : public testing::Test {
+protected:
+    void SetUp() override {
+        server.server.Get(".*", [this](const httplib::Request& request, httplib::Response& res) {
+            if (request.path == "/feed.xml") {
+                res.set_content(feed, "application/rss+xml");
+                return;
+            }
+            ++otherRequests;
+            res.set_content("<!ENTITY leak \"LEAKED\">", "application/xml-dtd");
+        });
+        server.start();
+        const std::string base = server.url("");
+        feed = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss SYSTEM \"" + base + "/rss.dtd\" [\n"
+               "<!ENTITY remote SYSTEM \"" + base + "/entity.txt\">\n"
+               "<!ENTITY % parameter SYSTEM \"" + base + "/parameter.dtd\">\n"
+               "%parameter;\n"
+               "]>\n<rss><channel><item><title>a&remote;b</title></item></channel></rss>\n";
+    }
+    TestServer server;
+    std::string feed;
+    std::atomic<int> otherRequests{0};
+    const std::string expected = "@article{FixMe,\ntitle = {ab}\n}\n\n";
+};
+
+TEST_F(ExternalReferences, AreNeverFetched) {
+    const std::string path = makeTempDir() + "/feed.xml";
+    writeFile(path, feed);
+    for (const std::string& argument : {path, server.url("/feed.xml")}) {
+        RunResult r = runFeedbib({argument});
+        EXPECT_EQ(r.out, expected) << argument;
+        EXPECT_EQ(r.status, 0) << argument;
+        EXPECT_EQ(r.err, "") << argument;
+    }
+    EXPECT_EQ(otherRequests.load(), 0);
+}
+
+// Documents far beyond what a feed needs end promptly in a clear result,
+// without exhausting the stack or the memory.
+struct GeneratedCase {
+    const char* what;
+    std::string document;
+    std::string description;  // of the load failure, or empty for records
+    std::string records;
+};
+
+std::string repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST_F(FeedTest, HugeDocumentsGiveAClearResult) {
+    const std::string quadratic = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY a \"" + std::string(50000, 'A') +
+                                  "\">]>\n<rss><channel><item><title>" + repeat("&a;", 50000) +
+                                  "</title></item></channel></rss>\n";
+    std::string attributes;
+    for (int i = 0; i < 200000; ++i) attributes += " a" + std::to_string(i) + "=\"v\"";
+    const std::vector<GeneratedCase> cases = {
+        {"quadratic blow-up", quadratic, "line 3, column 631: a text is longer than 10000000 bytes", ""},
+        {"nesting 100,000 deep",
+         "<rss><channel><item><title>" + repeat("<a>", 100000) + "x" + repeat("</a>", 100000) +
+             "</title></item></channel></rss>",
+         "line 1, column 789: elements are nested deeper than 256 levels", ""},
+        {"a 50 MB text node", "<rss><channel><item><title>" + std::string(50u << 20, 'x') + "</title></item></channel></rss>",
+         "line 1, column 10027009: a text is longer than 10000000 bytes", ""},
+        {"200,000 attributes", "<rss><channel><item" + attributes + "><title>t</title></item></channel></rss>", "",
+         "@article{FixMe,\ntitle = {t}\n}\n\n"},
+    };
+    for (const GeneratedCase& c : cases) {
+        const std::string path = put("huge.xml", c.document);
+        RunResult r = runFeedbib({path});
+        if (c.description.empty()) {
+            EXPECT_EQ(r.out, c.records) << c.what;
+            EXPECT_EQ(r.status, 0) << c.what;
+        } else {
+            EXPECT_EQ(r.out, loadFailure(path, c.description)) << c.what;
+            EXPECT_EQ(r.status, 1) << c.what;
+        }
+        EXPECT_EQ(r.err, "") << c.what;
+    }
+}
+
+TEST_F(FeedTest, ADocumentCutAnywhereGivesTheLoadErrorRecordsOnly) {
+    const std::string whole = "<rss><channel><item><title>caf\u00e9</title></item><item><title>B</title></item></channel></rss>";
+    const std::vector<std::pair<std::size_t, std::string>> cuts = {
+        {whole.find("\u00e9") + 1, "line 1, column 31: Extra content at the end of the document"},
+        {whole.find("</title>") + 3, "line 1, column 35: expected '>'"},
+        {whole.find("<item><title>B"), "line 1, column 47: Extra content at the end of the document"},
+    };
+    for (const auto& [length, description] : cuts) {
+        const std::string path = put("cut.xml", whole.substr(0, length));
+        RunResult r = runFeedbib({path});
+        EXPECT_EQ(r.out, loadFailure(path, description)) << length;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+}  // namespace

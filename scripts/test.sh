@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds feedbib with its tests and runs the
-# whole test suite.
+# whole test suite: once in a plain build, once more with AddressSanitizer
+# and UndefinedBehaviorSanitizer (halting on the first report), then a
+# short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEEDBIB_SANITIZE=ON
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+# A short run of every fuzz target from its seed corpus, side by side;
+# any finding fails the command.
+seconds=${FEEDBIB_FUZZ_SECONDS:-30}
+targets=(document html pubmed)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFEEDBIB_FUZZ=ON -DFEEDBIB_TESTS=OFF
+cmake --build build-fuzz
+pids=()
+for target in "${targets[@]}"; do
+  tests/fuzz/run.sh "$target" "$seconds" > "build-fuzz/$target.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    status=1
+    echo "fuzz target ${targets[$i]} found a problem:" >&2
+    tail -n 40 "build-fuzz/${targets[$i]}.log" >&2
+  fi
+done
+exit $status

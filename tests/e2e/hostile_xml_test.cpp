@@ -142,6 +142,24 @@ TEST_F(FeedTest, HugeDocumentsGiveAClearResult) {
     }
 }
 
+// Descriptions that once tripped the HTML reader: a numeric reference too
+// large for any character shows the replacement character, as in a
+// browser, and markup that trips the HTML parser's own checks is read
+// like any other instead of ending the process.
+TEST_F(FeedTest, DescriptionsThatTripTheHtmlReaderGiveTheirText) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"&amp;#xfff66ff6", "\uFFFD"},
+        {"a&amp;#2222222222;b", "a\uFFFDb"},
+        {"&lt;table&gt;&lt;math&gt;&lt;mi&gt;&lt;![CDATA[e]]&gt;m", "em"},
+    };
+    for (const auto& [description, text] : cases) {
+        RunResult r = runFeedbib({put("d.xml", rss("<item><description>" + description + "</description></item>"))});
+        EXPECT_EQ(r.out, "@article{FixMe,\ndescription = {" + text + "}\n}\n\n") << description;
+        EXPECT_EQ(r.status, 0) << description;
+        EXPECT_EQ(r.err, "") << description;
+    }
+}
+
 TEST_F(FeedTest, ADocumentCutAnywhereGivesTheLoadErrorRecordsOnly) {
     const std::string whole = "<rss><channel><item><title>caf\u00e9</title></item><item><title>B</title></item></channel></rss>";
     const std::vector<std::pair<std::size_t, std::string>> cuts = {

@@ -51,6 +51,23 @@ TEST_F(FeedTest, HostileAndForeignDocumentsGiveExactRecords) {
     }
 }
 
+// The overlong sequence C0 A0 inside a CDATA section is refused like the
+// same bytes anywhere else in the document; the column is the parser's.
+TEST_F(FeedTest, BytesThatAreNotUtf8InACdataSectionAreRefused) {
+    const std::string path = hostile + "overlong-utf8-in-cdata.xml";
+    RunResult r = runFeedbib({path});
+    const std::string head = errorRecord("Invalid XML document at " + path) +
+                             "@article{error,\ntitle = {*** ERROR *** NSXMLDocument returned error line 1, column ";
+    const std::string tail = ": Input is not proper UTF-8, indicate encoding !\nBytes: 0xC0 0xA0 0x62 0x5D}}";
+    EXPECT_EQ(r.out.rfind(head, 0), 0u) << r.out;
+    ASSERT_GE(r.out.size(), head.size() + tail.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+    const std::string column = r.out.substr(head.size(), r.out.size() - head.size() - tail.size());
+    EXPECT_EQ(column.find_first_not_of("0123456789"), std::string::npos) << column;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(FeedTest, TheFileAnExternalEntityNamesNeverReachesTheOutput) {
     RunResult r = runFeedbib({hostile + "external-file-entity.xml"});
     EXPECT_EQ(r.out.find("root:"), std::string::npos);

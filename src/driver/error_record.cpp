@@ -6,7 +6,9 @@ namespace feedbib {
 
 void writeError(std::string_view message, platform::Output& out) {
     std::string record = "@article{error,\ntitle = {*** ERROR *** ";
-    record += message;
+    // Messages quote paths and parser excerpts, which need not be UTF-8;
+    // the output always is.
+    record += platform::toValidUtf8(message);
     record += "}}";
     out.write(record);
 }

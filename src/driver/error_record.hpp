@@ -9,7 +9,8 @@
 namespace feedbib {
 
 // Writes "@article{error,\ntitle = {*** ERROR *** message}}" in one write,
-// with the message unchanged and nothing after the closing braces.
+// with nothing after the closing braces. The message is written unchanged
+// but for bytes that are not UTF-8, which become U+FFFD.
 void writeError(std::string_view message, platform::Output& out);
 
 }  // namespace feedbib

@@ -1,6 +1,7 @@
 #include "platform/html_raw_characters.hpp"
 
 #include "platform/html_text_builder.hpp"
+#include "platform/text.hpp"
 
 #include <optional>
 
@@ -79,31 +80,6 @@ char32_t characterFor(char32_t standIn, char32_t base) {
     return ((i >> 1) << 16) | 0xFFFE | (i & 1);
 }
 
-char32_t decodeAt(std::string_view s, std::size_t length) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (length == 1) return byte(0);
-    char32_t cp = byte(0) & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
-    return cp;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -122,9 +98,9 @@ std::optional<ProtectedMarkup> protectRawCharacters(std::string_view html) {
             ++i;
             continue;
         }
-        std::size_t length = sequenceLength(html.substr(i));
+        std::size_t length = utf8SequenceLength(html, i);
         if (length == 0) { ++i; continue; }  // gumbo's U+FFFD is what browsers give too
-        char32_t cp = decodeAt(html.substr(i), length);
+        char32_t cp = decodeAt(html, i).value;
         used.mark(cp);
         found |= replacedByParser(cp);
         i += length;
@@ -151,9 +127,9 @@ std::optional<ProtectedMarkup> protectRawCharacters(std::string_view html) {
                 continue;
             }
         }
-        std::size_t length = sequenceLength(html.substr(i));
+        std::size_t length = utf8SequenceLength(html, i);
         if (length == 0) { out += html[i++]; continue; }
-        char32_t cp = decodeAt(html.substr(i), length);
+        char32_t cp = decodeAt(html, i).value;
         if (found && replacedByParser(cp)) appendUtf8(out, standInFor(cp, *base));
         else out.append(html.substr(i, length));
         i += length;
@@ -168,9 +144,9 @@ void restoreRawCharacters(std::string& text, char32_t standInBase) {
     if (at == std::string::npos) return;
     std::string out(text, 0, at);
     for (std::size_t i = at; i < text.size();) {
-        std::size_t length = sequenceLength(std::string_view(text).substr(i));
+        std::size_t length = utf8SequenceLength(text, i);
         if (length == 4) {
-            char32_t cp = decodeAt(std::string_view(text).substr(i), 4);
+            char32_t cp = decodeAt(text, i).value;
             if (cp >= standInBase && cp < standInBase + blockSize) {
                 appendUtf8(out, characterFor(cp, standInBase));
                 i += 4;

@@ -1,5 +1,7 @@
 #include "platform/html_text_builder.hpp"
 
+#include "platform/text.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,56 +19,6 @@ constexpr std::string_view zeroWidthSpace = "\xE2\x80\x8B";
 bool startsWithZeroWidthSpace(std::string_view s) { return s.substr(0, 3) == zeroWidthSpace; }
 bool endsWithZeroWidthSpace(std::string_view s) {
     return s.size() >= 3 && s.substr(s.size() - 3) == zeroWidthSpace;
-}
-
-}  // namespace
-
-std::size_t sequenceLength(std::string_view s) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length;
-    char32_t min;
-    char32_t cp;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; min = 0x80; cp = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; min = 0x800; cp = lead & 0x0F; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; min = 0x10000; cp = lead & 0x07; }
-    else return 0;
-    if (s.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
-
-namespace {
-
-char32_t decode(std::string_view s, std::size_t length) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (length == 1) return byte(0);
-    char32_t cp = byte(0) & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
-    return cp;
-}
-
-void encode(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // The mathematical italic form of a Latin or Greek letter (Unicode's
@@ -146,10 +98,9 @@ void RenderedTextBuilder::appendPreserved(std::string_view text) {
 }
 
 void RenderedTextBuilder::appendMathItalic(std::string_view character) {
-    std::size_t length = sequenceLength(character);
-    if (length == 0) return appendCollapsed(character);
+    if (utf8SequenceLength(character) == 0) return appendCollapsed(character);
     std::string italic;
-    encode(italic, mathItalic(decode(character, length)));
+    appendUtf8(italic, mathItalic(decodeAt(character, 0).value));
     appendCollapsed(italic);
 }
 
@@ -201,7 +152,7 @@ std::string RenderedTextBuilder::finish() {
 }
 
 bool singleCodePoint(std::string_view text) {
-    return !text.empty() && sequenceLength(text) == text.size();
+    return !text.empty() && utf8SequenceLength(text) == text.size();
 }
 
 }  // namespace feedbib::platform

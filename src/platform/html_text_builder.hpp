@@ -47,10 +47,6 @@ private:
     bool lastZeroWidthSpace_ = false;
 };
 
-// Length of the UTF-8 sequence at the start of the text, or 0 when it is
-// not a valid, shortest-form encoding of a scalar value.
-std::size_t sequenceLength(std::string_view text);
-
 // Whether the UTF-8 text is exactly one code point.
 bool singleCodePoint(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "platform/html_text_builder.hpp"
 #include "platform/html_text_paths.hpp"
+#include "platform/text.hpp"
 
 namespace feedbib::platform {
 
@@ -8,7 +9,7 @@ std::optional<std::string> plainTextFastPath(std::string_view html) {
         unsigned char c = static_cast<unsigned char>(html[i]);
         if (c == '<' || c == '&') return std::nullopt;
         if (c < 0x80) { ++i; continue; }
-        std::size_t length = sequenceLength(html.substr(i));
+        std::size_t length = utf8SequenceLength(html, i);
         if (length == 0) return std::nullopt;
         i += length;
     }

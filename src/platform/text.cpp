@@ -64,6 +64,20 @@ CodePoint decodeAt(std::string_view text, std::size_t pos) {
     return {static_cast<char32_t>(value), static_cast<std::size_t>(n)};
 }
 
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) return 1;
+    utf8proc_int32_t value = 0;
+    utf8proc_ssize_t n = utf8proc_iterate(bytes(text) + pos, static_cast<utf8proc_ssize_t>(text.size() - pos), &value);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    utf8proc_uint8_t buffer[4];
+    utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buffer);
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+}
+
 std::string_view trimBlanks(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {

@@ -21,6 +21,13 @@ struct CodePoint {
 };
 CodePoint decodeAt(std::string_view text, std::size_t pos);
 
+// The length in bytes of the valid UTF-8 sequence at `pos`, or 0 when the
+// bytes there are not one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos = 0);
+
+// Appends the UTF-8 form of a code point.
+void appendUtf8(std::string& out, char32_t c);
+
 // The text without blank characters at either end.
 std::string_view trimBlanks(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "platform/xml_check.hpp"
 
 #include "platform/error.hpp"
+#include "platform/text.hpp"
 #include "platform/xml_parser.hpp"
 
 #include <libxml/SAX2.h>
@@ -67,7 +68,15 @@ void checkEndElement(void* context, const xmlChar*, const xmlChar*, const xmlCha
     if (state->depth > 0) --state->depth;
 }
 
-void checkCdata(void* context, const xmlChar*, int) { endText(context); }
+// The push parser lets some byte sequences that are not UTF-8 (overlong
+// forms) through in CDATA sections, which the text must never carry.
+void checkCdata(void* context, const xmlChar* value, int length) {
+    CheckState* state = checkState(context);
+    if (state == nullptr) return;
+    state->textLength = 0;
+    if (!isValidUtf8(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length))))
+        state->fail("a CDATA section holds bytes that are not UTF-8");
+}
 void checkComment(void* context, const xmlChar*) { endText(context); }
 void checkInstruction(void* context, const xmlChar*, const xmlChar*) { endText(context); }
 

@@ -4,6 +4,8 @@
 // that shape of JSON; relies only on the standard library.
 #pragma once
 
+#include "platform/text.hpp"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -71,7 +73,7 @@ private:
                     char32_t low = hex4();
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                encode(out, cp);
+                feedbib::platform::appendUtf8(out, cp);
                 break;
             }
             default: fail("bad escape");
@@ -83,24 +85,6 @@ private:
         char32_t v = static_cast<char32_t>(std::stoul(json_.substr(at_, 4), nullptr, 16));
         at_ += 4;
         return v;
-    }
-
-    static void encode(std::string& out, char32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
     }
 
     char peek() {

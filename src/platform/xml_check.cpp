@@ -1,5 +1,6 @@
 #include "platform/xml_check.hpp"
 
+#include "platform/attribute_counter.hpp"
 #include "platform/error.hpp"
 #include "platform/text.hpp"
 #include "platform/xml_parser.hpp"
@@ -123,9 +124,13 @@ std::optional<std::string> checkWellFormed(const ByteSource& source, const std::
 
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(1 << 16);
     std::size_t total = 0;
+    AttributeCounter attributes;
     try {
         while (std::size_t n = stream->read(buffer.get(), 1 << 16)) {
             total += n;
+            // Before the parser spends time on them.
+            if (!attributes.feed(buffer.get(), n))
+                return "an element has more than " + std::to_string(AttributeCounter::maxAttributes) + " attributes";
             xmlParseChunk(context, buffer.get(), static_cast<int>(n), 0);
             if (context->wellFormed == 0 || !state.failure.empty()) break;
         }

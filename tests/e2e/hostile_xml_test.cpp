@@ -51,19 +51,14 @@ TEST_F(FeedTest, HostileAndForeignDocumentsGiveExactRecords) {
     }
 }
 
-// The overlong sequence C0 A0 inside a CDATA section is refused like the
-// same bytes anywhere else in the document; the column is the parser's.
+// The push parser lets the overlong sequence C0 A0 through in a CDATA
+// section; the check refuses it, so that no record carries it.
 TEST_F(FeedTest, BytesThatAreNotUtf8InACdataSectionAreRefused) {
     const std::string path = hostile + "overlong-utf8-in-cdata.xml";
     RunResult r = runFeedbib({path});
-    const std::string head = errorRecord("Invalid XML document at " + path) +
-                             "@article{error,\ntitle = {*** ERROR *** NSXMLDocument returned error line 1, column ";
-    const std::string tail = ": Input is not proper UTF-8, indicate encoding !\nBytes: 0xC0 0xA0 0x62 0x5D}}";
-    EXPECT_EQ(r.out.rfind(head, 0), 0u) << r.out;
-    ASSERT_GE(r.out.size(), head.size() + tail.size()) << r.out;
-    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
-    const std::string column = r.out.substr(head.size(), r.out.size() - head.size() - tail.size());
-    EXPECT_EQ(column.find_first_not_of("0123456789"), std::string::npos) << column;
+    EXPECT_EQ(r.out, errorRecord("Invalid XML document at " + path) +
+                         errorRecord("NSXMLDocument returned error line 1, column 37: a CDATA section holds bytes "
+                                     "that are not UTF-8"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
 }
@@ -142,8 +137,8 @@ TEST_F(FeedTest, HugeDocumentsGiveAClearResult) {
          "line 1, column 789: elements are nested deeper than 256 levels", ""},
         {"a 50 MB text node", "<rss><channel><item><title>" + std::string(50u << 20, 'x') + "</title></item></channel></rss>",
          "line 1, column 10027009: a text is longer than 10000000 bytes", ""},
-        {"200,000 attributes", "<rss><channel><item" + attributes + "><title>t</title></item></channel></rss>", "",
-         "@article{FixMe,\ntitle = {t}\n}\n\n"},
+        {"200,000 attributes", "<rss><channel><item" + attributes + "><title>t</title></item></channel></rss>",
+         "an element has more than 1000 attributes", ""},
     };
     for (const GeneratedCase& c : cases) {
         const std::string path = put("huge.xml", c.document);

@@ -2,8 +2,8 @@
 // same code the binary runs. The first byte chooses PubMed mode; the rest
 // is the document. Checks that the output is valid UTF-8 and is exactly
 // the records it must be: the two load-error records when the document
-// cannot be parsed, the selection error record when the item path fails,
-// and otherwise one entry record of the exact layout for every item, with
+// cannot be parsed (their messages made valid UTF-8), the selection error
+// record when the item path fails, and otherwise one entry record of the exact layout for every item, with
 // the item's field names in order.
 #include "document_shape.hpp"
 #include "record_checks.hpp"
@@ -36,7 +36,7 @@ void checkDocument(std::string_view bytes, bool isPubMed) {
         require(!converted, "a failed parse is reported as success");
         require(!loadError.empty(), "a failed parse has no description");
         require(out.text == errorRecord("Invalid XML document at " + shownName) +
-                                errorRecord("NSXMLDocument returned error " + loadError),
+                                errorRecord("NSXMLDocument returned error " + platform::toValidUtf8(loadError)),
                 "a failed parse does not give exactly the two load-error records");
         return;
     }
@@ -44,7 +44,8 @@ void checkDocument(std::string_view bytes, bool isPubMed) {
     std::optional<std::vector<feedbib::fuzz::FieldNames>> shape = feedbib::fuzz::itemFieldNames(bytes, shapeError);
     if (!shape) {
         require(!converted, "a failed selection is reported as success");
-        require(out.text == errorRecord("XPath /rss[1]/channel[1]/item returned error " + shapeError),
+        require(out.text == errorRecord("XPath /rss[1]/channel[1]/item returned error " +
+                                       platform::toValidUtf8(shapeError)),
                 "a failed selection does not give exactly its error record");
         return;
     }

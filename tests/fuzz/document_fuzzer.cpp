@@ -3,8 +3,8 @@
 // is the document. Checks that the output is valid UTF-8 and is exactly
 // the records it must be: the two load-error records when the document
 // cannot be parsed (their messages made valid UTF-8), the selection error
-// record when the item path fails, and otherwise one entry record of the exact layout for every item, with
-// the item's field names in order.
+// record when the item path fails, and otherwise one entry record of the
+// exact layout for every item, with the item's field names in order.
 #include "document_shape.hpp"
 #include "record_checks.hpp"
 

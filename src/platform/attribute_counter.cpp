@@ -7,15 +7,35 @@ namespace feedbib::platform {
 bool AttributeCounter::feed(const char* data, std::size_t size) {
     const char* end = data + size;
     while (data < end) {
+        auto left = static_cast<std::size_t>(end - data);
+        // Text, quoted values, end tags and the rest of a start tag are
+        // most of the bytes: they are skipped in tight loops.
         if (state_ == State::text) {
-            const void* open = std::memchr(data, '<', static_cast<std::size_t>(end - data));
+            const void* open = std::memchr(data, '<', left);
             if (open == nullptr) return true;
             data = static_cast<const char*>(open) + 1;
             state_ = State::lessThan;
-            continue;
+        } else if (state_ == State::startTag && quote_ != 0) {
+            const void* close = std::memchr(data, quote_, left);
+            if (close == nullptr) return true;
+            data = static_cast<const char*>(close) + 1;
+            quote_ = 0;
+        } else if (state_ == State::startTag) {
+            while (data < end && *data != '"' && *data != '\'' && *data != '=' && *data != '>') ++data;
+            if (data == end) return true;
+            char c = *data++;
+            if (c == '>') state_ = State::text;
+            else if (c == '=') ++attributes_;
+            else quote_ = c;
+            if (attributes_ > maxAttributes) return false;
+        } else if (state_ == State::endTag) {
+            const void* close = std::memchr(data, '>', left);
+            if (close == nullptr) return true;
+            data = static_cast<const char*>(close) + 1;
+            state_ = State::text;
+        } else if (step(*data)) {
+            ++data;
         }
-        if (step(*data)) ++data;
-        if (attributes_ > maxAttributes) return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -104,11 +105,19 @@ Found findBlank(std::string_view text) {
 }
 
 bool namesEqual(std::string_view a, std::string_view b) {
-    if (isAscii(a) && isAscii(b)) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-        return true;
+    // ASCII letters fold to ASCII letters, so a difference within a common
+    // ASCII prefix settles the question without folding.
+    std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < common; ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80) break;
+        if (asciiLower(static_cast<char>(x)) != asciiLower(static_cast<char>(y))) return false;
+    }
+    if (i == common) {
+        if (a.size() == b.size()) return true;
+        if (isAscii(a.size() > b.size() ? a.substr(i) : b.substr(i))) return false;
     }
     std::string foldedA, foldedB;
     if (!caseFold(a, foldedA) || !caseFold(b, foldedB)) return a == b;

@@ -32,6 +32,11 @@ TEST(NamesEqual, IgnoresLetterCaseAndComparesWhole) {
     EXPECT_FALSE(namesEqual("atom:link", "link"));
     EXPECT_FALSE(namesEqual("--pubmed=1", "--pubmed"));
     EXPECT_FALSE(namesEqual("", "link"));
+    EXPECT_FALSE(namesEqual("li", "link"));
+    // Folding may change lengths: the Kelvin sign folds to 'k'.
+    EXPECT_TRUE(namesEqual("lin\xE2\x84\xAA", "link"));
+    EXPECT_TRUE(namesEqual("LINK", "lin\xE2\x84\xAA"));
+    EXPECT_FALSE(namesEqual("link\xC3\xA9", "link"));
 }
 
 TEST(FindBlank, FindsFirstBlankCharacterButNoLineBreak) {

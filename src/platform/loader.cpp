@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -42,10 +43,13 @@ void setOption(CURL* curl, CURLoption option, T value) {
     if (rc != CURLE_OK) throw PlatformError(std::string("cannot set up the transfer: ") + curl_easy_strerror(rc));
 }
 
-// The largest body we hold, counted after decompression, so that a small
-// compressed response cannot fill the memory.
-constexpr std::size_t maxBodySize = std::size_t{128} << 20;
-const std::string tooLarge = "the document is larger than 128 MiB";
+// A compressed body may inflate to any size; past this size, a body that
+// has grown more than maxInflation times larger than the bytes received
+// is refused, so that a small response cannot fill the memory. Bodies that
+// were sent as they are, and standard input, are held whatever their size.
+constexpr std::size_t inflationCheckedFrom = std::size_t{128} << 20;
+constexpr std::size_t maxInflation = 100;
+const std::string tooInflated = "the response inflates to more than 100 times its compressed size";
 
 // Gives up on a connection that cannot be made in this time, and on a
 // transfer that moves less than a byte a second for a minute.
@@ -81,16 +85,22 @@ private:
 };
 
 struct Body {
+    CURL* curl = nullptr;
     ChunkCollector bytes;
-    bool tooLarge = false;
+    bool tooInflated = false;
 };
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
     auto* body = static_cast<Body*>(target);
     const std::size_t n = size * count;
-    if (n > maxBodySize - body->bytes.size()) {
-        body->tooLarge = true;
-        return 0;  // ends the transfer with a write error
+    const std::size_t total = body->bytes.size() + n;
+    if (total > inflationCheckedFrom) {
+        curl_off_t received = 0;
+        curl_easy_getinfo(body->curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        if (total / maxInflation > static_cast<std::size_t>(std::max<curl_off_t>(received, 1))) {
+            body->tooInflated = true;
+            return 0;  // ends the transfer with a write error
+        }
     }
     body->bytes.append(data, n);
     return n;
@@ -106,7 +116,6 @@ ByteSource readStandardInput() {
             if (errno == EINTR) continue;
             throw PlatformError(std::string("cannot read standard input: ") + std::strerror(errno));
         }
-        if (static_cast<std::size_t>(n) > maxBodySize - bytes.size()) throw PlatformError(tooLarge);
         bytes.append(buffer.get(), static_cast<std::size_t>(n));
     }
 }
@@ -116,6 +125,7 @@ ByteSource fetch(const std::string& location) {
     CurlEasy easy;
     CURL* curl = easy.get();
     Body body;
+    body.curl = curl;
     char message[CURL_ERROR_SIZE] = {};
 
     setOption(curl, CURLOPT_URL, location.c_str());
@@ -136,7 +146,7 @@ ByteSource fetch(const std::string& location) {
     setOption(curl, CURLOPT_WRITEDATA, &body);
 
     CURLcode rc = curl_easy_perform(curl);
-    if (body.tooLarge) throw PlatformError(tooLarge);
+    if (body.tooInflated) throw PlatformError(tooInflated);
     if (rc != CURLE_OK) throw PlatformError(message[0] != '\0' ? message : curl_easy_strerror(rc));
 
     long status = 0;

@@ -76,7 +76,7 @@ TEST_F(HostileServer, BrokenAnswersGiveTheLoadErrorRecords) {
         {"/loop", "Maximum (20) redirects followed"},
         {"/cut", "transfer closed with 900 bytes remaining to read"},
         {"/fake-gzip", "Error while processing content unencoding: incorrect header check"},
-        {"/bomb", "the document is larger than 128 MiB"},
+        {"/bomb", "the response inflates to more than 100 times its compressed size"},
         {"/empty", "the document is empty"},
     };
     for (const auto& [path, description] : cases) {

@@ -131,16 +131,21 @@ std::optional<std::string> checkWellFormed(const ByteSource& source, const std::
             // Before the parser spends time on them.
             if (!attributes.feed(buffer.get(), n))
                 return "an element has more than " + std::to_string(AttributeCounter::maxAttributes) + " attributes";
-            xmlParseChunk(context, buffer.get(), static_cast<int>(n), 0);
-            if (context->wellFormed == 0 || !state.failure.empty()) break;
+            // The reader gives up on any error the parser reports, those
+            // it could recover from (a namespace error, say) included, so
+            // the check does too.
+            if (xmlParseChunk(context, buffer.get(), static_cast<int>(n), 0) != 0 || context->wellFormed == 0 ||
+                !state.failure.empty())
+                break;
         }
     } catch (const PlatformError& failure) {
         return std::string(failure.what());
     }
     if (total == 0) return std::string("the document is empty");
     if (!state.failure.empty()) return state.failure;
-    if (context->wellFormed != 0) xmlParseChunk(context, nullptr, 0, 1);
-    if (context->wellFormed != 0) return std::nullopt;
+    if (context->errNo == 0 && context->wellFormed != 0 && xmlParseChunk(context, nullptr, 0, 1) == 0 &&
+        context->wellFormed != 0)
+        return std::nullopt;
     return errors.describe();
 }
 

@@ -25,19 +25,21 @@ void initialiseParser() {
 
 std::string ErrorCollector::describe() const {
     if (!streamFailure.empty()) return streamFailure;
-    return first.empty() ? std::string("the document cannot be parsed") : first;
+    if (!first.empty()) return first;
+    return firstWarning.empty() ? std::string("the document cannot be parsed") : firstWarning;
 }
 
 void ErrorCollector::collect(void* self, xmlErrorPtr error) {
     auto* collector = static_cast<ErrorCollector*>(self);
-    if (error == nullptr || error->level < XML_ERR_ERROR || !collector->first.empty()) return;
+    if (error == nullptr) return;
+    std::string& slot = error->level >= XML_ERR_ERROR ? collector->first : collector->firstWarning;
+    if (!slot.empty()) return;
     std::string message = error->message != nullptr ? error->message : "unknown error";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     if (error->line > 0)
-        collector->first =
-            "line " + std::to_string(error->line) + ", column " + std::to_string(error->int2) + ": " + message;
+        slot = "line " + std::to_string(error->line) + ", column " + std::to_string(error->int2) + ": " + message;
     else
-        collector->first = message;
+        slot = message;
 }
 
 }  // namespace feedbib::platform

@@ -22,7 +22,8 @@ void initialiseParser();
 // The first error of a reading, worded for a message: "line L, column C:
 // what the parser says", or what the byte stream failed with.
 struct ErrorCollector {
-    std::string first;
+    std::string first;         // the first error
+    std::string firstWarning;  // the first warning, for want of an error
     std::string streamFailure;
 
     std::string describe() const;

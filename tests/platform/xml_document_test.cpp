@@ -65,6 +65,13 @@ TEST(XmlDocument, ParseErrorsGiveLineColumnAndProblem) {
     EXPECT_EQ(parseError("<rss>\n<a></b>\n</rss>"), "line 2, column 8: Opening and ending tag mismatch: a line 2 and b");
     EXPECT_EQ(parseError(""), "the document is empty");
     EXPECT_EQ(parseError("<rss><t>&undeclared;</t></rss>"), "line 1, column 21: Entity 'undeclared' not defined");
+    // Errors the parser could recover from stop the reader, and so the
+    // check: wherever they stand, the document is refused whole.
+    std::string padding(4096, ' ');
+    EXPECT_EQ(parseError("<rss>" + padding + "<dc:creator>x</dc:creator></rss>"),
+              "line 1, column 4113: Namespace prefix dc on creator is not defined");
+    // A warning alone refuses nothing.
+    EXPECT_TRUE(parseOrFail("<rss xmlns:x=\"relative\"><x:t>a</x:t></rss>"));
 }
 
 // The first reading checks the limits that the second reading, through

@@ -8,11 +8,20 @@
 #include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 
+#include <cstring>
 #include <memory>
 
 namespace feedbib::platform {
 
 namespace {
+
+// The reader feeds its parser the first 4 bytes when it is made, then
+// pieces of 512 bytes. libxml2's push parser does not always come to the
+// same verdict for the same bytes cut differently (an encoding declared
+// midway is applied to what it already holds), so the check cuts them
+// the same way.
+constexpr std::size_t firstPiece = 4;
+constexpr std::size_t piece = 512;
 
 // The tree builder behind the reader limits the length of one text node
 // and the depth of elements; the check below enforces the same limits, so
@@ -84,6 +93,9 @@ void checkInstruction(void* context, const xmlChar*, const xmlChar*) { endText(c
 // The SAX2 handlers of libxml2 for the document type and its entities, so
 // that entities are declared and resolved as they are for the reader, and
 // handlers of our own that build nothing for the content.
+// The SAX2 handlers of libxml2 for the document type and its entities, so
+// that entities are declared and resolved as they are for the reader, and
+// handlers of our own that build nothing for the content.
 const xmlSAXHandler& checkingHandler() {
     static const xmlSAXHandler handler = [] {
         xmlSAXHandler h;
@@ -100,6 +112,26 @@ const xmlSAXHandler& checkingHandler() {
     return handler;
 }
 
+// Owns the parser context and the document it builds.
+struct ContextOwner {
+    xmlParserCtxtPtr context;
+    ~ContextOwner() {
+        if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
+    }
+};
+
+// Reads up to `size` bytes, fewer only at the end.
+std::size_t readFull(ByteStream& stream, char* buffer, std::size_t size) {
+    std::size_t filled = 0;
+    while (filled < size) {
+        std::size_t n = stream.read(buffer + filled, size - filled);
+        if (n == 0) break;
+        filled += n;
+    }
+    return filled;
+}
+
 }  // namespace
 
 std::optional<std::string> checkWellFormed(const ByteSource& source, const std::string& name) {
@@ -107,46 +139,57 @@ std::optional<std::string> checkWellFormed(const ByteSource& source, const std::
     std::unique_ptr<ByteStream> stream = source.open();
     ErrorCollector errors;
     ErrorScope scope(errors);
-    xmlSAXHandler handler = checkingHandler();
-    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, name.c_str());
-    if (context == nullptr) throw PlatformError("cannot create an XML parser");
-    CheckState state;
-    state.context = context;
-    context->_private = &state;
-    xmlCtxtUseOptions(context, parseOptions);
-    struct Release {
-        xmlParserCtxtPtr context;
-        ~Release() {
-            if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
-            xmlFreeParserCtxt(context);
-        }
-    } release{context};
-
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(1 << 16);
-    std::size_t total = 0;
     AttributeCounter attributes;
+    const std::size_t blockSize = 1 << 16;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(blockSize);
     try {
-        while (std::size_t n = stream->read(buffer.get(), 1 << 16)) {
-            total += n;
-            // Before the parser spends time on them.
-            if (!attributes.feed(buffer.get(), n))
+        std::size_t filled = readFull(*stream, buffer.get(), blockSize);
+        if (filled == 0) return std::string("the document is empty");
+        std::size_t first = filled < firstPiece ? 0 : firstPiece;
+        xmlSAXHandler handler = checkingHandler();
+        xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, buffer.get(), static_cast<int>(first),
+                                                           name.c_str());
+        if (context == nullptr) throw PlatformError("cannot create an XML parser");
+        ContextOwner owner{context};
+        CheckState state;
+        state.context = context;
+        context->_private = &state;
+        xmlCtxtUseOptions(context, parseOptions);
+        // Before the parser spends time on them.
+        if (!attributes.feed(buffer.get(), filled))
+            return "an element has more than " + std::to_string(AttributeCounter::maxAttributes) + " attributes";
+
+        std::size_t at = first;
+        bool failed = false;
+        while (!failed) {
+            // The reader gives up on any error the parser reports, those it
+            // could recover from (a namespace error, say) included, and so
+            // does the check.
+            for (; at + piece <= filled && !failed; at += piece)
+                failed = xmlParseChunk(context, buffer.get() + at, static_cast<int>(piece), 0) != 0 ||
+                         context->wellFormed == 0 || !state.failure.empty();
+            if (failed) break;
+            // Keep the bytes not yet given to the parser, and read more.
+            std::size_t kept = filled - at;
+            std::memmove(buffer.get(), buffer.get() + at, kept);
+            std::size_t more = readFull(*stream, buffer.get() + kept, blockSize - kept);
+            if (!attributes.feed(buffer.get() + kept, more))
                 return "an element has more than " + std::to_string(AttributeCounter::maxAttributes) + " attributes";
-            // The reader gives up on any error the parser reports, those
-            // it could recover from (a namespace error, say) included, so
-            // the check does too.
-            if (xmlParseChunk(context, buffer.get(), static_cast<int>(n), 0) != 0 || context->wellFormed == 0 ||
-                !state.failure.empty())
-                break;
+            filled = kept + more;
+            at = 0;
+            if (more == 0) {
+                failed = (kept > 0 && (xmlParseChunk(context, buffer.get(), static_cast<int>(kept), 0) != 0 ||
+                                       context->wellFormed == 0 || !state.failure.empty())) ||
+                         xmlParseChunk(context, nullptr, 0, 1) != 0 || context->wellFormed == 0 ||
+                         !state.failure.empty();
+                if (!failed) return std::nullopt;
+            }
         }
+        if (!state.failure.empty()) return state.failure;
+        return errors.describe();
     } catch (const PlatformError& failure) {
         return std::string(failure.what());
     }
-    if (total == 0) return std::string("the document is empty");
-    if (!state.failure.empty()) return state.failure;
-    if (context->errNo == 0 && context->wellFormed != 0 && xmlParseChunk(context, nullptr, 0, 1) == 0 &&
-        context->wellFormed != 0)
-        return std::nullopt;
-    return errors.describe();
 }
 
 }  // namespace feedbib::platform

@@ -1,5 +1,7 @@
 #include "platform/xml_parser.hpp"
 
+#include <libxml/parserInternals.h>
+
 namespace feedbib::platform {
 
 namespace {
@@ -36,6 +38,11 @@ void ErrorCollector::collect(void* self, xmlErrorPtr error) {
     if (!slot.empty()) return;
     std::string message = error->message != nullptr ? error->message : "unknown error";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    // Two of libxml2's limits speak of its own internals; say what they mean.
+    if (message.find("Excessive depth in document") != std::string::npos)
+        message = "elements are nested deeper than " + std::to_string(xmlParserMaxDepth) + " levels";
+    else if (message.find("huge text node") != std::string::npos)
+        message = "a text is longer than " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes";
     if (error->line > 0)
         slot = "line " + std::to_string(error->line) + ", column " + std::to_string(error->int2) + ": " + message;
     else

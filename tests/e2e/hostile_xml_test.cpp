@@ -136,7 +136,7 @@ TEST_F(FeedTest, HugeDocumentsGiveAClearResult) {
              "</title></item></channel></rss>",
          "line 1, column 789: elements are nested deeper than 256 levels", ""},
         {"a 50 MB text node", "<rss><channel><item><title>" + std::string(50u << 20, 'x') + "</title></item></channel></rss>",
-         "line 1, column 10027009: a text is longer than 10000000 bytes", ""},
+         "line 1, column 10000389: a text is longer than 10000000 bytes", ""},
         {"200,000 attributes", "<rss><channel><item" + attributes + "><title>t</title></item></channel></rss>",
          "an element has more than 1000 attributes", ""},
     };

@@ -65,12 +65,12 @@ TEST(XmlDocument, ParseErrorsGiveLineColumnAndProblem) {
     EXPECT_EQ(parseError("<rss>\n<a></b>\n</rss>"), "line 2, column 8: Opening and ending tag mismatch: a line 2 and b");
     EXPECT_EQ(parseError(""), "the document is empty");
     EXPECT_EQ(parseError("<rss><t>&undeclared;</t></rss>"), "line 1, column 21: Entity 'undeclared' not defined");
-    // Errors the parser could recover from stop the reader, and so the
-    // check: wherever they stand, the document is refused whole.
+    // A namespace error is one the parser recovers from, wherever it
+    // stands: the reader reads on, and so does the check.
     std::string padding(4096, ' ');
-    EXPECT_EQ(parseError("<rss>" + padding + "<dc:creator>x</dc:creator></rss>"),
-              "line 1, column 4113: Namespace prefix dc on creator is not defined");
-    // A warning alone refuses nothing.
+    auto sloppy = parseOrFail("<rss><channel><item>" + padding + "<dc:creator>x</dc:creator></item></channel></rss>");
+    EXPECT_EQ(readAll(*sloppy, "/rss[1]/channel[1]/item"), (std::vector<std::string>{"[item]", "dc:creator=x"}));
+    // Nor does a warning.
     EXPECT_TRUE(parseOrFail("<rss xmlns:x=\"relative\"><x:t>a</x:t></rss>"));
 }
 

@@ -6,13 +6,15 @@
 # MB/s, and peak resident memory for a local file and for standard input.
 # Then runs the micro-benchmarks.
 #
-# Environment: SIZES (default "1000 10000 100000 1000000"), RUNS (default
-# 5), BENCH_DATA (where the feeds are written; default a folder under
-# TMPDIR, kept between runs).
+# Environment: SIZES (default "1000 10000 100000 1000000"), VARIANTS
+# (default "without with": feeds without and with descriptions), RUNS
+# (default 5), BENCH_DATA (where the feeds are written; default a folder
+# under TMPDIR, kept between runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sizes=${SIZES:-"1000 10000 100000 1000000"}
+variants=${VARIANTS:-"without with"}
 runs=${RUNS:-5}
 data=${BENCH_DATA:-${TMPDIR:-/tmp}/feedbib-bench}
 mkdir -p "$data"
@@ -64,7 +66,7 @@ echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /p
 echo
 echo "| items | descriptions | MB | xmllint s | feedbib s | ratio | µs/item | MB/s | --pubmed s | RSS file MiB | RSS stdin MiB | RSS http MiB | RSS xmllint MiB |"
 echo "|---:|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-for variant in without with; do
+for variant in $variants; do
   for n in $sizes; do
     feed="$data/feed-$n-$variant.xml"
     if [ ! -s "$feed" ]; then

@@ -5,6 +5,7 @@
 #include "platform/xml_check.hpp"
 #include "platform/xml_parser.hpp"
 #include "platform/xml_path.hpp"
+#include "platform/xml_reader.hpp"
 
 #include <libxml/xmlreader.h>
 
@@ -18,62 +19,12 @@ std::string_view view(const xmlChar* text) {
     return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-// Feeds a byte stream to libxml2, keeping the stream's own failure.
-struct StreamInput {
-    ByteStream* stream;
-    ErrorCollector* errors;
-
-    static int read(void* self, char* buffer, int size) {
-        auto* input = static_cast<StreamInput*>(self);
-        try {
-            return static_cast<int>(input->stream->read(buffer, static_cast<std::size_t>(size)));
-        } catch (const std::exception& failure) {
-            input->errors->streamFailure = failure.what();
-            return -1;
-        }
-    }
-    static int close(void*) { return 0; }
-};
-
-// One reading of a document, node by node.
-class Reader {
-public:
-    Reader(const ByteSource& source, const std::string& name)
-        : stream_(source.open()), input_{stream_.get(), &errors_} {
-        initialiseParser();
-        {
-            ErrorScope scope(errors_);
-            reader_ = xmlReaderForIO(&StreamInput::read, &StreamInput::close, &input_, name.c_str(), nullptr,
-                                     parseOptions);
-        }
-        if (reader_ == nullptr) throw PlatformError("cannot create an XML reader: " + errors_.describe());
-        xmlTextReaderSetStructuredErrorHandler(reader_, &ErrorCollector::collect, &errors_);
-    }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-    ~Reader() {
-        if (reader_ != nullptr) xmlFreeTextReader(reader_);
-    }
-
-    // 1 on a node, 0 at the end, -1 on an error.
-    int read() { return xmlTextReaderRead(reader_); }
-    int skipSubtree() { return xmlTextReaderNext(reader_); }
-    xmlTextReaderPtr get() const { return reader_; }
-    const ErrorCollector& errors() const { return errors_; }
-
-private:
-    std::unique_ptr<ByteStream> stream_;
-    ErrorCollector errors_;
-    StreamInput input_;
-    xmlTextReaderPtr reader_ = nullptr;
-};
-
 }  // namespace
 
 // The second reading of a document, forward only, shared by its nodes.
 class XmlCursor {
 public:
-    XmlCursor(const ByteSource& source, const std::string& name) : reader_(source, name) {}
+    XmlCursor(const ByteSource& source, const std::string& name) : reader_(source.open(), name) {}
 
     // Moves to the next node in document order; false at the end.
     bool read() { return check(reader_.read()); }

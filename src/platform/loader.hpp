@@ -1,7 +1,10 @@
 // Loading the bytes of a feed: http, https, ftp and file URLs through
 // libcurl, and standard input. Redirects are followed to http and https
 // only, TLS certificates are verified, compressed responses are accepted,
-// and an HTTP status of 400 or more is a failure.
+// and an HTTP status of 400 or more is a failure. A connection that cannot
+// be made in 30 s, or a transfer slower than a byte a second for a minute,
+// fails; so does a compressed body that inflates past 128 MiB to more than
+// 100 times the bytes received.
 #pragma once
 
 #include "platform/byte_source.hpp"

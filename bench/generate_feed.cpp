@@ -4,6 +4,8 @@
 // and categories.
 //
 // Usage: feedbib_generate_feed ITEMS [--no-descriptions] [--seed N]
+#include "seeded_random.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,24 +14,6 @@
 
 namespace {
 
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
-    std::uint64_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-    template <std::size_t N>
-    const char* pick(const char* const (&items)[N]) {
-        return items[below(N)];
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 const char* const words[] = {
     "sleep",     "memory",   "consolidation", "cortical",  "spindles",  "hippocampal", "replay",   "adults",

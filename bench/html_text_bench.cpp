@@ -4,6 +4,7 @@
 // feed-sized pool of 100,000 and as a whole feed; and the fast path for
 // descriptions without markup. The reader's own work is the difference
 // between HtmlToText and GumboParse.
+#include "seeded_random.hpp"
 #include "platform/html_text.hpp"
 #include "platform/html_text_paths.hpp"
 
@@ -19,21 +20,6 @@ namespace {
 constexpr std::size_t feedItems = 100000;
 constexpr std::size_t descriptionBytes = 1024;
 
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
-    std::size_t below(std::size_t n) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<std::size_t>(state_ % n);
-    }
-    template <std::size_t N>
-    const char* pick(const char* const (&items)[N]) { return items[below(N)]; }
-
-private:
-    std::uint64_t state_;
-};
 
 const char* const words[] = {
     "sleep", "memory", "consolidation", "cortical", "spindles", "hippocampal", "replay", "adults",

@@ -36,4 +36,7 @@ for i in "${!pids[@]}"; do
     tail -n 40 "build-fuzz/${targets[$i]}.log" >&2
   fi
 done
+if [ $status -eq 0 ]; then
+  echo "fuzzing: ${targets[*]} ran ${seconds} s each without a finding"
+fi
 exit $status

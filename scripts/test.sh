@@ -17,15 +17,18 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
 # A short run of every fuzz target from its seed corpus, side by side;
-# any finding fails the command.
-seconds=${FEEDBIB_FUZZ_SECONDS:-30}
+# any finding fails the command. The seed and the number of runs are
+# fixed, so that the runs are the same on every machine and a pass here is
+# a pass there; FEEDBIB_FUZZ_SECONDS caps the time each may take.
+seconds=${FEEDBIB_FUZZ_SECONDS:-60}
 targets=(document html pubmed)
+declare -A runs=([document]=200000 [html]=10000 [pubmed]=2000000)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFEEDBIB_FUZZ=ON -DFEEDBIB_TESTS=OFF
 cmake --build build-fuzz
 pids=()
 for target in "${targets[@]}"; do
-  tests/fuzz/run.sh "$target" "$seconds" > "build-fuzz/$target.log" 2>&1 &
+  tests/fuzz/run.sh "$target" "$seconds" -seed=1 -runs="${runs[$target]}" > "build-fuzz/$target.log" 2>&1 &
   pids+=($!)
 done
 status=0
@@ -37,6 +40,6 @@ for i in "${!pids[@]}"; do
   fi
 done
 if [ $status -eq 0 ]; then
-  echo "fuzzing: ${targets[*]} ran ${seconds} s each without a finding"
+  echo "fuzzing: ${targets[*]} ran their fixed runs without a finding"
 fi
 exit $status

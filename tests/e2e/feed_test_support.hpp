@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 inline std::string rss(const std::string& channelContent) {
@@ -19,6 +20,11 @@ inline std::string errorRecord(const std::string& message) {
 
 class FeedTest : public testing::Test {
 protected:
+    ~FeedTest() override {
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+    }
+
     // Writes a file into the test's directory and gives its path.
     std::string put(const std::string& name, const std::string& content) {
         std::string path = dir + "/" + name;

@@ -2,6 +2,8 @@
 // loaded, entity expansion and size attacks end promptly in error records,
 // and documents in other encodings convert correctly.
 #include "feed_test_support.hpp"
+
+#include <filesystem>
 #include "http_server.hpp"
 
 #include <atomic>
@@ -96,7 +98,8 @@ protected:
 };
 
 TEST_F(ExternalReferences, AreNeverFetched) {
-    const std::string path = makeTempDir() + "/feed.xml";
+    const std::string dir = makeTempDir();
+    const std::string path = dir + "/feed.xml";
     writeFile(path, feed);
     for (const std::string& argument : {path, server.url("/feed.xml")}) {
         RunResult r = runFeedbib({argument});
@@ -105,6 +108,7 @@ TEST_F(ExternalReferences, AreNeverFetched) {
         EXPECT_EQ(r.err, "") << argument;
     }
     EXPECT_EQ(otherRequests.load(), 0);
+    std::filesystem::remove_all(dir);
 }
 
 // Documents far beyond what a feed needs end promptly in a clear result,

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 const char* const words[] = {
     "sleep",     "memory",   "consolidation", "cortical",  "spindles",  "hippocampal", "replay",   "adults",
     "randomised", "trial",   "cohort",        "effects",   "during",    "between",     "analysis", "patients",

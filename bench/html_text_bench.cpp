@@ -20,7 +20,6 @@ namespace {
 constexpr std::size_t feedItems = 100000;
 constexpr std::size_t descriptionBytes = 1024;
 
-
 const char* const words[] = {
     "sleep", "memory", "consolidation", "cortical", "spindles", "hippocampal", "replay", "adults",
     "randomised", "trial", "cohort", "effects", "during", "between", "analysis", "patients",

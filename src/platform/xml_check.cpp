@@ -29,6 +29,8 @@ constexpr std::size_t piece = 512;
 // that what it accepts the reader reads.
 constexpr std::size_t maxTextLength = XML_MAX_TEXT_LENGTH;
 
+const std::string invalidCdata = "a CDATA section holds bytes that are not UTF-8";
+
 // What the well-formedness check keeps while it parses.
 struct CheckState {
     xmlParserCtxtPtr context = nullptr;
@@ -38,8 +40,7 @@ struct CheckState {
 
     void fail(const std::string& what) {
         if (!failure.empty()) return;
-        failure = "line " + std::to_string(xmlSAX2GetLineNumber(context)) + ", column " +
-                  std::to_string(xmlSAX2GetColumnNumber(context)) + ": " + what;
+        failure = atPosition(xmlSAX2GetLineNumber(context), xmlSAX2GetColumnNumber(context), what);
         xmlStopParser(context);
     }
 };
@@ -59,7 +60,7 @@ void countText(void* context, const xmlChar*, int length) {
     if (state == nullptr) return;
     state->textLength += static_cast<std::size_t>(length);
     if (state->textLength > maxTextLength)
-        state->fail("a text is longer than " + std::to_string(maxTextLength) + " bytes");
+        state->fail(textLimitExceeded());
 }
 
 void checkStartElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
@@ -68,7 +69,7 @@ void checkStartElement(void* context, const xmlChar*, const xmlChar*, const xmlC
     if (state == nullptr) return;
     state->textLength = 0;
     if (state->depth > xmlParserMaxDepth)
-        state->fail("elements are nested deeper than " + std::to_string(xmlParserMaxDepth) + " levels");
+        state->fail(depthLimitExceeded());
     ++state->depth;
 }
 
@@ -86,14 +87,11 @@ void checkCdata(void* context, const xmlChar* value, int length) {
     if (state == nullptr) return;
     state->textLength = 0;
     if (!isValidUtf8(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length))))
-        state->fail("a CDATA section holds bytes that are not UTF-8");
+        state->fail(invalidCdata);
 }
 void checkComment(void* context, const xmlChar*) { endText(context); }
 void checkInstruction(void* context, const xmlChar*, const xmlChar*) { endText(context); }
 
-// The SAX2 handlers of libxml2 for the document type and its entities, so
-// that entities are declared and resolved as they are for the reader, and
-// handlers of our own that build nothing for the content.
 // The SAX2 handlers of libxml2 for the document type and its entities, so
 // that entities are declared and resolved as they are for the reader, and
 // handlers of our own that build nothing for the content.
@@ -182,9 +180,8 @@ std::optional<std::string> checkWithReader(const ByteSource& source, const std::
         if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_CDATA) continue;
         const xmlChar* value = xmlTextReaderConstValue(reader.get());
         if (value != nullptr && !isValidUtf8(reinterpret_cast<const char*>(value)))
-            return "line " + std::to_string(xmlTextReaderGetParserLineNumber(reader.get())) + ", column " +
-                   std::to_string(xmlTextReaderGetParserColumnNumber(reader.get())) +
-                   ": a CDATA section holds bytes that are not UTF-8";
+            return atPosition(xmlTextReaderGetParserLineNumber(reader.get()),
+                              xmlTextReaderGetParserColumnNumber(reader.get()), invalidCdata);
     }
     if (rc == 0) return std::nullopt;
     return reader.errors().describe();

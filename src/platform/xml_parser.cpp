@@ -25,6 +25,16 @@ void initialiseParser() {
     (void)done;
 }
 
+std::string atPosition(long line, long column, const std::string& what) {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
+
+std::string depthLimitExceeded() {
+    return "elements are nested deeper than " + std::to_string(xmlParserMaxDepth) + " levels";
+}
+
+std::string textLimitExceeded() { return "a text is longer than " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes"; }
+
 std::string ErrorCollector::describe() const {
     if (!streamFailure.empty()) return streamFailure;
     if (!first.empty()) return first;
@@ -38,15 +48,11 @@ void ErrorCollector::collect(void* self, xmlErrorPtr error) {
     if (!slot.empty()) return;
     std::string message = error->message != nullptr ? error->message : "unknown error";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    // Two of libxml2's limits speak of its own internals; say what they mean.
     if (message.find("Excessive depth in document") != std::string::npos)
-        message = "elements are nested deeper than " + std::to_string(xmlParserMaxDepth) + " levels";
+        message = depthLimitExceeded();
     else if (message.find("huge text node") != std::string::npos)
-        message = "a text is longer than " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes";
-    if (error->line > 0)
-        slot = "line " + std::to_string(error->line) + ", column " + std::to_string(error->int2) + ": " + message;
-    else
-        slot = message;
+        message = textLimitExceeded();
+    slot = error->line > 0 ? atPosition(error->line, error->int2, message) : message;
 }
 
 }  // namespace feedbib::platform

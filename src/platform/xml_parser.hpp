@@ -19,6 +19,14 @@ inline constexpr int parseOptions = XML_PARSE_NOENT | XML_PARSE_NONET;
 // Sets libxml2 up once for the process.
 void initialiseParser();
 
+// A message placed in the document: "line L, column C: what".
+std::string atPosition(long line, long column, const std::string& what);
+
+// The words for the two limits that the tree builder behind the reader
+// sets, which libxml2 itself words in terms of its own internals.
+std::string depthLimitExceeded();
+std::string textLimitExceeded();
+
 // The first error of a reading, worded for a message: "line L, column C:
 // what the parser says", or what the byte stream failed with.
 struct ErrorCollector {

@@ -24,6 +24,15 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
     int in[2], out[2], err[2];
     check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
     std::signal(SIGPIPE, SIG_IGN);
+    // Everything the child needs is made before fork(): tests run servers
+    // in threads, and a child of a threaded process may only make calls
+    // that take no lock (no allocation) until it has replaced itself.
+    std::string program = FEEDBIB_BINARY;
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
@@ -43,12 +52,6 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
         signal(SIGPIPE, SIG_DFL);
         if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(127);
         if (options.removeWorkingDirectory && rmdir(options.workingDirectory.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        std::string program = FEEDBIB_BINARY;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (std::string& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -2,7 +2,7 @@
 // one item, PubMed author lists, trimming and name equality.
 #include "convert/field_rules.hpp"
 #include "convert/pubmed_authors.hpp"
-#include "platform/platform.hpp"
+#include "text/text.hpp"
 
 #include <benchmark/benchmark.h>
 

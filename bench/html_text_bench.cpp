@@ -5,8 +5,8 @@
 // descriptions without markup. The reader's own work is the difference
 // between HtmlToText and GumboParse.
 #include "seeded_random.hpp"
-#include "platform/html_text.hpp"
-#include "platform/html_text_paths.hpp"
+#include "html/html_text.hpp"
+#include "html_readings.hpp"
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>

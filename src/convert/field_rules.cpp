@@ -1,7 +1,8 @@
 #include "convert/field_rules.hpp"
 
 #include "convert/pubmed_authors.hpp"
-#include "platform/platform.hpp"
+#include "html/html_text.hpp"
+#include "text/text.hpp"
 
 namespace feedbib {
 

@@ -1,6 +1,6 @@
 #include "convert/pubmed_authors.hpp"
 
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 namespace feedbib {
 

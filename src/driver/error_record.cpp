@@ -1,5 +1,7 @@
 #include "driver/error_record.hpp"
 
+#include "text/text.hpp"
+
 #include <string>
 
 namespace feedbib {

@@ -3,6 +3,8 @@
 #include "convert/entries.hpp"
 #include "driver/error_record.hpp"
 #include "driver/usage.hpp"
+#include "io/url.hpp"
+#include "text/text.hpp"
 
 #include <string_view>
 

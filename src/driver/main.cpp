@@ -1,7 +1,8 @@
 // The process entry: takes the arguments as UTF-8 text and runs the feeds,
 // with records going to standard output.
 #include "driver/feed_loop.hpp"
-#include "platform/platform.hpp"
+#include "io/output.hpp"
+#include "text/text.hpp"
 
 #include <csignal>
 #include <string>

@@ -1,5 +1,7 @@
 #include "driver/usage.hpp"
 
+#include "base/version.hpp"
+
 namespace feedbib {
 
 std::string usageText() {
@@ -28,6 +30,6 @@ std::string usageText() {
            "  feedbib --pubmed https://pubmed.ncbi.nlm.nih.gov/rss/search/EXAMPLE/ > refs.bib\n";
 }
 
-std::string versionText() { return "feedbib " FEEDBIB_VERSION "\n"; }
+std::string versionText() { return std::string("feedbib ") + version + "\n"; }
 
 }  // namespace feedbib

@@ -1,7 +1,7 @@
 #include "convert/pubmed_authors.hpp"
 
 #include "convert/field_rules.hpp"
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 #include <gtest/gtest.h>
 

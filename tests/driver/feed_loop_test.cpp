@@ -1,5 +1,6 @@
 #include "driver/feed_loop.hpp"
 
+#include "base/platform_error.hpp"
 #include "driver/error_record.hpp"
 
 #include <gtest/gtest.h>

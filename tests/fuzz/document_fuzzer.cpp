@@ -9,7 +9,9 @@
 #include "record_checks.hpp"
 
 #include "driver/feed_loop.hpp"
-#include "platform/platform.hpp"
+#include "io/output.hpp"
+#include "text/text.hpp"
+#include "xml/xml_document.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "document_shape.hpp"
 
-#include "platform/platform.hpp"
+#include "text/text.hpp"
+#include "xml/xml_document.hpp"
 
 namespace feedbib::fuzz {
 

@@ -4,7 +4,8 @@
 // valid UTF-8 too.
 #include "record_checks.hpp"
 
-#include "platform/platform.hpp"
+#include "html/html_text.hpp"
+#include "text/text.hpp"
 
 #include <cstddef>
 #include <cstdint>

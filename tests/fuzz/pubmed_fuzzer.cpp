@@ -7,7 +7,7 @@
 #include "record_checks.hpp"
 
 #include "convert/pubmed_authors.hpp"
-#include "platform/platform.hpp"
+#include "text/text.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "record_checks.hpp"
 
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // that shape of JSON; relies only on the standard library.
 #pragma once
 
-#include "platform/text.hpp"
+#include "text/text.hpp"
 
 #include <fstream>
 #include <sstream>

@@ -1,0 +1,26 @@
+#include "rendered_text_builder.hpp"
+#include "html_readings.hpp"
+#include "text/text.hpp"
+
+namespace feedbib::platform {
+
+std::optional<std::string> plainTextFastPath(std::string_view html) {
+    for (std::size_t i = 0; i < html.size();) {
+        unsigned char c = static_cast<unsigned char>(html[i]);
+        if (c == '<' || c == '&') return std::nullopt;
+        if (c < 0x80) { ++i; continue; }
+        std::size_t length = utf8SequenceLength(html, i);
+        if (length == 0) return std::nullopt;
+        i += length;
+    }
+    // The parser drops NUL characters in text; everything else is one text
+    // node of a block.
+    RenderedTextBuilder out;
+    std::size_t start = 0;
+    for (std::size_t nul; (nul = html.find('\0', start)) != std::string_view::npos; start = nul + 1)
+        out.appendCollapsed(html.substr(start, nul - start));
+    out.appendCollapsed(html.substr(start));
+    return out.finish();
+}
+
+}  // namespace feedbib::platform

@@ -1,0 +1,26 @@
+#include "io/output.hpp"
+
+#include "base/platform_error.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace feedbib::platform {
+
+void StandardOutput::write(std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    // One write(2) per record; a partial write goes on with the rest.
+    while (left > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw PlatformError(std::string("cannot write to standard output: ") + std::strerror(errno));
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace feedbib::platform

@@ -1,0 +1,253 @@
+#include "xml_check.hpp"
+
+#include "attribute_counter.hpp"
+#include "base/platform_error.hpp"
+#include "text/text.hpp"
+#include "parser_setup.hpp"
+#include "xml_reader.hpp"
+
+#include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
+
+#include <cstring>
+#include <memory>
+
+namespace feedbib::platform {
+
+namespace {
+
+// The reader feeds its parser the first 4 bytes when it is made, then
+// pieces of 512 bytes. libxml2's push parser does not always come to the
+// same verdict for the same bytes cut differently (an encoding declared
+// midway is applied to what it already holds), so the check cuts them
+// the same way.
+constexpr std::size_t firstPiece = 4;
+constexpr std::size_t piece = 512;
+
+// The tree builder behind the reader limits the length of one text node
+// and the depth of elements; the check below enforces the same limits, so
+// that what it accepts the reader reads.
+constexpr std::size_t maxTextLength = XML_MAX_TEXT_LENGTH;
+
+const std::string invalidCdata = "a CDATA section holds bytes that are not UTF-8";
+
+// What the well-formedness check keeps while it parses.
+struct CheckState {
+    xmlParserCtxtPtr context = nullptr;
+    std::size_t textLength = 0;  // of the text node the tree builder would be building
+    unsigned depth = 0;          // elements open
+    std::string failure;
+
+    void fail(const std::string& what) {
+        if (!failure.empty()) return;
+        failure = atPosition(xmlSAX2GetLineNumber(context), xmlSAX2GetColumnNumber(context), what);
+        xmlStopParser(context);
+    }
+};
+
+// The state of the check; entity content is parsed in contexts of its own
+// that share it.
+CheckState* checkState(void* context) {
+    return static_cast<CheckState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void endText(void* context) {
+    if (CheckState* state = checkState(context)) state->textLength = 0;
+}
+
+void countText(void* context, const xmlChar*, int length) {
+    CheckState* state = checkState(context);
+    if (state == nullptr) return;
+    state->textLength += static_cast<std::size_t>(length);
+    if (state->textLength > maxTextLength)
+        state->fail(textLimitExceeded());
+}
+
+void checkStartElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                       const xmlChar**) {
+    CheckState* state = checkState(context);
+    if (state == nullptr) return;
+    state->textLength = 0;
+    if (state->depth > xmlParserMaxDepth)
+        state->fail(depthLimitExceeded());
+    ++state->depth;
+}
+
+void checkEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    CheckState* state = checkState(context);
+    if (state == nullptr) return;
+    state->textLength = 0;
+    if (state->depth > 0) --state->depth;
+}
+
+// The push parser lets some byte sequences that are not UTF-8 (overlong
+// forms) through in CDATA sections, which the text must never carry.
+void checkCdata(void* context, const xmlChar* value, int length) {
+    CheckState* state = checkState(context);
+    if (state == nullptr) return;
+    state->textLength = 0;
+    if (!isValidUtf8(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length))))
+        state->fail(invalidCdata);
+}
+void checkComment(void* context, const xmlChar*) { endText(context); }
+void checkInstruction(void* context, const xmlChar*, const xmlChar*) { endText(context); }
+
+// The SAX2 handlers of libxml2 for the document type and its entities, so
+// that entities are declared and resolved as they are for the reader, and
+// handlers of our own that build nothing for the content.
+const xmlSAXHandler& checkingHandler() {
+    static const xmlSAXHandler handler = [] {
+        xmlSAXHandler h;
+        xmlSAXVersion(&h, 2);
+        h.startElementNs = &checkStartElement;
+        h.endElementNs = &checkEndElement;
+        h.characters = &countText;
+        h.ignorableWhitespace = &countText;
+        h.cdataBlock = &checkCdata;
+        h.comment = &checkComment;
+        h.processingInstruction = &checkInstruction;
+        return h;
+    }();
+    return handler;
+}
+
+// Owns the parser context and the document it builds.
+struct ContextOwner {
+    xmlParserCtxtPtr context;
+    ~ContextOwner() {
+        if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
+    }
+};
+
+// Reads up to `size` bytes, fewer only at the end.
+std::size_t readFull(ByteStream& stream, char* buffer, std::size_t size) {
+    std::size_t filled = 0;
+    while (filled < size) {
+        std::size_t n = stream.read(buffer + filled, size - filled);
+        if (n == 0) break;
+        filled += n;
+    }
+    return filled;
+}
+
+std::string tooManyAttributes() {
+    return "an element has more than " + std::to_string(AttributeCounter::maxAttributes) + " attributes";
+}
+
+// Whether the document is UTF-8 by its own word: it begins, after a UTF-8
+// byte order mark, with '<' or white space, and an XML declaration there
+// names no encoding or UTF-8.
+bool declaresUtf8(std::string_view head) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+    if (head.empty()) return true;
+    if (head.substr(0, 5) != "<?xml")
+        return head[0] == '<' || head[0] == ' ' || head[0] == '\t' || head[0] == '\n' || head[0] == '\r';
+    std::string_view declaration = head.substr(0, head.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return true;
+    std::size_t open = declaration.find_first_of("\"'", at);
+    if (open == std::string_view::npos) return false;
+    std::size_t close = declaration.find(declaration[open], open + 1);
+    if (close == std::string_view::npos) return false;
+    std::string lower;
+    for (char c : declaration.substr(open + 1, close - open - 1))
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "utf-8" || lower == "utf8";
+}
+
+// Passes the bytes through the attribute watch on their way to the reader.
+class WatchedStream final : public ByteStream {
+public:
+    explicit WatchedStream(std::unique_ptr<ByteStream> stream) : stream_(std::move(stream)) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        std::size_t n = stream_->read(buffer, size);
+        if (!attributes_.feed(buffer, n)) throw PlatformError(tooManyAttributes());
+        return n;
+    }
+
+private:
+    std::unique_ptr<ByteStream> stream_;
+    AttributeCounter attributes_;
+};
+
+// The check by the reader itself, node by node: slower than the parse
+// below, and the same verdict as the reading that follows by construction.
+std::optional<std::string> checkWithReader(const ByteSource& source, const std::string& name) {
+    Reader reader(std::make_unique<WatchedStream>(source.open()), name);
+    int rc;
+    while ((rc = reader.read()) == 1) {
+        if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_CDATA) continue;
+        const xmlChar* value = xmlTextReaderConstValue(reader.get());
+        if (value != nullptr && !isValidUtf8(reinterpret_cast<const char*>(value)))
+            return atPosition(xmlTextReaderGetParserLineNumber(reader.get()),
+                              xmlTextReaderGetParserColumnNumber(reader.get()), invalidCdata);
+    }
+    if (rc == 0) return std::nullopt;
+    return reader.errors().describe();
+}
+
+// The check by the push parser with handlers that build nothing, fed the
+// same pieces as the reader's parser; `buffer` holds the first `filled`
+// bytes of the stream.
+std::optional<std::string> checkWithParser(ByteStream& stream, const std::string& name, char* buffer,
+                                           std::size_t filled, std::size_t blockSize) {
+    ErrorCollector errors;
+    ErrorScope scope(errors);
+    AttributeCounter attributes;
+    // Before the parser spends time on them.
+    if (!attributes.feed(buffer, filled)) return tooManyAttributes();
+    std::size_t first = filled < firstPiece ? 0 : firstPiece;
+    xmlSAXHandler handler = checkingHandler();
+    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, buffer, static_cast<int>(first), name.c_str());
+    if (context == nullptr) throw PlatformError("cannot create an XML parser");
+    ContextOwner owner{context};
+    CheckState state;
+    state.context = context;
+    context->_private = &state;
+    xmlCtxtUseOptions(context, parseOptions);
+    // The reader gives up on any error the parser reports, those it could
+    // recover from included, and so does the check.
+    auto push = [&](const char* bytes, std::size_t size, int terminate) {
+        return xmlParseChunk(context, bytes, static_cast<int>(size), terminate) == 0 && context->wellFormed != 0 &&
+               state.failure.empty();
+    };
+    std::size_t at = first;
+    for (;;) {
+        for (; at + piece <= filled; at += piece)
+            if (!push(buffer + at, piece, 0)) return state.failure.empty() ? errors.describe() : state.failure;
+        // Keep the bytes not yet given to the parser, and read more.
+        std::size_t kept = filled - at;
+        std::memmove(buffer, buffer + at, kept);
+        std::size_t more = readFull(stream, buffer + kept, blockSize - kept);
+        if (!attributes.feed(buffer + kept, more)) return tooManyAttributes();
+        filled = kept + more;
+        at = 0;
+        if (more == 0) {
+            if ((kept == 0 || push(buffer, kept, 0)) && push(nullptr, 0, 1)) return std::nullopt;
+            return state.failure.empty() ? errors.describe() : state.failure;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> checkWellFormed(const ByteSource& source, const std::string& name) {
+    initialiseParser();
+    const std::size_t blockSize = 1 << 16;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(blockSize);
+    try {
+        std::unique_ptr<ByteStream> stream = source.open();
+        std::size_t filled = readFull(*stream, buffer.get(), blockSize);
+        if (filled == 0) return std::string("the document is empty");
+        // libxml2's push parser does not always come to the same verdict on
+        // a document in another encoding when its bytes come in other
+        // pieces; for those, the check is the reader's own.
+        if (!declaresUtf8(std::string_view(buffer.get(), filled))) return checkWithReader(source, name);
+        return checkWithParser(*stream, name, buffer.get(), filled, blockSize);
+    } catch (const PlatformError& failure) {
+        return std::string(failure.what());
+    }
+}
+
+}  // namespace feedbib::platform

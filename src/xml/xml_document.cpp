@@ -1,0 +1,183 @@
+#include "xml/xml_document.hpp"
+
+#include "base/platform_error.hpp"
+#include "io/loader.hpp"
+#include "xml_check.hpp"
+#include "parser_setup.hpp"
+#include "xml_path.hpp"
+#include "xml_reader.hpp"
+
+#include <libxml/xmlreader.h>
+
+#include <vector>
+
+namespace feedbib::platform {
+
+namespace {
+
+std::string_view view(const xmlChar* text) {
+    return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+}  // namespace
+
+// The second reading of a document, forward only, shared by its nodes.
+class XmlCursor {
+public:
+    XmlCursor(const ByteSource& source, const std::string& name) : reader_(source.open(), name) {}
+
+    // Moves to the next node in document order; false at the end.
+    bool read() { return check(reader_.read()); }
+
+    // Moves past white space text, which is not a node of the document.
+    bool skipWhiteSpace() {
+        while (!ended_ && isWhiteSpace())
+            if (!read()) return false;
+        return !ended_;
+    }
+
+    bool ended() const { return ended_; }
+    int type() const { return type_; }
+    int depth() const { return depth_; }
+    bool isEmptyElement() const { return xmlTextReaderIsEmptyElement(reader_.get()) == 1; }
+    bool at(int type, int depth) const { return !ended_ && this->type() == type && this->depth() == depth; }
+    std::string_view name() const { return view(xmlTextReaderConstName(reader_.get())); }
+    std::string_view localName() const { return view(xmlTextReaderConstLocalName(reader_.get())); }
+    bool hasNamespace() const { return xmlTextReaderConstNamespaceUri(reader_.get()) != nullptr; }
+    std::string_view value() const { return view(xmlTextReaderConstValue(reader_.get())); }
+
+    // Moves to the node that follows the node at `depth` where the cursor
+    // stands, past all of its children.
+    void moveAfter(int depth) {
+        if (ended_) return;
+        if (at(XML_READER_TYPE_ELEMENT, depth) && !isEmptyElement()) {
+            check(reader_.skipSubtree());
+            return;
+        }
+        while (this->depth() > depth)
+            if (!read()) return;
+        read();
+    }
+
+private:
+    bool isWhiteSpace() const {
+        int t = type();
+        return t == XML_READER_TYPE_WHITESPACE || t == XML_READER_TYPE_SIGNIFICANT_WHITESPACE;
+    }
+    // Takes the outcome of a move, and the kind and depth of the node moved
+    // to, which every step asks for several times.
+    bool check(int rc) {
+        if (rc == 1) {
+            type_ = xmlTextReaderNodeType(reader_.get());
+            depth_ = xmlTextReaderDepth(reader_.get());
+            return true;
+        }
+        ended_ = true;
+        type_ = -1;
+        depth_ = -1;
+        // The document was well-formed when it was checked; it changed since.
+        if (rc < 0) throw PlatformError("the document changed while it was read: " + reader_.errors().describe());
+        return false;
+    }
+
+    Reader reader_;
+    bool ended_ = false;
+    int type_ = -1;
+    int depth_ = -1;
+};
+
+bool XmlNode::isElement() const { return cursor_->at(XML_READER_TYPE_ELEMENT, depth_); }
+
+bool XmlNode::isElementNamed(std::string_view localName) const {
+    return isElement() && !cursor_->hasNamespace() && cursor_->localName() == localName;
+}
+
+std::string XmlNode::name() const { return isElement() ? std::string(cursor_->name()) : std::string(); }
+
+std::string XmlNode::text() const {
+    XmlCursor& cursor = *cursor_;
+    int type = cursor.ended() || cursor.depth() != depth_ ? -1 : cursor.type();
+    if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) return std::string(cursor.value());
+    if (type != XML_READER_TYPE_ELEMENT || cursor.isEmptyElement()) return {};
+    std::string text;
+    while (cursor.read() && !cursor.at(XML_READER_TYPE_END_ELEMENT, depth_)) {
+        int inner = cursor.type();
+        if (inner == XML_READER_TYPE_TEXT || inner == XML_READER_TYPE_CDATA) text += cursor.value();
+    }
+    return text;
+}
+
+XmlNode XmlNode::firstChild() const {
+    XmlCursor& cursor = *cursor_;
+    if (!isElement() || cursor.isEmptyElement()) return {};
+    if (!cursor.read() || !cursor.skipWhiteSpace()) return {};
+    if (cursor.depth() <= depth_) return {};
+    return XmlNode(cursor_, depth_ + 1);
+}
+
+XmlNode XmlNode::nextSibling() const {
+    XmlCursor& cursor = *cursor_;
+    cursor.moveAfter(depth_);
+    if (!cursor.skipWhiteSpace()) return {};
+    if (cursor.depth() != depth_ || cursor.type() == XML_READER_TYPE_END_ELEMENT) return {};
+    return XmlNode(cursor_, depth_);
+}
+
+XmlDocument::XmlDocument(ByteSource source, std::string name) : source_(std::move(source)), name_(std::move(name)) {}
+
+XmlDocument::~XmlDocument() = default;
+
+std::unique_ptr<XmlDocument> XmlDocument::open(ByteSource source, const std::string& name, std::string& error) {
+    if (std::optional<std::string> failure = checkWellFormed(source, name)) {
+        error = *failure;
+        return nullptr;
+    }
+    return std::unique_ptr<XmlDocument>(new XmlDocument(std::move(source), name));
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::load(const Url& url, std::string& error) {
+    std::optional<ByteSource> source;
+    try {
+        if (!url.localPath().empty())
+            source = ByteSource::fromFile(url.localPath());
+        else
+            source = loadResource(url);
+    } catch (const PlatformError& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+    return open(std::move(*source), url.kind() == Url::Kind::StandardInput ? std::string("-") : url.location(), error);
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::parse(std::string bytes, const std::string& name, std::string& error) {
+    return open(ByteSource::fromBytes(std::move(bytes)), name, error);
+}
+
+std::optional<XmlNode> XmlDocument::selectFirst(std::string_view path, std::string& error) {
+    std::optional<std::vector<PathStep>> steps = parsePath(path);
+    if (!steps) {
+        error = "the path is not a list of child steps";
+        return std::nullopt;
+    }
+    cursor_ = std::make_unique<XmlCursor>(source_, name_);
+    XmlCursor& cursor = *cursor_;
+    // The root element: the first element at the top of the document.
+    while (cursor.read() && !cursor.at(XML_READER_TYPE_ELEMENT, 0)) {
+    }
+    if (cursor.ended()) return XmlNode();
+    XmlNode node(cursor_.get(), 0);
+    const PathStep& root = steps->front();
+    if (!node.isElementNamed(root.name) || root.position > 1) return XmlNode();
+    for (std::size_t i = 1; i < steps->size(); ++i) {
+        const PathStep& step = (*steps)[i];
+        int wanted = step.position == 0 ? 1 : step.position;
+        int seen = 0;
+        XmlNode child = node.firstChild();
+        while (child && !(child.isElementNamed(step.name) && ++seen == wanted)) child = child.nextSibling();
+        if (!child) return XmlNode();
+        node = child;
+    }
+    return node;
+}
+
+}  // namespace feedbib::platform

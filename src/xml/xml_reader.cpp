@@ -1,0 +1,32 @@
+#include "xml_reader.hpp"
+
+#include "base/platform_error.hpp"
+
+namespace feedbib::platform {
+
+int StreamInput::read(void* self, char* buffer, int size) {
+    auto* input = static_cast<StreamInput*>(self);
+    try {
+        return static_cast<int>(input->stream->read(buffer, static_cast<std::size_t>(size)));
+    } catch (const std::exception& failure) {
+        input->errors->streamFailure = failure.what();
+        return -1;
+    }
+}
+
+Reader::Reader(std::unique_ptr<ByteStream> stream, const std::string& name)
+    : stream_(std::move(stream)), input_{stream_.get(), &errors_} {
+    initialiseParser();
+    {
+        ErrorScope scope(errors_);
+        reader_ = xmlReaderForIO(&StreamInput::read, &StreamInput::close, &input_, name.c_str(), nullptr, parseOptions);
+    }
+    if (reader_ == nullptr) throw PlatformError("cannot create an XML reader: " + errors_.describe());
+    xmlTextReaderSetStructuredErrorHandler(reader_, &ErrorCollector::collect, &errors_);
+}
+
+Reader::~Reader() {
+    if (reader_ != nullptr) xmlFreeTextReader(reader_);
+}
+
+}  // namespace feedbib::platform

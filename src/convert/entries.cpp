@@ -1,25 +1,26 @@
 #include "convert/entries.hpp"
 
 #include "convert/field_rules.hpp"
+#include "convert/records.hpp"
 
 namespace feedbib {
 
 namespace {
 
 void buildRecord(std::string& record, const platform::XmlNode& item, bool isPubMed) {
-    record = "@article{FixMe,\n";
+    record = entryRecordHeader;
     bool first = true;
     for (platform::XmlNode child = item.firstChild(); child; child = child.nextSibling()) {
         // Comments, processing instructions and character data that stand
         // directly in an item have no name and give no field.
         if (!child.isElement()) continue;
-        if (!first) record += ",\n";
+        if (!first) record += fieldSeparator;
         first = false;
         // The name comes first: reading the text moves past the children.
         std::string name = child.name();
         appendField(record, name, child.text(), isPubMed);
     }
-    record += "\n}\n\n";
+    record += entryRecordEnd;
 }
 
 }  // namespace
@@ -31,6 +32,10 @@ void writeEntries(platform::XmlNode firstItem, bool isPubMed, platform::Output& 
         buildRecord(record, node, isPubMed);
         out.write(record);
     }
+}
+
+void writeDocumentEntries(platform::XmlDocument& document, bool isPubMed, platform::Output& out) {
+    if (platform::XmlNode firstItem = document.selectFirst(itemPath)) writeEntries(firstItem, isPubMed, out);
 }
 
 }  // namespace feedbib

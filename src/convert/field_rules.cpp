@@ -1,6 +1,7 @@
 #include "convert/field_rules.hpp"
 
 #include "convert/pubmed_authors.hpp"
+#include "convert/records.hpp"
 #include "html/html_text.hpp"
 #include "text/text.hpp"
 
@@ -22,11 +23,7 @@ void appendField(std::string& record, std::string_view name, std::string_view te
         rewritten = reformatPubMedAuthors(value);
         value = rewritten;
     }
-    value = platform::trimBlanks(value);
-    record += fieldName;
-    record += " = {";
-    record += value;
-    record += '}';
+    appendFieldText(record, fieldName, platform::trimBlanks(value));
 }
 
 }  // namespace feedbib

@@ -1,11 +1,12 @@
-// The process entry: takes the arguments as UTF-8 text and runs the feeds,
-// with records going to standard output.
-#include "driver/feed_loop.hpp"
+// The process entry: takes the arguments as UTF-8 text and runs them, with
+// records going to standard output and usage errors to standard error.
+#include "driver/run.hpp"
 #include "io/output.hpp"
 #include "text/text.hpp"
 
 #include <csignal>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -14,12 +15,13 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(feedbib::platform::toValidUtf8(argv[i]));
-    feedbib::platform::StandardOutput out;
+    feedbib::platform::StandardOutput out(STDOUT_FILENO);
+    feedbib::platform::StandardOutput err(STDERR_FILENO);
     try {
-        return feedbib::runFeeds(arguments, out);
+        return feedbib::runCommandLine(arguments, out, err);
     } catch (...) {
-        // Not even the error record could be written; standard error stays
-        // silent, so the exit status is all that is left to tell.
+        // Not even the error record could be written; the exit status is
+        // all that is left to tell.
         return 1;
     }
 }

@@ -8,6 +8,7 @@
 #include "rendered_text_builder.hpp"
 #include "html_readings.hpp"
 #include "isolated_call.hpp"
+#include "text/ascii.hpp"
 
 #include <gumbo.h>
 
@@ -47,16 +48,6 @@ std::string_view elementName(const GumboElement& element) {
     return {piece.data, piece.length};
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 const GumboAttribute* attribute(const GumboElement& element, const char* name) {
     return gumbo_get_attribute(&element.attributes, name);
@@ -64,7 +55,7 @@ const GumboAttribute* attribute(const GumboElement& element, const char* name) {
 
 bool attributeIs(const GumboElement& element, const char* name, std::string_view value) {
     const GumboAttribute* a = attribute(element, name);
-    return a != nullptr && equalsIgnoringCase(a->value, value);
+    return a != nullptr && equalsIgnoringAsciiCase(a->value, value);
 }
 
 Role htmlRole(const GumboElement& element) {
@@ -118,8 +109,8 @@ Role htmlRole(const GumboElement& element) {
         return Role::cell;
     case GUMBO_TAG_UNKNOWN: {
         std::string_view name = elementName(element);
-        if (equalsIgnoringCase(name, "search")) return Role::block;
-        if (equalsIgnoringCase(name, "dialog"))
+        if (equalsIgnoringAsciiCase(name, "search")) return Role::block;
+        if (equalsIgnoringAsciiCase(name, "dialog"))
             return attribute(element, "open") != nullptr ? Role::block : Role::none;
         return Role::inlineBox;
     }
@@ -135,12 +126,12 @@ Role svgRole(const GumboElement& element) {
         element.tag == GUMBO_TAG_STYLE || element.tag == GUMBO_TAG_SCRIPT)
         return Role::none;
     std::string_view name = elementName(element);
-    if (equalsIgnoringCase(name, "text")) return Role::svgText;
+    if (equalsIgnoringAsciiCase(name, "text")) return Role::svgText;
     static constexpr std::string_view hidden[] = {
         "defs", "symbol", "clippath", "mask", "pattern", "marker", "lineargradient",
         "radialgradient", "filter", "metadata"};
     for (std::string_view h : hidden)
-        if (equalsIgnoringCase(name, h)) return Role::none;
+        if (equalsIgnoringAsciiCase(name, h)) return Role::none;
     return Role::svgContainer;
 }
 
@@ -148,8 +139,8 @@ Role mathRole(const GumboElement& element) {
     if (element.tag == GUMBO_TAG_MATH) return Role::atomic;
     if (element.tag == GUMBO_TAG_ANNOTATION_XML) return Role::none;
     std::string_view name = elementName(element);
-    if (equalsIgnoringCase(name, "annotation")) return Role::none;
-    if (equalsIgnoringCase(name, "semantics")) return Role::semantics;
+    if (equalsIgnoringAsciiCase(name, "annotation")) return Role::none;
+    if (equalsIgnoringAsciiCase(name, "semantics")) return Role::semantics;
     return Role::mathToken;
 }
 
@@ -229,7 +220,7 @@ const GumboNode* firstElementChild(const GumboNode* node) {
 // only content is one character.
 bool italicToken(const GumboNode* node) {
     const GumboElement& element = node->v.element;
-    if (!equalsIgnoringCase(elementName(element), "mi")) return false;
+    if (!equalsIgnoringAsciiCase(elementName(element), "mi")) return false;
     if (attributeIs(element, "mathvariant", "normal")) return false;
     if (element.children.length != 1) return false;
     auto* only = static_cast<const GumboNode*>(element.children.data[0]);
@@ -416,7 +407,7 @@ namespace {
 bool holdsForeignContent(std::string_view html) {
     for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
         std::string_view tag = html.substr(at + 1, 4);
-        if (equalsIgnoringCase(tag, "math") || equalsIgnoringCase(tag.substr(0, 3), "svg")) return true;
+        if (equalsIgnoringAsciiCase(tag, "math") || equalsIgnoringAsciiCase(tag.substr(0, 3), "svg")) return true;
     }
     return false;
 }
@@ -442,8 +433,8 @@ std::string withoutForeignContent(std::string_view html) {
             at = end == std::string_view::npos ? html.size() : open + end + 3;
             continue;
         }
-        std::size_t length = equalsIgnoringCase(name.substr(0, 4), "math") ? 4
-                             : equalsIgnoringCase(name.substr(0, 3), "svg") ? 3 : 0;
+        std::size_t length = equalsIgnoringAsciiCase(name.substr(0, 4), "math") ? 4
+                             : equalsIgnoringAsciiCase(name.substr(0, 3), "svg") ? 3 : 0;
         out += slash ? "</" : "<";
         if (length > 0) out += "span";
         at = open + 1 + slash + length;

@@ -1,6 +1,7 @@
 #include "isolated_call.hpp"
 
-#include <cerrno>
+#include "base/system_call.hpp"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,7 @@ namespace {
 
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = retryOnInterrupt([&] { return ::write(fd, data, size); });
         if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -49,15 +49,13 @@ std::optional<std::string> runIsolated(const std::function<std::optional<std::st
     std::string message;
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = retryOnInterrupt([&] { return ::read(pipeEnds[0], buffer, sizeof buffer); });
         if (n <= 0) break;
         message.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(pipeEnds[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    retryOnInterrupt([&] { return ::waitpid(child, &status, 0); });
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty() || message[0] != '1')
         return std::nullopt;
     return message.substr(1);

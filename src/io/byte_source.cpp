@@ -1,7 +1,8 @@
 #include "io/byte_source.hpp"
 
-#include "base/platform_error.hpp"
+#include "base/system_call.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,8 +13,8 @@ namespace feedbib::platform {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const std::string& path) {
-    throw PlatformError("cannot " + what + " " + path + ": " + std::strerror(errno));
+Failure failure(const std::string& what, const std::string& path) {
+    return Failure{"cannot " + what + " " + path + ": " + std::strerror(errno)};
 }
 
 class FileDescriptor {
@@ -34,22 +35,21 @@ private:
 // cost no system call each.
 class FileStream final : public ByteStream {
 public:
-    explicit FileStream(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_.get() < 0) fail("open", path_);
+    // On failure, why the file cannot be opened.
+    static Result<std::unique_ptr<FileStream>> open(const std::string& path) {
+        int fd = retryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+        if (fd < 0) return failure("open", path);
+        return std::unique_ptr<FileStream>(new FileStream(path, fd));
     }
-    std::size_t read(char* buffer, std::size_t size) override {
+
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
         if (next_ == filled_) {
             next_ = 0;
             filled_ = 0;
-            for (;;) {
-                ssize_t n = ::read(fd_.get(), block_.get(), blockSize);
-                if (n >= 0) {
-                    filled_ = static_cast<std::size_t>(n);
-                    break;
-                }
-                if (errno != EINTR) fail("read", path_);
-            }
-            if (filled_ == 0) return 0;
+            ssize_t n = retryOnInterrupt([&] { return ::read(fd_.get(), block_.get(), blockSize); });
+            if (n < 0) return failure("read", path_);
+            filled_ = static_cast<std::size_t>(n);
+            if (filled_ == 0) return std::size_t{0};
         }
         std::size_t n = std::min(size, filled_ - next_);
         std::memcpy(buffer, block_.get() + next_, n);
@@ -59,6 +59,8 @@ public:
     int fd() const { return fd_.get(); }
 
 private:
+    FileStream(const std::string& path, int fd) : path_(path), fd_(fd) {}
+
     static constexpr std::size_t blockSize = 1 << 20;
     std::string path_;
     FileDescriptor fd_;
@@ -70,12 +72,12 @@ private:
 class MemoryStream final : public ByteStream {
 public:
     explicit MemoryStream(std::shared_ptr<const std::vector<std::string>> chunks) : chunks_(std::move(chunks)) {}
-    std::size_t read(char* buffer, std::size_t size) override {
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
         while (chunk_ < chunks_->size() && next_ == (*chunks_)[chunk_].size()) {
             ++chunk_;
             next_ = 0;
         }
-        if (chunk_ == chunks_->size()) return 0;
+        if (chunk_ == chunks_->size()) return std::size_t{0};
         const std::string& bytes = (*chunks_)[chunk_];
         std::size_t n = std::min(size, bytes.size() - next_);
         std::memcpy(buffer, bytes.data() + next_, n);
@@ -91,34 +93,50 @@ private:
 
 }  // namespace
 
-ByteSource ByteSource::fromFile(const std::string& path) {
-    FileStream probe(path);
+void ChunkCollector::append(const char* data, std::size_t size) {
+    size_ += size;
+    while (size > 0) {
+        if (chunks_.empty() || chunks_.back().size() == chunkSize) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(chunkSize);
+        }
+        std::string& last = chunks_.back();
+        std::size_t n = std::min(size, chunkSize - last.size());
+        last.append(data, n);
+        data += n;
+        size -= n;
+    }
+}
+
+ByteSource ChunkCollector::take() {
+    size_ = 0;
+    return ByteSource::fromChunks(std::move(chunks_));
+}
+
+Result<ByteSource> ByteSource::fromFile(const std::string& path) {
+    Result<std::unique_ptr<FileStream>> probe = FileStream::open(path);
+    if (!probe) return probe.failure();
     struct stat info {};
-    if (::fstat(probe.fd(), &info) != 0) fail("examine", path);
+    if (::fstat((*probe)->fd(), &info) != 0) return failure("examine", path);
     if (S_ISDIR(info.st_mode)) {
         errno = EISDIR;
-        fail("read", path);
+        return failure("read", path);
     }
+    if (!S_ISREG(info.st_mode)) return fromDescriptor((*probe)->fd(), path);  // a pipe or a device reads once
     ByteSource source;
-    if (S_ISREG(info.st_mode)) {
-        source.path_ = path;
-        return source;
-    }
-    // A pipe or a device can be read only once.
-    std::vector<std::string> chunks;
+    source.path_ = path;
+    return source;
+}
+
+Result<ByteSource> ByteSource::fromDescriptor(int fd, const std::string& name) {
+    ChunkCollector bytes;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(ChunkCollector::chunkSize);
     for (;;) {
-        std::string chunk(1 << 20, '\0');
-        std::size_t filled = 0;
-        while (filled < chunk.size()) {
-            std::size_t n = probe.read(chunk.data() + filled, chunk.size() - filled);
-            if (n == 0) break;
-            filled += n;
-        }
-        chunk.resize(filled);
-        if (filled == 0) break;
-        chunks.push_back(std::move(chunk));
+        ssize_t n = retryOnInterrupt([&] { return ::read(fd, buffer.get(), ChunkCollector::chunkSize); });
+        if (n == 0) return bytes.take();
+        if (n < 0) return failure("read", name);
+        bytes.append(buffer.get(), static_cast<std::size_t>(n));
     }
-    return fromChunks(std::move(chunks));
 }
 
 ByteSource ByteSource::fromBytes(std::string bytes) {
@@ -133,16 +151,11 @@ ByteSource ByteSource::fromChunks(std::vector<std::string> chunks) {
     return source;
 }
 
-std::size_t ByteSource::bytesHeld() const {
-    std::size_t total = 0;
-    if (chunks_)
-        for (const std::string& chunk : *chunks_) total += chunk.size();
-    return total;
-}
-
-std::unique_ptr<ByteStream> ByteSource::open() const {
-    if (chunks_) return std::make_unique<MemoryStream>(chunks_);
-    return std::make_unique<FileStream>(path_);
+Result<std::unique_ptr<ByteStream>> ByteSource::open() const {
+    if (chunks_) return std::unique_ptr<ByteStream>(std::make_unique<MemoryStream>(chunks_));
+    Result<std::unique_ptr<FileStream>> stream = FileStream::open(path_);
+    if (!stream) return stream.failure();
+    return std::unique_ptr<ByteStream>(std::move(*stream));
 }
 
 }  // namespace feedbib::platform

@@ -2,6 +2,7 @@
 
 #include "base/platform_error.hpp"
 #include "base/version.hpp"
+#include "text/ascii.hpp"
 
 #include <curl/curl.h>
 
@@ -57,34 +58,6 @@ const std::string tooInflated = "the response inflates to more than 100 times it
 constexpr long connectTimeoutSeconds = 30;
 constexpr long stalledSeconds = 60;
 
-// Collects bytes in chunks of about 1 MiB, so that holding them never
-// needs a second copy, as one growing string would at every reallocation.
-class ChunkCollector {
-public:
-    static constexpr std::size_t chunkSize = 1 << 20;
-
-    void append(const char* data, std::size_t size) {
-        size_ += size;
-        while (size > 0) {
-            if (chunks_.empty() || chunks_.back().size() == chunkSize) {
-                chunks_.emplace_back();
-                chunks_.back().reserve(chunkSize);
-            }
-            std::string& last = chunks_.back();
-            std::size_t n = std::min(size, chunkSize - last.size());
-            last.append(data, n);
-            data += n;
-            size -= n;
-        }
-    }
-    std::size_t size() const { return size_; }
-    ByteSource take() { return ByteSource::fromChunks(std::move(chunks_)); }
-
-private:
-    std::vector<std::string> chunks_;
-    std::size_t size_ = 0;
-};
-
 struct Body {
     CURL* curl = nullptr;
     ChunkCollector bytes;
@@ -107,21 +80,7 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
     return n;
 }
 
-ByteSource readStandardInput() {
-    ChunkCollector bytes;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(ChunkCollector::chunkSize);
-    for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, buffer.get(), ChunkCollector::chunkSize);
-        if (n == 0) return bytes.take();
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw PlatformError(std::string("cannot read standard input: ") + std::strerror(errno));
-        }
-        bytes.append(buffer.get(), static_cast<std::size_t>(n));
-    }
-}
-
-ByteSource fetch(const std::string& location) {
+Result<ByteSource> fetch(const std::string& location) {
     static CurlGlobal global;
     CurlEasy easy;
     CURL* curl = easy.get();
@@ -148,23 +107,23 @@ ByteSource fetch(const std::string& location) {
     setOption(curl, CURLOPT_WRITEDATA, &body);
 
     CURLcode rc = curl_easy_perform(curl);
-    if (body.tooInflated) throw PlatformError(tooInflated);
-    if (rc != CURLE_OK) throw PlatformError(message[0] != '\0' ? message : curl_easy_strerror(rc));
+    if (body.tooInflated) return Failure{tooInflated};
+    if (rc != CURLE_OK) return Failure{message[0] != '\0' ? message : curl_easy_strerror(rc)};
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* scheme = nullptr;
     curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
-    bool http = scheme != nullptr && (std::strcmp(scheme, "HTTP") == 0 || std::strcmp(scheme, "HTTPS") == 0 ||
-                                      std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0);
-    if (http && status >= 400) throw PlatformError("the server answered with HTTP status " + std::to_string(status));
+    bool http = scheme != nullptr && (equalsIgnoringAsciiCase(scheme, "http") || equalsIgnoringAsciiCase(scheme, "https"));
+    if (http && status >= 400) return Failure{"the server answered with HTTP status " + std::to_string(status)};
     return body.bytes.take();
 }
 
 }  // namespace
 
-ByteSource loadResource(const Url& url) {
-    if (url.kind() == Url::Kind::StandardInput) return readStandardInput();
+Result<ByteSource> loadFeed(const Url& url) {
+    if (url.kind() == Url::Kind::StandardInput) return ByteSource::fromDescriptor(STDIN_FILENO, "standard input");
+    if (!url.localPath().empty()) return ByteSource::fromFile(url.localPath());
     return fetch(url.location());
 }
 

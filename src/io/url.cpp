@@ -1,10 +1,11 @@
 #include "io/url.hpp"
 
 #include "base/platform_error.hpp"
+#include "text/ascii.hpp"
 
 #include <uriparser/Uri.h>
 
-#include <cctype>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -92,14 +93,6 @@ std::string directoryUrl(const std::string& path) {
     return url;
 }
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // A file URL whose host is this machine.
 bool isLocalFile(const ParsedUri& uri) {
     return equalsIgnoringAsciiCase(uri.scheme(), "file") &&
@@ -108,7 +101,7 @@ bool isLocalFile(const ParsedUri& uri) {
 
 }  // namespace
 
-std::optional<Url> parseUrl(std::string_view argument) {
+Result<Url> parseUrl(std::string_view argument) {
     Url url;
     url.text_ = std::string(argument);
     if (argument == "-") {
@@ -116,7 +109,7 @@ std::optional<Url> parseUrl(std::string_view argument) {
         return url;
     }
     ParsedUri reference;
-    if (argument.empty() || !reference.parse(argument)) return std::nullopt;
+    if (argument.empty() || !reference.parse(argument)) return Failure{"not a well-formed URL"};
     if (reference.hasScheme()) {
         url.location_ = url.text_;
         if (isLocalFile(reference)) url.localPath_ = reference.decodedPath().value_or(std::string());

@@ -1,5 +1,7 @@
 #include "text/text.hpp"
 
+#include "text/ascii.hpp"
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -18,10 +20,6 @@ bool isAscii(std::string_view text) {
     for (unsigned char c : text)
         if (c >= 0x80) return false;
     return true;
-}
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 struct FreeDeleter {

@@ -2,6 +2,7 @@
 
 #include "attribute_counter.hpp"
 #include "base/platform_error.hpp"
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 #include "parser_setup.hpp"
 #include "xml_reader.hpp"
@@ -120,13 +121,15 @@ struct ContextOwner {
     }
 };
 
-// Reads up to `size` bytes, fewer only at the end.
-std::size_t readFull(ByteStream& stream, char* buffer, std::size_t size) {
+// On success, up to `size` bytes, fewer only at the end. On failure, why
+// the stream cannot be read.
+Result<std::size_t> readFull(ByteStream& stream, char* buffer, std::size_t size) {
     std::size_t filled = 0;
     while (filled < size) {
-        std::size_t n = stream.read(buffer + filled, size - filled);
-        if (n == 0) break;
-        filled += n;
+        Result<std::size_t> n = stream.read(buffer + filled, size - filled);
+        if (!n) return n;
+        if (*n == 0) break;
+        filled += *n;
     }
     return filled;
 }
@@ -150,19 +153,17 @@ bool declaresUtf8(std::string_view head) {
     if (open == std::string_view::npos) return false;
     std::size_t close = declaration.find(declaration[open], open + 1);
     if (close == std::string_view::npos) return false;
-    std::string lower;
-    for (char c : declaration.substr(open + 1, close - open - 1))
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower == "utf-8" || lower == "utf8";
+    std::string_view encoding = declaration.substr(open + 1, close - open - 1);
+    return equalsIgnoringAsciiCase(encoding, "utf-8") || equalsIgnoringAsciiCase(encoding, "utf8");
 }
 
 // Passes the bytes through the attribute watch on their way to the reader.
 class WatchedStream final : public ByteStream {
 public:
     explicit WatchedStream(std::unique_ptr<ByteStream> stream) : stream_(std::move(stream)) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-        std::size_t n = stream_->read(buffer, size);
-        if (!attributes_.feed(buffer, n)) throw PlatformError(tooManyAttributes());
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
+        Result<std::size_t> n = stream_->read(buffer, size);
+        if (n && !attributes_.feed(buffer, *n)) return Failure{tooManyAttributes()};
         return n;
     }
 
@@ -173,30 +174,32 @@ private:
 
 // The check by the reader itself, node by node: slower than the parse
 // below, and the same verdict as the reading that follows by construction.
-std::optional<std::string> checkWithReader(const ByteSource& source, const std::string& name) {
-    Reader reader(std::make_unique<WatchedStream>(source.open()), name);
+Status checkWithReader(const ByteSource& source, const std::string& name) {
+    Result<std::unique_ptr<ByteStream>> stream = source.open();
+    if (!stream) return stream.status();
+    Reader reader(std::make_unique<WatchedStream>(std::move(*stream)), name);
     int rc;
     while ((rc = reader.read()) == 1) {
         if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_CDATA) continue;
         const xmlChar* value = xmlTextReaderConstValue(reader.get());
         if (value != nullptr && !isValidUtf8(reinterpret_cast<const char*>(value)))
-            return atPosition(xmlTextReaderGetParserLineNumber(reader.get()),
-                              xmlTextReaderGetParserColumnNumber(reader.get()), invalidCdata);
+            return Status::failure(atPosition(xmlTextReaderGetParserLineNumber(reader.get()),
+                                              xmlTextReaderGetParserColumnNumber(reader.get()), invalidCdata));
     }
-    if (rc == 0) return std::nullopt;
-    return reader.errors().describe();
+    if (rc == 0) return Status::success();
+    return Status::failure(reader.errors().describe());
 }
 
 // The check by the push parser with handlers that build nothing, fed the
 // same pieces as the reader's parser; `buffer` holds the first `filled`
 // bytes of the stream.
-std::optional<std::string> checkWithParser(ByteStream& stream, const std::string& name, char* buffer,
-                                           std::size_t filled, std::size_t blockSize) {
+Status checkWithParser(ByteStream& stream, const std::string& name, char* buffer, std::size_t filled,
+                       std::size_t blockSize) {
     ErrorCollector errors;
     ErrorScope scope(errors);
     AttributeCounter attributes;
     // Before the parser spends time on them.
-    if (!attributes.feed(buffer, filled)) return tooManyAttributes();
+    if (!attributes.feed(buffer, filled)) return Status::failure(tooManyAttributes());
     std::size_t first = filled < firstPiece ? 0 : firstPiece;
     xmlSAXHandler handler = checkingHandler();
     xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, buffer, static_cast<int>(first), name.c_str());
@@ -212,42 +215,42 @@ std::optional<std::string> checkWithParser(ByteStream& stream, const std::string
         return xmlParseChunk(context, bytes, static_cast<int>(size), terminate) == 0 && context->wellFormed != 0 &&
                state.failure.empty();
     };
+    auto refusal = [&] { return Status::failure(state.failure.empty() ? errors.describe() : state.failure); };
     std::size_t at = first;
     for (;;) {
         for (; at + piece <= filled; at += piece)
-            if (!push(buffer + at, piece, 0)) return state.failure.empty() ? errors.describe() : state.failure;
+            if (!push(buffer + at, piece, 0)) return refusal();
         // Keep the bytes not yet given to the parser, and read more.
         std::size_t kept = filled - at;
         std::memmove(buffer, buffer + at, kept);
-        std::size_t more = readFull(stream, buffer + kept, blockSize - kept);
-        if (!attributes.feed(buffer + kept, more)) return tooManyAttributes();
-        filled = kept + more;
+        Result<std::size_t> more = readFull(stream, buffer + kept, blockSize - kept);
+        if (!more) return more.status();
+        if (!attributes.feed(buffer + kept, *more)) return Status::failure(tooManyAttributes());
+        filled = kept + *more;
         at = 0;
-        if (more == 0) {
-            if ((kept == 0 || push(buffer, kept, 0)) && push(nullptr, 0, 1)) return std::nullopt;
-            return state.failure.empty() ? errors.describe() : state.failure;
+        if (*more == 0) {
+            if ((kept == 0 || push(buffer, kept, 0)) && push(nullptr, 0, 1)) return Status::success();
+            return refusal();
         }
     }
 }
 
 }  // namespace
 
-std::optional<std::string> checkWellFormed(const ByteSource& source, const std::string& name) {
+Status checkWellFormed(const ByteSource& source, const std::string& name) {
     initialiseParser();
     const std::size_t blockSize = 1 << 16;
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(blockSize);
-    try {
-        std::unique_ptr<ByteStream> stream = source.open();
-        std::size_t filled = readFull(*stream, buffer.get(), blockSize);
-        if (filled == 0) return std::string("the document is empty");
-        // libxml2's push parser does not always come to the same verdict on
-        // a document in another encoding when its bytes come in other
-        // pieces; for those, the check is the reader's own.
-        if (!declaresUtf8(std::string_view(buffer.get(), filled))) return checkWithReader(source, name);
-        return checkWithParser(*stream, name, buffer.get(), filled, blockSize);
-    } catch (const PlatformError& failure) {
-        return std::string(failure.what());
-    }
+    Result<std::unique_ptr<ByteStream>> stream = source.open();
+    if (!stream) return stream.status();
+    Result<std::size_t> filled = readFull(**stream, buffer.get(), blockSize);
+    if (!filled) return filled.status();
+    if (*filled == 0) return Status::failure("the document is empty");
+    // libxml2's push parser does not always come to the same verdict on a
+    // document in another encoding when its bytes come in other pieces; for
+    // those, the check is the reader's own.
+    if (!declaresUtf8(std::string_view(buffer.get(), *filled))) return checkWithReader(source, name);
+    return checkWithParser(**stream, name, buffer.get(), *filled, blockSize);
 }
 
 }  // namespace feedbib::platform

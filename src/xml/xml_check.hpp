@@ -4,15 +4,17 @@
 // layer; relies on libxml2's SAX parser.
 #pragma once
 
+#include "base/result.hpp"
 #include "io/byte_source.hpp"
 
-#include <optional>
 #include <string>
 
 namespace feedbib::platform {
 
-// The description of the first error, or nothing when the document is
-// well-formed. `name` stands for the document in libxml2's messages.
-std::optional<std::string> checkWellFormed(const ByteSource& source, const std::string& name);
+// On success, the document is well-formed and within the reader's limits.
+// On failure, the description of the first error ("line L, column C:
+// what"), or why the bytes cannot be read. `name` stands for the document
+// in libxml2's messages.
+Status checkWellFormed(const ByteSource& source, const std::string& name);
 
 }  // namespace feedbib::platform

@@ -1,10 +1,8 @@
 #include "xml/xml_document.hpp"
 
 #include "base/platform_error.hpp"
-#include "io/loader.hpp"
 #include "xml_check.hpp"
 #include "parser_setup.hpp"
-#include "xml_path.hpp"
 #include "xml_reader.hpp"
 
 #include <libxml/xmlreader.h>
@@ -24,7 +22,7 @@ std::string_view view(const xmlChar* text) {
 // The second reading of a document, forward only, shared by its nodes.
 class XmlCursor {
 public:
-    XmlCursor(const ByteSource& source, const std::string& name) : reader_(source.open(), name) {}
+    XmlCursor(const ByteSource& source, const std::string& name) : reader_(openAgain(source), name) {}
 
     // Moves to the next node in document order; false at the end.
     bool read() { return check(reader_.read()); }
@@ -60,6 +58,14 @@ public:
     }
 
 private:
+    // The source opened for the second reading; it opened for the first, so
+    // a failure now means it changed in between.
+    static std::unique_ptr<ByteStream> openAgain(const ByteSource& source) {
+        Result<std::unique_ptr<ByteStream>> stream = source.open();
+        if (!stream) throw PlatformError(stream.message());
+        return std::move(*stream);
+    }
+
     bool isWhiteSpace() const {
         int t = type();
         return t == XML_READER_TYPE_WHITESPACE || t == XML_READER_TYPE_SIGNIFICANT_WHITESPACE;
@@ -127,49 +133,27 @@ XmlDocument::XmlDocument(ByteSource source, std::string name) : source_(std::mov
 
 XmlDocument::~XmlDocument() = default;
 
-std::unique_ptr<XmlDocument> XmlDocument::open(ByteSource source, const std::string& name, std::string& error) {
-    if (std::optional<std::string> failure = checkWellFormed(source, name)) {
-        error = *failure;
-        return nullptr;
-    }
+Result<std::unique_ptr<XmlDocument>> XmlDocument::open(ByteSource source, const std::string& name) {
+    Status checked = checkWellFormed(source, name);
+    if (!checked) return Failure{checked.message()};
     return std::unique_ptr<XmlDocument>(new XmlDocument(std::move(source), name));
 }
 
-std::unique_ptr<XmlDocument> XmlDocument::load(const Url& url, std::string& error) {
-    std::optional<ByteSource> source;
-    try {
-        if (!url.localPath().empty())
-            source = ByteSource::fromFile(url.localPath());
-        else
-            source = loadResource(url);
-    } catch (const PlatformError& failure) {
-        error = failure.what();
-        return nullptr;
-    }
-    return open(std::move(*source), url.kind() == Url::Kind::StandardInput ? std::string("-") : url.location(), error);
+Result<std::unique_ptr<XmlDocument>> XmlDocument::parse(std::string bytes, const std::string& name) {
+    return open(ByteSource::fromBytes(std::move(bytes)), name);
 }
 
-std::unique_ptr<XmlDocument> XmlDocument::parse(std::string bytes, const std::string& name, std::string& error) {
-    return open(ByteSource::fromBytes(std::move(bytes)), name, error);
-}
-
-std::optional<XmlNode> XmlDocument::selectFirst(std::string_view path, std::string& error) {
-    std::optional<std::vector<PathStep>> steps = parsePath(path);
-    if (!steps) {
-        error = "the path is not a list of child steps";
-        return std::nullopt;
-    }
+XmlNode XmlDocument::selectFirst(std::span<const PathStep> path) {
     cursor_ = std::make_unique<XmlCursor>(source_, name_);
     XmlCursor& cursor = *cursor_;
     // The root element: the first element at the top of the document.
     while (cursor.read() && !cursor.at(XML_READER_TYPE_ELEMENT, 0)) {
     }
-    if (cursor.ended()) return XmlNode();
+    if (cursor.ended() || path.empty()) return XmlNode();
     XmlNode node(cursor_.get(), 0);
-    const PathStep& root = steps->front();
+    const PathStep& root = path.front();
     if (!node.isElementNamed(root.name) || root.position > 1) return XmlNode();
-    for (std::size_t i = 1; i < steps->size(); ++i) {
-        const PathStep& step = (*steps)[i];
+    for (const PathStep& step : path.subspan(1)) {
         int wanted = step.position == 0 ? 1 : step.position;
         int seen = 0;
         XmlNode child = node.firstChild();

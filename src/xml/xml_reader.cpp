@@ -6,12 +6,10 @@ namespace feedbib::platform {
 
 int StreamInput::read(void* self, char* buffer, int size) {
     auto* input = static_cast<StreamInput*>(self);
-    try {
-        return static_cast<int>(input->stream->read(buffer, static_cast<std::size_t>(size)));
-    } catch (const std::exception& failure) {
-        input->errors->streamFailure = failure.what();
-        return -1;
-    }
+    Result<std::size_t> n = input->stream->read(buffer, static_cast<std::size_t>(size));
+    if (n) return static_cast<int>(*n);
+    input->errors->streamFailure = n.message();
+    return -1;
 }
 
 Reader::Reader(std::unique_ptr<ByteStream> stream, const std::string& name)

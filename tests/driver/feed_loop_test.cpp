@@ -1,7 +1,7 @@
 #include "driver/feed_loop.hpp"
 
 #include "base/platform_error.hpp"
-#include "driver/error_record.hpp"
+#include "convert/records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(RunFeeds, AnExceptionWhileWritingEndsTheRunWithOneErrorRecord) {
     std::string first = writeFeed("net-a.xml", "<item><title>A</title></item><item><title>B</title></item>");
     std::string second = writeFeed("net-b.xml", "<item><title>C</title></item>");
     FailingOutput out(2);
-    std::vector<std::string> arguments = {first, second};
+    std::vector<FeedArgument> arguments = {{first, false}, {second, false}};
     EXPECT_EQ(runFeeds(arguments, out), 1);
     EXPECT_EQ(out.text,
               "@article{FixMe,\ntitle = {A}\n}\n\n"
@@ -57,7 +57,7 @@ TEST(RunFeeds, AnExceptionWhileWritingEndsTheRunWithOneErrorRecord) {
 
 TEST(RunFeeds, WhenTheErrorRecordCannotBeWrittenEitherTheFailureReachesTheCaller) {
     FailingOutput out(1);
-    std::vector<std::string> arguments = {"not a url"};
+    std::vector<FeedArgument> arguments = {{"not a url", false}};
     // The first write (the error record for the URL) fails inside the net;
     // the net's own record is the second write and goes through.
     EXPECT_EQ(runFeeds(arguments, out), 1);

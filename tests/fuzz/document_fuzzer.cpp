@@ -2,13 +2,15 @@
 // same code the binary runs. The first byte chooses PubMed mode; the rest
 // is the document. Checks that the output is valid UTF-8 and is exactly
 // the records it must be: the two load-error records when the document
-// cannot be parsed (their messages made valid UTF-8), the selection error
-// record when the item path fails, and otherwise one entry record of the
-// exact layout for every item, with the item's field names in order.
+// cannot be parsed (their messages made valid UTF-8), and otherwise one
+// entry record of the exact layout for every item, with the item's field
+// names in order.
 #include "document_shape.hpp"
 #include "record_checks.hpp"
 
-#include "driver/feed_loop.hpp"
+#include "base/result.hpp"
+#include "convert/entries.hpp"
+#include "convert/records.hpp"
 #include "io/output.hpp"
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
@@ -23,35 +25,28 @@ namespace {
 
 using feedbib::fuzz::errorRecord;
 using feedbib::fuzz::require;
+using feedbib::Result;
 namespace platform = feedbib::platform;
 
 void checkDocument(std::string_view bytes, bool isPubMed) {
     const std::string shownName = "fuzz.xml";
-    std::string loadError;
-    std::unique_ptr<platform::XmlDocument> document =
-        platform::XmlDocument::parse(std::string(bytes), shownName, loadError);
+    Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::parse(std::string(bytes), shownName);
     platform::StringOutput out;
-    const bool converted = feedbib::convertDocument(document.get(), loadError, shownName, isPubMed, out);
+    if (document)
+        feedbib::writeDocumentEntries(**document, isPubMed, out);
+    else
+        feedbib::writeDocumentFailure(shownName, document.message(), out);
     require(platform::isValidUtf8(out.text), "the output is not valid UTF-8");
 
-    if (document == nullptr) {
-        require(!converted, "a failed parse is reported as success");
-        require(!loadError.empty(), "a failed parse has no description");
+    if (!document) {
+        require(!document.message().empty(), "a failed parse has no description");
         require(out.text == errorRecord("Invalid XML document at " + shownName) +
-                                errorRecord("NSXMLDocument returned error " + platform::toValidUtf8(loadError)),
+                                errorRecord("NSXMLDocument returned error " + platform::toValidUtf8(document.message())),
                 "a failed parse does not give exactly the two load-error records");
         return;
     }
-    std::string shapeError;
-    std::optional<std::vector<feedbib::fuzz::FieldNames>> shape = feedbib::fuzz::itemFieldNames(bytes, shapeError);
-    if (!shape) {
-        require(!converted, "a failed selection is reported as success");
-        require(out.text == errorRecord("XPath /rss[1]/channel[1]/item returned error " +
-                                       platform::toValidUtf8(shapeError)),
-                "a failed selection does not give exactly its error record");
-        return;
-    }
-    require(converted, "a converted document is reported as a failure");
+    Result<std::vector<feedbib::fuzz::FieldNames>> shape = feedbib::fuzz::itemFieldNames(bytes);
+    require(shape.ok(), "a document that parsed once does not parse again");
     require(feedbib::fuzz::isEntrySequence(out.text, *shape),
             "the output is not one exact entry record per item, in order");
 }

@@ -1,18 +1,17 @@
 #include "document_shape.hpp"
 
+#include "convert/entries.hpp"
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
 
 namespace feedbib::fuzz {
 
-std::optional<std::vector<FieldNames>> itemFieldNames(std::string_view bytes, std::string& error) {
-    std::unique_ptr<platform::XmlDocument> document =
-        platform::XmlDocument::parse(std::string(bytes), "shape.xml", error);
-    if (document == nullptr) return std::nullopt;
-    std::optional<platform::XmlNode> first = document->selectFirst("/rss[1]/channel[1]/item", error);
-    if (!first) return std::nullopt;
+Result<std::vector<FieldNames>> itemFieldNames(std::string_view bytes) {
+    Result<std::unique_ptr<platform::XmlDocument>> document =
+        platform::XmlDocument::parse(std::string(bytes), "shape.xml");
+    if (!document) return document.failure();
     std::vector<FieldNames> shape;
-    for (platform::XmlNode node = *first; node; node = node.nextSibling()) {
+    for (platform::XmlNode node = (*document)->selectFirst(itemPath); node; node = node.nextSibling()) {
         if (!node.isElementNamed("item")) continue;
         FieldNames names;
         for (platform::XmlNode child = node.firstChild(); child; child = child.nextSibling()) {

@@ -6,7 +6,8 @@
 
 #include "record_checks.hpp"
 
-#include <optional>
+#include "base/result.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,9 @@
 namespace feedbib::fuzz {
 
 // The field names, `link` already written as `url`, of every item element
-// among the first selected item and its siblings; nothing, with the
-// description in `error`, when the document cannot be opened or the item
-// path cannot be followed. Names are read without reading any text.
-std::optional<std::vector<FieldNames>> itemFieldNames(std::string_view bytes, std::string& error);
+// among the first selected item and its siblings, none when the item path
+// selects nothing. On failure, why the document cannot be opened. Names
+// are read without reading any text.
+Result<std::vector<FieldNames>> itemFieldNames(std::string_view bytes);
 
 }  // namespace feedbib::fuzz

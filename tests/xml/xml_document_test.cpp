@@ -8,27 +8,25 @@
 namespace feedbib::platform {
 namespace {
 
+constexpr PathStep itemPath[] = {{"rss", 1}, {"channel", 1}, {"item", 0}};
+
 std::unique_ptr<XmlDocument> parseOrFail(const std::string& xml) {
-    std::string error;
-    std::unique_ptr<XmlDocument> document = XmlDocument::parse(xml, "test.xml", error);
-    EXPECT_NE(document, nullptr) << error;
-    return document;
+    Result<std::unique_ptr<XmlDocument>> document = XmlDocument::parse(xml, "test.xml");
+    EXPECT_TRUE(document.ok()) << document.message();
+    return document.ok() ? std::move(*document) : nullptr;
 }
 
 std::string parseError(const std::string& xml) {
-    std::string error;
-    EXPECT_EQ(XmlDocument::parse(xml, "test.xml", error), nullptr);
-    return error;
+    Result<std::unique_ptr<XmlDocument>> document = XmlDocument::parse(xml, "test.xml");
+    EXPECT_FALSE(document.ok());
+    return document.ok() ? std::string() : document.message();
 }
 
 // Every element under the selected node, read to the end through the
 // cursor: "name=text" of each child of each sibling.
-std::vector<std::string> readAll(XmlDocument& document, std::string_view path) {
-    std::string error;
-    std::optional<XmlNode> first = document.selectFirst(path, error);
-    EXPECT_TRUE(first.has_value()) << error;
+std::vector<std::string> readAll(XmlDocument& document, std::span<const PathStep> path = itemPath) {
     std::vector<std::string> seen;
-    for (XmlNode node = first.value_or(XmlNode()); node; node = node.nextSibling()) {
+    for (XmlNode node = document.selectFirst(path); node; node = node.nextSibling()) {
         seen.push_back("[" + node.name() + "]");
         for (XmlNode child = node.firstChild(); child; child = child.nextSibling()) {
             std::string name = child.name();
@@ -42,23 +40,24 @@ TEST(XmlCursor, WalksSiblingsAndChildrenForwardSkippingWhiteSpace) {
     auto document = parseOrFail(
         "<rss>\n <channel>\n  <title>T</title>\n  <item>\n   <a>1</a>\n   <b><c>2</c> <d>3</d></b>\n"
         "   <e/>\n  </item>\n  <!-- c -->\n  <item/>\n  <other><x>9</x></other>\n </channel>\n</rss>\n");
-    EXPECT_EQ(readAll(*document, "/rss[1]/channel[1]/item"),
+    EXPECT_EQ(readAll(*document),
               (std::vector<std::string>{"[item]", "a=1", "b=23", "e=", "[]", "[item]", "[other]", "x=9"}));
 }
 
 TEST(XmlCursor, SelectsThePositionsThePathNames) {
     auto document = parseOrFail(
         "<rss><channel><item><n>first</n></item></channel><channel><item><n>second</n></item></channel></rss>");
-    EXPECT_EQ(readAll(*document, "/rss[1]/channel[2]/item"), (std::vector<std::string>{"[item]", "n=second"}));
+    constexpr PathStep secondChannel[] = {{"rss", 1}, {"channel", 2}, {"item", 0}};
+    EXPECT_EQ(readAll(*document, secondChannel), (std::vector<std::string>{"[item]", "n=second"}));
+    constexpr PathStep secondItem[] = {{"rss", 1}, {"channel", 1}, {"item", 2}};
+    EXPECT_EQ(readAll(*parseOrFail("<rss><channel><item><n>1</n></item><item><n>2</n></item></channel></rss>"),
+                      secondItem),
+              (std::vector<std::string>{"[item]", "n=2"}));
 
-    std::string error;
-    EXPECT_FALSE(*parseOrFail("<feed><channel><item/></channel></feed>")->selectFirst("/rss[1]/channel[1]/item", error));
-    EXPECT_FALSE(*parseOrFail("<rss><channel/></rss>")->selectFirst("/rss[1]/channel[1]/item", error));
-    for (std::string_view path : {"rss", "/rss/channel/item", "/rss[0]/item", "//item", "/rss[1]/@x", "/rss[a]"}) {
-        std::string message;
-        EXPECT_FALSE(parseOrFail("<rss/>")->selectFirst(path, message).has_value()) << path;
-        EXPECT_FALSE(message.empty());
-    }
+    // A path that selects nothing gives an empty node.
+    for (std::string xml : {"<feed><channel><item/></channel></feed>", "<rss><channel/></rss>", "<rss/>",
+                            "<x:rss xmlns:x=\"urn:x\"><channel><item/></channel></x:rss>"})
+        EXPECT_FALSE(parseOrFail(xml)->selectFirst(itemPath)) << xml;
 }
 
 TEST(XmlDocument, ParseErrorsGiveLineColumnAndProblem) {
@@ -69,7 +68,7 @@ TEST(XmlDocument, ParseErrorsGiveLineColumnAndProblem) {
     // stands: the reader reads on, and so does the check.
     std::string padding(4096, ' ');
     auto sloppy = parseOrFail("<rss><channel><item>" + padding + "<dc:creator>x</dc:creator></item></channel></rss>");
-    EXPECT_EQ(readAll(*sloppy, "/rss[1]/channel[1]/item"), (std::vector<std::string>{"[item]", "dc:creator=x"}));
+    EXPECT_EQ(readAll(*sloppy), (std::vector<std::string>{"[item]", "dc:creator=x"}));
     // Nor does a warning.
     EXPECT_TRUE(parseOrFail("<rss xmlns:x=\"relative\"><x:t>a</x:t></rss>"));
 }
@@ -89,11 +88,11 @@ TEST(XmlDocument, TheCheckAndTheReaderAgreeOnDepthAndTextLimits) {
         return "<rss><channel><item><t>" + std::string(length, 'x') + "</t></item></channel></rss>";
     };
     auto deepest = parseOrFail(nested(253));  // 257 elements open at the innermost
-    EXPECT_EQ(readAll(*deepest, "/rss[1]/channel[1]/item"), (std::vector<std::string>{"[item]", "t=x"}));
+    EXPECT_EQ(readAll(*deepest), (std::vector<std::string>{"[item]", "t=x"}));
     EXPECT_EQ(parseError(nested(254)), "line 1, column 785: elements are nested deeper than 256 levels");
 
     auto longest = parseOrFail(longText(10000000));
-    EXPECT_EQ(readAll(*longest, "/rss[1]/channel[1]/item").at(1).size(), 10000002u);
+    EXPECT_EQ(readAll(*longest).at(1).size(), 10000002u);
     std::string tooLong = parseError(longText(10000001));
     EXPECT_EQ(tooLong.rfind("line 1, column ", 0), 0u) << tooLong;
     EXPECT_NE(tooLong.find(": a text is longer than 10000000 bytes"), std::string::npos) << tooLong;
@@ -103,7 +102,7 @@ TEST(XmlDocument, ExternalEntitiesAreNeverLoaded) {
     auto document = parseOrFail(
         "<!DOCTYPE rss [<!ENTITY e SYSTEM \"file:///etc/hostname\"><!ENTITY i \"inside\">]>"
         "<rss><channel><item><t>[&e;]</t><u>&i;</u></item></channel></rss>");
-    EXPECT_EQ(readAll(*document, "/rss[1]/channel[1]/item"), (std::vector<std::string>{"[item]", "t=[]", "u=inside"}));
+    EXPECT_EQ(readAll(*document), (std::vector<std::string>{"[item]", "t=[]", "u=inside"}));
 }
 
 }  // namespace

@@ -1,19 +1,24 @@
-// Loading the bytes of a feed: http, https, ftp and file URLs through
-// libcurl, and standard input. Redirects are followed to http and https
-// only, TLS certificates are verified, compressed responses are accepted,
-// and an HTTP status of 400 or more is a failure. A connection that cannot
+// Loading the bytes of a feed: local files and standard input, and http,
+// https, ftp and remote file URLs through libcurl. Redirects are followed
+// to http and https only, TLS certificates are verified, compressed
+// responses are accepted, and an HTTP status of 400 or more is a failure. A connection that cannot
 // be made in 30 s, or a transfer slower than a byte a second for a minute,
 // fails; so does a compressed body that inflates past 128 MiB to more than
 // 100 times the bytes received.
 #pragma once
 
+#include "base/result.hpp"
 #include "io/byte_source.hpp"
 #include "io/url.hpp"
 
 namespace feedbib::platform {
 
-// The whole resource, held in memory in the pieces it came in; raises
-// PlatformError with a short description when it cannot be loaded.
-ByteSource loadResource(const Url& url);
+// On success, the bytes of the feed, ready to be read as often as needed: a
+// regular local file stays on disk, anything else is held in memory in the
+// pieces it came in. On failure, a short description of what went wrong
+// ("cannot open PATH: No such file or directory", libcurl's message, "the
+// server answered with HTTP status 404"). Raises PlatformError only when
+// libcurl cannot be set up.
+Result<ByteSource> loadFeed(const Url& url);
 
 }  // namespace feedbib::platform

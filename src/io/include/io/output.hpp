@@ -1,6 +1,6 @@
 // Where records go: an output that takes each record whole. Standard
-// output writes with write(2), unbuffered; a string output keeps the bytes
-// for tests and fuzzing.
+// output and standard error write with write(2), unbuffered; a string
+// output keeps the bytes for tests and fuzzing.
 #pragma once
 
 #include <string>
@@ -16,9 +16,14 @@ public:
     virtual void write(std::string_view bytes) = 0;
 };
 
+// A file descriptor of the process: standard output unless told otherwise.
 class StandardOutput final : public Output {
 public:
+    explicit StandardOutput(int fd = 1) : fd_(fd) {}
     void write(std::string_view bytes) override;
+
+private:
+    int fd_;
 };
 
 class StringOutput final : public Output {

@@ -4,7 +4,8 @@
 // input. Relies on uriparser.
 #pragma once
 
-#include <optional>
+#include "base/result.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -24,16 +25,17 @@ public:
     const std::string& localPath() const { return localPath_; }
 
 private:
-    friend std::optional<Url> parseUrl(std::string_view argument);
+    friend Result<Url> parseUrl(std::string_view argument);
     std::string text_;
     std::string location_;
     std::string localPath_;
     Kind kind_ = Kind::Absolute;
 };
 
-// The location named by an argument, or nothing when the argument is not a
-// well-formed URL. May raise PlatformError when the current directory
-// cannot be found.
-std::optional<Url> parseUrl(std::string_view argument);
+// On success, the location an argument names. On failure (the argument is
+// not a well-formed URL reference), "not a well-formed URL". Raises
+// PlatformError when a relative reference needs the current directory and
+// it cannot be found.
+Result<Url> parseUrl(std::string_view argument);
 
 }  // namespace feedbib::platform

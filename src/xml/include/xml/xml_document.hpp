@@ -7,11 +7,11 @@
 // space is not a node. Relies on libxml2's streaming reader.
 #pragma once
 
+#include "base/result.hpp"
 #include "io/byte_source.hpp"
-#include "io/url.hpp"
 
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,28 +48,36 @@ private:
     int depth_ = 0;
 };
 
+// One step of a path of child elements: the element's name, in no
+// namespace, and its position among its siblings of that name (1 for the
+// first; 0 for every one, which only the last step may take).
+struct PathStep {
+    std::string_view name;
+    int position = 0;
+};
+
 class XmlDocument {
 public:
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
     ~XmlDocument();
 
-    // Loads the resource and checks that it is well-formed. On failure
-    // gives nothing and puts a short description of what went wrong in
-    // `error`.
-    static std::unique_ptr<XmlDocument> load(const Url& url, std::string& error);
-    // The same for bytes held in memory; `name` stands for the document in
-    // messages.
-    static std::unique_ptr<XmlDocument> parse(std::string bytes, const std::string& name, std::string& error);
+    // Checks that the bytes are a well-formed document; `name` stands for
+    // it in messages. On success, the document, ready to be read. On
+    // failure, a short description of the first error ("line L, column C:
+    // what the parser says"), or why the bytes cannot be read.
+    static Result<std::unique_ptr<XmlDocument>> open(ByteSource source, const std::string& name);
+    // The same for bytes held in memory.
+    static Result<std::unique_ptr<XmlDocument>> parse(std::string bytes, const std::string& name);
 
-    // The first node that a path of child steps ("/a[1]/b[1]/c") selects,
-    // an empty node when it selects nothing, or nothing with a description
-    // in `error`. Starts the reading of the document; call it once.
-    std::optional<XmlNode> selectFirst(std::string_view path, std::string& error);
+    // The first element that the path selects from the root element down,
+    // or an empty node when it selects nothing. Starts the reading of the
+    // document; call it once. Raises PlatformError when the document turns
+    // out to have changed since it was checked.
+    XmlNode selectFirst(std::span<const PathStep> path);
 
 private:
     XmlDocument(ByteSource source, std::string name);
-    static std::unique_ptr<XmlDocument> open(ByteSource source, const std::string& name, std::string& error);
 
     ByteSource source_;
     std::string name_;

@@ -1,0 +1,51 @@
+// The command line as data: the words after the program's name parsed,
+// before anything runs, into what to do, the feeds in order (each with the
+// PubMed mode it is read in) and the options of the run. Relies only on
+// the standard library and the failure convention.
+#pragma once
+
+#include "base/result.hpp"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace feedbib {
+
+struct FeedArgument {
+    std::string text;  // the word as it was given
+    bool isPubMed = false;
+    bool operator==(const FeedArgument&) const = default;
+};
+
+struct CommandLine {
+    enum class Action { convert, showHelp, showVersion };
+    static constexpr int defaultJobs = 8;
+    static constexpr int maxJobs = 1000;
+
+    Action action = Action::convert;
+    std::vector<FeedArgument> feeds;
+    bool cite = false;                    // citation mode, for the whole run
+    std::vector<std::string> knownFiles;  // --known, in order
+    int jobs = defaultJobs;               // transfers at a time
+};
+
+// Every option word the parser knows, for --help, the man page and the
+// shell completions to be checked against.
+std::span<const std::string_view> knownOptions();
+
+// On success, the command line. On failure, the usage error ("unknown
+// option --foo", "--known needs --cite"), for the caller to write as
+// "feedbib: MESSAGE (see --help)" and end with status 2.
+//
+// The rules: --help (-h) and --version (-V) win wherever they stand before
+// "--"; "--" makes every later word a feed; --pubmed, in any letter case,
+// turns PubMed mode on for the feeds after it; --cite turns citation mode
+// on for the whole run wherever it stands; --known FILE (or --known=FILE)
+// needs --cite; -j N, -jN, --jobs N and --jobs=N take a number from 1 to
+// 1000. Outside citation mode any other word is a feed, one that starts
+// with "-" included; in citation mode such a word, but "-" (standard
+// input), is an unknown option.
+Result<CommandLine> parseCommandLine(std::span<const std::string> words);
+
+}  // namespace feedbib

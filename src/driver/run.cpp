@@ -1,0 +1,28 @@
+#include "driver/run.hpp"
+
+#include "driver/command_line.hpp"
+#include "driver/feed_loop.hpp"
+#include "driver/usage.hpp"
+
+namespace feedbib {
+
+int runCommandLine(std::span<const std::string> words, platform::Output& out, platform::Output& err) {
+    Result<CommandLine> line = parseCommandLine(words);
+    if (!line) {
+        err.write("feedbib: " + line.message() + " (see --help)\n");
+        return 2;
+    }
+    switch (line->action) {
+    case CommandLine::Action::showHelp:
+        out.write(usageText());
+        return 0;
+    case CommandLine::Action::showVersion:
+        out.write(versionText());
+        return 0;
+    case CommandLine::Action::convert:
+        break;
+    }
+    return runFeeds(line->feeds, out);
+}
+
+}  // namespace feedbib

@@ -149,6 +149,18 @@ std::vector<std::string> keywordsFrom(const ItemSources& item) {
     return keywords;
 }
 
+// arXiv's announcement prefix goes; the blank that ends the first run, before
+// a styled one, stays.
+void removeArxivPrefix(StyledText& text) {
+    std::string& first = text.front().text;
+    std::string_view trimmed = platform::trimBlanks(first);
+    std::string stripped = stripArxivAbstractPrefix(first);
+    if (stripped == trimmed) return;
+    bool endsWithBlank = !first.empty() && first.back() == ' ';
+    first = stripped.empty() || !endsWithBlank ? stripped : stripped + ' ';
+    if (first.empty()) text.erase(text.begin());
+}
+
 // A description that is only the journal's name, a citation line or a
 // publisher profile's lines is no abstract.
 StyledText abstractFrom(const ItemSources& item, std::string_view journal) {
@@ -157,9 +169,7 @@ StyledText abstractFrom(const ItemSources& item, std::string_view journal) {
         if (isProfileText(markup)) return text;
         text = styled(markup);
         if (!text) return text;
-        std::string& first = text->front().text;
-        first = std::string(stripArxivAbstractPrefix(first));
-        if (first.empty()) text->erase(text->begin());
+        removeArxivPrefix(*text);
         std::string plain = plainText(*text);
         if (plain.empty() || (!journal.empty() && platform::namesEqual(plain, journal)) ||
             isCitationLine(plain, journal))

@@ -353,6 +353,169 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
     }
 }
 
+// Namespace declarations the small feeds below share.
+const std::string rdfRoot =
+    "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns=\"http://purl.org/rss/1.0/\" "
+    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:prism=\"http://prismstandard.org/namespaces/basic/2.0/\">";
+const std::string rssRoot =
+    "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+    "xmlns:prism=\"http://prismstandard.org/namespaces/basic/2.0/\" "
+    "xmlns:feedburner=\"http://rssnamespace.org/feedburner/ext/1.0\" "
+    "xmlns:content=\"http://purl.org/rss/1.0/modules/content/\"><channel>";
+const std::string atomRoot =
+    "<feed xmlns=\"http://www.w3.org/2005/Atom\" xmlns:arxiv=\"http://arxiv.org/schemas/atom\" "
+    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">";
+
+// The rules one at a time, each on a feed of its own.
+TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
+    const FeedCase cases[] = {
+        // RSS 0.90: items in the Netscape namespace.
+        {"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+         "xmlns=\"http://my.netscape.com/rdf/simple/0.9/\"><channel><title>Old News</title>"
+         "<link>https://old.example.org/</link></channel><item><title>First story</title>"
+         "<link>https://old.example.org/1</link></item></rdf:RDF>",
+         {{{"title", "First story"}, {"url", "https://old.example.org/1"}}}},
+        // RSS 0.91: only the first channel's items.
+        {"<rss version=\"0.91\"><channel><title>C</title><item><title>One</title><link>https://e.org/1</link>"
+         "<author>jdoe@example.org (Jane Doe)</author></item></channel>"
+         "<channel><item><title>Two</title></item></channel></rss>",
+         {{{"author", "Doe, Jane"}, {"title", "One"}, {"url", "https://e.org/1"}}}},
+        // Channel values come from the elements before the first item; a
+        // channel element after it is not read, for any item.
+        {rssRoot +
+             "<title>C</title><prism:issn>1111-1111</prism:issn><dc:publisher>P</dc:publisher>"
+             "<item><title>A</title><dc:creator>Ann Lee</dc:creator></item>"
+             "<prism:publicationName>Late Journal</prism:publicationName>"
+             "<item><title>B</title><dc:creator>Bo Kim</dc:creator><prism:eIssn>2222-2222</prism:eIssn>"
+             "<dc:publisher>Q</dc:publisher></item></channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "A"}, {"issn", "1111-1111"}, {"publisher", "P"}},
+          {{"author", "Kim, Bo"}, {"title", "B"}, {"issn", "2222-2222"}, {"publisher", "Q"}}}},
+        // MDPI's title decoration; Thieme's eFirst volume; a page range.
+        {rdfRoot +
+             "<channel><title>Fluids</title><prism:publicationName>Fluids</prism:publicationName></channel>"
+             "<item rdf:about=\"https://www.example-mdpi.com/2311-5521/9/5/120\">"
+             "<title>Fluids, Vol. 9, Pages 120: Invented Vortices behind a Plate</title>"
+             "<dc:creator>Ivo Horvat</dc:creator><prism:volume>eFirst</prism:volume>"
+             "<prism:number>5</prism:number><prism:pageRange>120-131</prism:pageRange>"
+             "<prism:issueIdentifier>5</prism:issueIdentifier></item>"
+             "<item><title>Results, Vol. 2, of an invented survey</title><dc:creator>Ivo Horvat</dc:creator>"
+             "<prism:startingPage>7</prism:startingPage><prism:endingPage>n/a</prism:endingPage></item></rdf:RDF>",
+         {{{"author", "Horvat, Ivo"},
+           {"title", "Invented Vortices behind a Plate"},
+           {"journal", "Fluids"},
+           {"number", "5"},
+           {"pages", "120--131"},
+           {"url", "https://www.example-mdpi.com/2311-5521/9/5/120"}},
+          {{"author", "Horvat, Ivo"}, {"title", "Results, Vol. 2, of an invented survey"}, {"journal", "Fluids"},
+           {"pages", "7"}}}},
+        // FeedBurner: the original link before the tracking one, and a
+        // DOI in it. An item's journal and dc:publisher before the
+        // channel's. Wiley's description is only a citation line.
+        {rssRoot +
+             "<title>Helvetica Chimica Acta</title><prism:publicationName>Helvetica Chimica "
+             "Acta</prism:publicationName><dc:publisher>Channel Press</dc:publisher>"
+             "<item><title>An invented dye</title><link>http://feeds.example.net/~r/hlca/~3/x1</link>"
+             "<feedburner:origLink>https://onlinelibrary.example.com/doi/10.1002/hlca.202100001?af=R"
+             "</feedburner:origLink><description>Helvetica Chimica Acta, EarlyView.</description>"
+             "<dc:creator>Ruth Keller</dc:creator></item>"
+             "<item><title>Another dye</title><link>https://e.org/2</link><dc:creator>Ruth Keller</dc:creator>"
+             "<prism:publicationName>Chemistry Letters of Nowhere</prism:publicationName>"
+             "<dc:publisher>Item Press</dc:publisher><description>A &lt;i&gt;blue&lt;/i&gt; one.</description>"
+             "</item></channel></rss>",
+         {{{"author", "Keller, Ruth"},
+           {"title", "An invented dye"},
+           {"journal", "Helvetica Chimica Acta"},
+           {"doi", "10.1002/hlca.202100001"},
+           {"url", "https://onlinelibrary.example.com/doi/10.1002/hlca.202100001?af=R"},
+           {"publisher", "Channel Press"}},
+          {{"author", "Keller, Ruth"},
+           {"title", "Another dye"},
+           {"journal", "Chemistry Letters of Nowhere"},
+           {"url", "https://e.org/2"},
+           {"publisher", "Item Press"},
+           {"abstract", "A <i>blue</i> one."}}}},
+        // Dates: the first source in the table's order that reads, not
+        // the first in the item. content:encoded before description. A
+        // bare address is nobody. PubMed and DOI identifiers.
+        {rssRoot +
+             "<title>C</title><item><title>Dated</title><pubDate>Fri, 05 Mar 2021 05:00:00 GMT</pubDate>"
+             "<dc:date>not a date</dc:date><prism:coverDate>2020-11-02</prism:coverDate>"
+             "<author>jdoe@example.org</author><description>Short.</description>"
+             "<content:encoded><![CDATA[<p>Long <b>form</b>.</p>]]></content:encoded>"
+             "<dc:identifier>pmid: 31234567</dc:identifier><dc:identifier>https://doi.org/10.5555/x.1</dc:identifier>"
+             "<category>Zoology</category><dc:subject>zoology</dc:subject><category>Botany</category>"
+             "</item></channel></rss>",
+         {{{"title", "Dated"},
+           {"year", "2020"},
+           {"month", "11"},
+           {"doi", "10.5555/x.1"},
+           {"keywords", "Zoology, Botany"},
+           {"pmid", "31234567"},
+           {"abstract", "Long <b>form</b>."}}}},
+        // Atom: a text title stands for itself; rel="self" is no URL and
+        // a link without rel is one; content before summary; labels before
+        // terms; the feed's title is the channel's, not an author.
+        {atomRoot +
+             "<title>Invented Letters</title><author><name>Feed Owner</name></author>"
+             "<entry><title type=\"text\">When a &lt; b holds</title><link rel=\"self\" href=\"https://e.org/self\"/>"
+             "<link href=\"https://e.org/a\"/><updated>2022-06-01T00:00:00Z</updated>"
+             "<category term=\"t1\" label=\"Label one\"/><category term=\"t2\"/>"
+             "<summary>Summary.</summary><content type=\"html\">&lt;p&gt;Content &lt;sup&gt;2&lt;/sup&gt;&lt;/p&gt;"
+             "</content><author><name>Doe, Jane</name></author></entry></feed>",
+         {{{"author", "Doe, Jane"},
+           {"title", "When a < b holds"},
+           {"year", "2022"},
+           {"month", "6"},
+           {"url", "https://e.org/a"},
+           {"keywords", "Label one, t2"},
+           {"abstract", "Content <sup>2</sup>"}}}},
+        // arXiv's announcement feed: the prefix leaves the abstract;
+        // dc:creator holds the list.
+        {atomRoot +
+             "<title>cs.LG updates on arXiv.org</title><entry><id>oai:arXiv.org:2401.05555v1</id>"
+             "<title>Learning invented things</title><link href=\"https://arxiv.org/abs/2401.05555\" "
+             "rel=\"alternate\" type=\"text/html\"/><summary>arXiv:2401.05555v1 Announce Type: new \n"
+             "Abstract: We learn.</summary><category term=\"cs.LG\"/><category term=\"stat.ML\"/>"
+             "<published>2024-01-11T00:00:00-05:00</published><arxiv:announce_type>new</arxiv:announce_type>"
+             "<dc:creator>Ada Byte, Bob Loop</dc:creator></entry></feed>",
+         {{{"author", "Byte, Ada and Loop, Bob"},
+           {"title", "Learning invented things"},
+           {"year", "2024"},
+           {"month", "1"},
+           {"url", "https://arxiv.org/abs/2401.05555"},
+           {"keywords", "cs.LG, stat.ML"},
+           {"eprint", "2401.05555"},
+           {"primaryclass", "cs.LG"},
+           {"abstract", "We learn."}}}},
+        // An item without an author titled as the channel, or as the
+        // journal the items before it are from, gives nothing; alone in
+        // its feed, with nothing to tell, it is given.
+        {rssRoot +
+             "<title>Archives of Nowhere</title><item><title>Archives of Nowhere</title></item>"
+             "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator><prism:publicationName>Journal of "
+             "Nowhere</prism:publicationName></item><item><title>journal of nowhere</title></item>"
+             "<item><title>Notice</title></item></channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"}},
+          {{"title", "Notice"}}}},
+        {rssRoot + "<title>Search</title><item><title>Journal of Nowhere</title></item></channel></rss>",
+         {{{"title", "Journal of Nowhere"}}}},
+        // An item held back is given before the items after it.
+        {rssRoot +
+             "<title>Search</title><item><title>Untitled note</title></item>"
+             "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator>"
+             "<prism:publicationName>Journal of Nowhere</prism:publicationName></item></channel></rss>",
+         {{{"title", "Untitled note"}},
+          {{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"}}}},
+        // An empty feed, and an rss root without a channel, give nothing.
+        {rssRoot + "<title>Empty</title></channel></rss>", {}},
+        {"<rss version=\"2.0\"/>", {}},
+    };
+    for (const FeedCase& expected : cases) {
+        SCOPED_TRACE(expected.document);
+        expectCitations(readText(expected.document), expected);
+    }
+}
+
 TEST(FeedReader, ADocumentOfAnotherRootIsNoFeed) {
     Reading page = readFixture("not_a_feed.xhtml");
     EXPECT_EQ(page.status.message(), "not an RSS or Atom feed (the root element is html)");

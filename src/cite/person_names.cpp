@@ -199,7 +199,8 @@ std::vector<std::string_view> personTexts(std::string_view text) {
 // ---- One person: the forms a name is written in. ----
 
 // A person's text cut at its commas and into words, the suffix taken out:
-// a comma piece that is a suffix, or else the last word of a piece.
+// a comma piece that is a suffix, or else a suffix word after the first
+// word of a piece ("King Jr.", "Ford III JA").
 struct NameParts {
     std::string_view text;
     std::vector<std::vector<std::string_view>> pieces;  // each a list of words
@@ -217,10 +218,11 @@ NameParts namePartsOf(std::string_view text) {
     }
     for (std::vector<std::string_view>& words : parts.pieces) {
         if (!parts.suffix.empty()) break;
-        if (words.size() > 1 && isOneOf(words.back(), suffixes)) {
-            parts.suffix = words.back();
-            words.pop_back();
-        }
+        auto suffix = std::find_if(words.begin() + (words.empty() ? 0 : 1), words.end(),
+                                   [](std::string_view w) { return isOneOf(w, suffixes); });
+        if (suffix == words.end()) continue;
+        parts.suffix = *suffix;
+        words.erase(suffix);
     }
     return parts;
 }

@@ -105,7 +105,7 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_TRUE(line.ok()) << option << ": " << line.message();
         if (line->action == Action::convert)
-            EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"f.xml", false}})) << option;
+            EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"f.xml", option == "--pubmed"}})) << option;
     }
 }
 

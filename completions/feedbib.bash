@@ -20,7 +20,16 @@ _feedbib() {
         fi
     done
 
-    case $prev in
+    # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
+    # the word before the "=", the value the word after it.
+    local option=$prev
+    if [[ $cur == = && ( $prev == --known || $prev == --jobs ) ]]; then
+        cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+        option=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+
+    case $option in
         --known)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")

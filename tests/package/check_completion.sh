@@ -50,7 +50,10 @@ expect "--jobs" feedbib --pubmed --jo
 expect "-- --cite --help --jobs --known --pubmed --version -V -h -j" feedbib -
 expect "--known" feedbib --cite --kn
 expect "refs.bib" feedbib --cite --known r
+expect "refs.bib" feedbib --cite --known = r
+expect "--cite.xml alpha.xml another.rss feeds refs.bib" feedbib --cite --known =
 expect "1 16" feedbib -j 1
+expect "1 16" feedbib --jobs = 1
 expect "1 16" feedbib --jobs 1
 expect "1 16 2 32 4 8" feedbib --jobs ""
 expect "alpha.xml another.rss" feedbib --cite a

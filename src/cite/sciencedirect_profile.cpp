@@ -62,10 +62,17 @@ struct SourcePart {
 };
 
 constexpr SourcePart sourceParts[] = {
-    {"Volume", readVolume},          {"Volumes", readVolume},   {"Issue", readIssue},
-    {"Issues", readIssue},           {"Pages", readPages},      {"Page", readPages},
-    {"Article", readArticleNumber},  {"Part", readNothing},     {"Supplement", readNothing},
-    {"In press", readNothing},       {"Journal pre-proof", readNothing},
+    {"Volume", readVolume},
+    {"Volumes", readVolume},
+    {"Issue", readIssue},
+    {"Issues", readIssue},
+    {"Pages", readPages},
+    {"Page", readPages},
+    {"Article", readArticleNumber},
+    {"Part", readNothing},
+    {"Supplement", readNothing},
+    {"In press", readNothing},
+    {"Journal pre-proof", readNothing},
 };
 
 // Reads one part; false when it is none of the parts above.

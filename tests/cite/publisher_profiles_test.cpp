@@ -77,6 +77,12 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
         {"<p>Publication date: sometime soon</p><p><b>Source:</b> Annals of Widgetry, Series B, Volume 4</p>" +
              sdAuthors,
          "", fields(sdPersons, true, "Annals of Widgetry, Series B", "4", "", "", "", "", 0, 0), true, false},
+        // A part whose value gives nothing still ends the journal's name;
+        // a label may be split by markup.
+        {sdDate + "<p><b>Source</b>: Widget Science, Pages n/a</p>" + sdAuthors, "",
+         fields(sdPersons, true, "Widget Science", "", "", "", "", "", 2021, 3), true, false},
+        {sdDate + "<p>Source&#58; Widget Science, Volume 3, Issue 2</p>" + sdAuthors, "",
+         fields(sdPersons, true, "Widget Science", "3", "2", "", "", "", 2021, 3), true, false},
         // An empty authors line gives nobody, and says so.
         {sdDate + "<p><b>Source:</b> Tetrahedron Letters, Volume 67</p><p>Author(s): </p>", "",
          fields({}, true, "Tetrahedron Letters", "67", "", "", "", "", 2021, 3), true, false},

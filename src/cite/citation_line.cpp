@@ -15,12 +15,12 @@ namespace feedbib::cite {
 namespace {
 
 // Parts that are a phrase of their own.
-constexpr std::string_view statusParts[] = {"EarlyView", "Early View", "Accepted Article", "In press", "Online first",
-                                            "Ahead of print"};
+constexpr std::string_view statusParts[] = {"EarlyView", "Early View",   "Accepted Article",
+                                            "In press",  "Online first", "Ahead of print"};
 
 // Words that lead a part with a short value after them.
-constexpr std::string_view ledParts[] = {"Volume", "Vol.", "Issue", "No.", "Number", "Pages", "Page",
-                                         "pp.",    "Article", "Part", "Supplement"};
+constexpr std::string_view ledParts[] = {"Volume", "Vol.", "Issue",   "No.",  "Number",    "Pages",
+                                         "Page",   "pp.",  "Article", "Part", "Supplement"};
 
 // The longest value, in words, after a leading word ("Volume 12",
 // "Page n/a-n/a", "Part A 2"); a longer one is a phrase of running text.
@@ -38,7 +38,8 @@ std::vector<std::string_view> splitWords(std::string_view text) {
 
 // A month's name, full or abbreviated, as the date reader knows them.
 bool isMonthName(std::string_view word) {
-    if (word.empty() || !std::all_of(word.begin(), word.end() - (word.back() == '.' ? 1 : 0), isAsciiLetter)) return false;
+    if (word.empty() || !std::all_of(word.begin(), word.end() - (word.back() == '.' ? 1 : 0), isAsciiLetter))
+        return false;
     std::optional<PublicationDate> date = parsePublicationDate(std::string(word) + " 2000");
     return date && date->month != 0;
 }

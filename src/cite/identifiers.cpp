@@ -2,9 +2,8 @@
 
 #include "text_scan.hpp"
 
+#include "io/url.hpp"
 #include "text/text.hpp"
-
-#include <uriparser/Uri.h>
 
 #include <algorithm>
 #include <optional>
@@ -13,18 +12,10 @@ namespace feedbib::cite {
 
 namespace {
 
-// The URL's text decoded from its percent-encoding ("%2F" gives "/").
-std::string percentDecoded(std::string_view text) {
-    std::string decoded(text);
-    const char* end = uriUnescapeInPlaceExA(decoded.data(), URI_FALSE, URI_BR_DONT_TOUCH);
-    decoded.resize(static_cast<std::size_t>(end - decoded.data()));
-    return decoded;
-}
+using platform::percentDecoded;
 
 // Drops what a URL carries after its path: the query and the fragment.
-std::string_view withoutQuery(std::string_view url) {
-    return url.substr(0, std::min(url.find('?'), url.find('#')));
-}
+std::string_view withoutQuery(std::string_view url) { return url.substr(0, std::min(url.find('?'), url.find('#'))); }
 
 // True when a closing bracket at the end of the text opens nowhere in it.
 bool closesNothing(std::string_view text, char open, char close) {
@@ -37,9 +28,9 @@ std::string_view withoutTrailingPunctuation(std::string_view text) {
     static constexpr std::string_view punctuation = ".,;:!?\"'";
     while (!text.empty()) {
         char last = text.back();
-        bool drop = punctuation.find(last) != std::string_view::npos || (last == ')' && closesNothing(text, '(', ')')) ||
-                    (last == ']' && closesNothing(text, '[', ']')) || (last == '}' && closesNothing(text, '{', '}')) ||
-                    (last == '>' && closesNothing(text, '<', '>'));
+        bool drop = punctuation.find(last) != std::string_view::npos ||
+                    (last == ')' && closesNothing(text, '(', ')')) || (last == ']' && closesNothing(text, '[', ']')) ||
+                    (last == '}' && closesNothing(text, '{', '}')) || (last == '>' && closesNothing(text, '<', '>'));
         if (!drop) break;
         text.remove_suffix(1);
     }

@@ -34,7 +34,8 @@ int yearOf(std::string_view text) {
 // them) starting with a digit ("17", "12A", "3-4").
 bool isVolumeText(std::string_view text) {
     return !text.empty() && isAsciiDigit(text[0]) && text.back() != '-' &&
-           std::all_of(text.begin(), text.end(), [](char c) { return isAsciiDigit(c) || isAsciiLetter(c) || c == '-'; });
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return isAsciiDigit(c) || isAsciiLetter(c) || c == '-'; });
 }
 
 // Reads "17" or "17(3)" into the volume and the issue number.

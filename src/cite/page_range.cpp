@@ -7,7 +7,8 @@
 namespace feedbib::cite {
 
 bool isPageText(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); }) &&
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); }) &&
            std::any_of(text.begin(), text.end(), isAsciiDigit);
 }
 

@@ -18,16 +18,15 @@ using platform::equalsIgnoringAsciiCase;
 
 // Lower-case words that belong to the family name after them. Compared as
 // written: a capitalised "Van" or "Di" is a given name.
-constexpr std::string_view particles[] = {
-    "van", "von", "zu", "der", "de", "da", "di", "du", "del", "della", "dos", "le", "la", "bin", "al"};
+constexpr std::string_view particles[] = {"van", "von",   "zu",  "der", "de", "da",  "di", "du",
+                                          "del", "della", "dos", "le",  "la", "bin", "al"};
 
 // Words that end a name as its suffix, compared as written.
 constexpr std::string_view suffixes[] = {"Jr.", "Jr", "Sr.", "Sr", "II", "III"};
 
 // Words that make a name a group's, compared ignoring ASCII letter case.
-constexpr std::string_view groupWords[] = {
-    "Consortium", "Collaboration", "Group", "Team", "Committee", "Network", "Investigators",
-    "Society", "Project"};
+constexpr std::string_view groupWords[] = {"Consortium", "Collaboration", "Group",   "Team",   "Committee",
+                                           "Network",    "Investigators", "Society", "Project"};
 
 // What separates persons wherever it stands, longest first, so that
 // ", and" is one separator and not a comma followed by " and ".
@@ -105,7 +104,10 @@ bool isInitialsWord(std::string_view word) {
     std::size_t i = 0;
     int letters = 0;
     while (i < word.size()) {
-        if (word[i] == '-' && letters > 0) { ++i; continue; }
+        if (word[i] == '-' && letters > 0) {
+            ++i;
+            continue;
+        }
         if (!(word[i] >= 'A' && word[i] <= 'Z') || i + 1 >= word.size() || word[i + 1] != '.') return false;
         i += 2;
         ++letters;
@@ -199,7 +201,8 @@ std::vector<std::string_view> personTexts(std::string_view text) {
 // ---- One person: the forms a name is written in. ----
 
 // A person's text cut at its commas and into words, the suffix taken out:
-// a comma piece that is a suffix, or else the last word of a piece.
+// a comma piece that is a suffix, or else a suffix word after the first
+// word of a piece ("King Jr.", "Ford III JA").
 struct NameParts {
     std::string_view text;
     std::vector<std::vector<std::string_view>> pieces;  // each a list of words
@@ -217,10 +220,11 @@ NameParts namePartsOf(std::string_view text) {
     }
     for (std::vector<std::string_view>& words : parts.pieces) {
         if (!parts.suffix.empty()) break;
-        if (words.size() > 1 && isOneOf(words.back(), suffixes)) {
-            parts.suffix = words.back();
-            words.pop_back();
-        }
+        auto suffix = std::find_if(words.begin() + (words.empty() ? 0 : 1), words.end(),
+                                   [](std::string_view w) { return isOneOf(w, suffixes); });
+        if (suffix == words.end()) continue;
+        parts.suffix = *suffix;
+        words.erase(suffix);
     }
     return parts;
 }
@@ -320,11 +324,11 @@ struct PersonForm {
 
 // The forms in the order they are tried; the first that holds reads the name.
 constexpr PersonForm personForms[] = {
-    {namesGroup, readGroup},                   // "Human Microbiome Project Consortium"
-    {hasComma, readFamilyCommaGiven},          // "Doe, Jane", "Smith, John, Jr."
-    {endsWithPubMedInitials, readPubMed},      // "Smith JA"
-    {endsWithInitials, readFamilyInitials},    // "Smith J. A."
-    {hasWords, readGivenFamily},               // "Ludwig van Beethoven", "Loc Van Tran"
+    {namesGroup, readGroup},                 // "Human Microbiome Project Consortium"
+    {hasComma, readFamilyCommaGiven},        // "Doe, Jane", "Smith, John, Jr."
+    {endsWithPubMedInitials, readPubMed},    // "Smith JA"
+    {endsWithInitials, readFamilyInitials},  // "Smith J. A."
+    {hasWords, readGivenFamily},             // "Ludwig van Beethoven", "Loc Van Tran"
     {onlySuffix, readSuffixAsFamily},
 };
 
@@ -348,8 +352,10 @@ std::vector<Person> parseRssAuthor(std::string_view text) {
     std::vector<std::string_view> words = wordsOf(text);
     if (words.empty() || words[0].find('@') == std::string_view::npos) return parsePersons(text);
     // "address (Name)": the name in the parentheses; a bare address names nobody.
-    std::string_view rest = trimmed(text.substr(static_cast<std::size_t>(words[0].data() + words[0].size() - text.data())));
-    if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') return parsePersons(rest.substr(1, rest.size() - 2));
+    std::string_view rest =
+        trimmed(text.substr(static_cast<std::size_t>(words[0].data() + words[0].size() - text.data())));
+    if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')')
+        return parsePersons(rest.substr(1, rest.size() - 2));
     if (rest.empty()) return {};
     return parsePersons(text);
 }

@@ -21,13 +21,22 @@ struct MonthName {
 };
 
 constexpr std::array<MonthName, 12> monthNames = {{
-    {"january", "jan"}, {"february", "feb"}, {"march", "mar"}, {"april", "apr"},
-    {"may", "may"}, {"june", "jun"}, {"july", "jul"}, {"august", "aug"},
-    {"september", "sep"}, {"october", "oct"}, {"november", "nov"}, {"december", "dec"},
+    {"january", "jan"},
+    {"february", "feb"},
+    {"march", "mar"},
+    {"april", "apr"},
+    {"may", "may"},
+    {"june", "jun"},
+    {"july", "jul"},
+    {"august", "aug"},
+    {"september", "sep"},
+    {"october", "oct"},
+    {"november", "nov"},
+    {"december", "dec"},
 }};
 
 constexpr std::string_view weekdayNames[][2] = {
-    {"monday", "mon"}, {"tuesday", "tue"}, {"wednesday", "wed"}, {"thursday", "thu"},
+    {"monday", "mon"}, {"tuesday", "tue"},  {"wednesday", "wed"}, {"thursday", "thu"},
     {"friday", "fri"}, {"saturday", "sat"}, {"sunday", "sun"},
 };
 
@@ -65,7 +74,8 @@ public:
     std::optional<int> number(std::size_t min, std::size_t max) {
         std::size_t start = at_;
         int value = 0;
-        while (at_ < text_.size() && at_ - start < max && isDigit(text_[at_])) value = value * 10 + (text_[at_++] - '0');
+        while (at_ < text_.size() && at_ - start < max && isDigit(text_[at_]))
+            value = value * 10 + (text_[at_++] - '0');
         if (at_ - start < min || (at_ < text_.size() && isDigit(text_[at_]))) {
             at_ = start;
             return std::nullopt;

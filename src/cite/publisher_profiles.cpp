@@ -27,16 +27,25 @@ std::vector<std::string_view> shownLines(std::string_view text) {
     return lines;
 }
 
-// True when the markup holds the label of a required line of some
-// profile: a description that holds none cannot have a profile's shape,
-// and its markup need not be read. Labels are plain words, which markup
-// cannot split without a tag between their letters.
+// The word a label starts with: "Source" of "Source:".
+std::string_view leadingWord(std::string_view label) {
+    std::size_t end = 0;
+    while (end < label.size() && isAsciiLetter(label[end])) ++end;
+    return label.substr(0, end);
+}
+
+// True when the markup holds the first word of the label of a required
+// line of some profile: a description that holds none cannot have a
+// profile's shape, and its markup need not be read. Only the word is
+// looked for, as markup may put a tag or a character reference between
+// the word and the rest of its label ("<b>Source</b>:").
 bool mayHoldProfile(std::string_view markup) {
     for (const PublisherProfile* profile : publisherProfiles)
         for (const ProfileLine& kind : profile->lines) {
-            if (!kind.required || kind.label.empty()) continue;
-            for (std::size_t at = 0; at + kind.label.size() <= markup.size(); ++at)
-                if (startsWithIgnoringCase(markup.substr(at), kind.label)) return true;
+            std::string_view word = leadingWord(kind.label);
+            if (!kind.required || word.empty()) continue;
+            for (std::size_t at = 0; at + word.size() <= markup.size(); ++at)
+                if (startsWithIgnoringCase(markup.substr(at), word)) return true;
         }
     return false;
 }

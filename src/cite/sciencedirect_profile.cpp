@@ -62,19 +62,29 @@ struct SourcePart {
 };
 
 constexpr SourcePart sourceParts[] = {
-    {"Volume", readVolume},          {"Volumes", readVolume},   {"Issue", readIssue},
-    {"Issues", readIssue},           {"Pages", readPages},      {"Page", readPages},
-    {"Article", readArticleNumber},  {"Part", readNothing},     {"Supplement", readNothing},
-    {"In press", readNothing},       {"Journal pre-proof", readNothing},
+    {"Volume", readVolume},
+    {"Volumes", readVolume},
+    {"Issue", readIssue},
+    {"Issues", readIssue},
+    {"Pages", readPages},
+    {"Page", readPages},
+    {"Article", readArticleNumber},
+    {"Part", readNothing},
+    {"Supplement", readNothing},
+    {"In press", readNothing},
+    {"Journal pre-proof", readNothing},
 };
 
-// Reads one part; false when it is none of the parts above.
+// Reads one part; false when it is none of the parts above. A part led by
+// one of their words is one of them even when its value gives nothing
+// ("Pages n/a").
 bool readSourcePart(std::string_view part, ProfileFields& fields) {
     for (const SourcePart& kind : sourceParts) {
         std::string_view value = part;
         if (!consumePrefix(value, kind.word)) continue;
         if (!value.empty() && !isAsciiSpace(value.front())) continue;
-        if (kind.read(trimmedText(value), fields)) return true;
+        kind.read(trimmedText(value), fields);
+        return true;
     }
     return false;
 }

@@ -24,7 +24,8 @@ std::string_view trimmedText(std::string_view text) {
     // Walk back to the start of the last code point and test it.
     while (!text.empty()) {
         std::size_t start = text.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4) --start;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4)
+            --start;
         n = spaceAt(text, start);
         if (n == 0 || start + n != text.size()) break;
         text.remove_suffix(n);

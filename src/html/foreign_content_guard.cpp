@@ -35,12 +35,14 @@ std::string withoutForeignContent(std::string_view html) {
         if (rest.substr(0, 9) == "<![CDATA[") {
             std::size_t end = rest.find("]]>", 9);
             std::string_view text = rest.substr(9, end == std::string_view::npos ? std::string_view::npos : end - 9);
-            for (char c : text) out += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+            for (char c : text)
+                out += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
             at = end == std::string_view::npos ? html.size() : open + end + 3;
             continue;
         }
-        std::size_t length = equalsIgnoringAsciiCase(name.substr(0, 4), "math") ? 4
-                             : equalsIgnoringAsciiCase(name.substr(0, 3), "svg") ? 3 : 0;
+        std::size_t length = equalsIgnoringAsciiCase(name.substr(0, 4), "math")  ? 4
+                             : equalsIgnoringAsciiCase(name.substr(0, 3), "svg") ? 3
+                                                                                 : 0;
         out += slash ? "</" : "<";
         if (length > 0) out += "span";
         at = open + 1 + slash + length;

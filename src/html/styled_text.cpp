@@ -19,11 +19,18 @@ namespace {
 unsigned styleOf(const GumboElement& element) {
     if (element.tag_namespace != GUMBO_NAMESPACE_HTML) return plain;
     switch (element.tag) {
-    case GUMBO_TAG_I: case GUMBO_TAG_EM: return italic;
-    case GUMBO_TAG_B: case GUMBO_TAG_STRONG: return bold;
-    case GUMBO_TAG_SUB: return subscript;
-    case GUMBO_TAG_SUP: return superscript;
-    default: return plain;
+        case GUMBO_TAG_I:
+        case GUMBO_TAG_EM:
+            return italic;
+        case GUMBO_TAG_B:
+        case GUMBO_TAG_STRONG:
+            return bold;
+        case GUMBO_TAG_SUB:
+            return subscript;
+        case GUMBO_TAG_SUP:
+            return superscript;
+        default:
+            return plain;
     }
 }
 
@@ -50,8 +57,10 @@ private:
         for (std::size_t i = 0; i < open_.size(); ++i)
             if (open_[i] > 0) styles |= 1u << i;
         std::size_t at = text.emittedSize();
-        if (marks_.back().at == at) marks_.back().styles = styles;
-        else if (marks_.back().styles != styles) marks_.push_back({at, styles});
+        if (marks_.back().at == at)
+            marks_.back().styles = styles;
+        else if (marks_.back().styles != styles)
+            marks_.push_back({at, styles});
     }
 
     std::array<int, 4> open_{};  // open elements of each style, by bit
@@ -90,8 +99,10 @@ private:
     static bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
     void push(std::string_view text, unsigned styles) {
-        if (!runs_.empty() && runs_.back().styles == styles) runs_.back().text += text;
-        else runs_.push_back({std::string(text), styles});
+        if (!runs_.empty() && runs_.back().styles == styles)
+            runs_.back().text += text;
+        else
+            runs_.push_back({std::string(text), styles});
     }
 
     StyledText runs_;

@@ -36,12 +36,14 @@ TEST(Identifiers, EachFormReadOrRefused) {
         {READER(doiFromText), "https://doi.org/10.1002/(SICI)1097-0000(199901)1:1%3C1::AID-X1%3E3.0.CO;2-Z",
          "10.1002/(SICI)1097-0000(199901)1:1<1::AID-X1>3.0.CO;2-Z"},
         {READER(doiFromText), "https://pubs.acs.org/doi/10.1021/jacs.1c00666", "10.1021/jacs.1c00666"},
-        {READER(doiFromText), "https://onlinelibrary.wiley.com/doi/10.1002/hlca.202100001?af=R", "10.1002/hlca.202100001"},
+        {READER(doiFromText), "https://onlinelibrary.wiley.com/doi/10.1002/hlca.202100001?af=R",
+         "10.1002/hlca.202100001"},
         {READER(doiFromText), "https://www.tandfonline.com/doi/abs/10.1080/00000000.2021.1900001?af=R",
          "10.1080/00000000.2021.1900001"},
         {READER(doiFromText), "https://journals.example.com/doi/full/10.1177/0000000021990001#sec1",
          "10.1177/0000000021990001"},
-        {READER(doiFromText), "https://journals.example.com/doi/10.1177%2F0000000021990001", "10.1177/0000000021990001"},
+        {READER(doiFromText), "https://journals.example.com/doi/10.1177%2F0000000021990001",
+         "10.1177/0000000021990001"},
         {READER(doiFromText), "10.1007/s12272-021-01300-1", "10.1007/s12272-021-01300-1"},
         // Punctuation after the DOI goes; a bracket that the DOI opens stays.
         {READER(doiFromText), "doi:10.1021/jacs.1c00666.", "10.1021/jacs.1c00666"},
@@ -60,7 +62,10 @@ TEST(Identifiers, EachFormReadOrRefused) {
         {READER(doiFromText), "10.1021/jacs 1c00666", ""},
         {READER(doiFromText), "https://doi.org/10.1021/jacs%201c00666", ""},
         {READER(doiFromText), "https://doi.org/10.1021/jacs%001c00666", ""},
-        {READER(doiFromText), "10.1021/jacs\xC2\xA0" "1c00666", ""},
+        {READER(doiFromText),
+         "10.1021/jacs\xC2\xA0"
+         "1c00666",
+         ""},
         {READER(doiFromText), "10.1021/jacs\xFF", ""},
         {READER(doiFromText), "11.1021/jacs.1c00666", ""},
         // Not a DOI, or a DOI inside other text: nothing.

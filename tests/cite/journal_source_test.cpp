@@ -16,8 +16,8 @@ struct SourceCase {
 // Builds the expected reading, fields in the order of the struct.
 JournalSource source(std::string journal, int year = 0, std::string volume = {}, std::string number = {},
                      std::string firstPage = {}, std::string doi = {}, std::string lastPage = {}) {
-    return JournalSource{std::move(journal), year, std::move(volume), std::move(number), std::move(firstPage),
-                         std::move(doi),     std::move(lastPage)};
+    return JournalSource{std::move(journal),   year,           std::move(volume),  std::move(number),
+                         std::move(firstPage), std::move(doi), std::move(lastPage)};
 }
 
 std::string describe(const std::optional<JournalSource>& s) {
@@ -33,18 +33,24 @@ TEST(ParseJournalSource, NamesAndCitationForms) {
         {"  Journal of Invented Chemistry \n", source("Journal of Invented Chemistry")},
         {"Annals of Widgetry, Series B", source("Annals of Widgetry, Series B")},
         {"Zeitschrift f\xC3\xBCr Beispiele", source("Zeitschrift f\xC3\xBCr Beispiele")},
-        {"\xE5\xAE\x9F\xE9\xA8\x93\xE5\xAD\xA6\xE4\xBC\x9A\xE8\xAA\x8C", source("\xE5\xAE\x9F\xE9\xA8\x93\xE5\xAD\xA6\xE4\xBC\x9A\xE8\xAA\x8C")},
+        {"\xE5\xAE\x9F\xE9\xA8\x93\xE5\xAD\xA6\xE4\xBC\x9A\xE8\xAA\x8C",
+         source("\xE5\xAE\x9F\xE9\xA8\x93\xE5\xAD\xA6\xE4\xBC\x9A\xE8\xAA\x8C")},
         // Name, year, volume:page (Beilstein's form), with an issue and a range.
-        {"Beilstein Journal of Organic Chemistry 2021 17:56", source("Beilstein Journal of Organic Chemistry", 2021, "17", "", "56")},
-        {"Journal of Invented Chemistry 2019 12(3):101-110", source("Journal of Invented Chemistry", 2019, "12", "3", "101", "", "110")},
-        {"Journal of Invented Chemistry 2019 12:e1234", source("Journal of Invented Chemistry", 2019, "12", "", "e1234")},
+        {"Beilstein Journal of Organic Chemistry 2021 17:56",
+         source("Beilstein Journal of Organic Chemistry", 2021, "17", "", "56")},
+        {"Journal of Invented Chemistry 2019 12(3):101-110",
+         source("Journal of Invented Chemistry", 2019, "12", "3", "101", "", "110")},
+        {"Journal of Invented Chemistry 2019 12:e1234",
+         source("Journal of Invented Chemistry", 2019, "12", "", "e1234")},
         // Name, volume, (year).
         {"The Journal of Pediatrics 203, (2018)", source("The Journal of Pediatrics", 2018, "203")},
         {"The Journal of Examples 41(2), (1999)", source("The Journal of Examples", 1999, "41", "2")},
         // Name, year, volume, pages: the chemists' citation.
-        {"Journal of Invented Chemistry 2021, 86, 1234\xE2\x80\x93" "1240",
+        {"Journal of Invented Chemistry 2021, 86, 1234\xE2\x80\x93"
+         "1240",
          source("Journal of Invented Chemistry", 2021, "86", "", "1234", "", "1240")},
-        {"Journal of Invented Chemistry 2021, 86(4), 77", source("Journal of Invented Chemistry", 2021, "86", "4", "77")},
+        {"Journal of Invented Chemistry 2021, 86(4), 77",
+         source("Journal of Invented Chemistry", 2021, "86", "4", "77")},
         // Name, published online, DOI (Nature's form).
         {"Nature Chemistry, Published online: 2021-03-01; | doi:10.1038/s41557-021-00000-0",
          source("Nature Chemistry", 2021, "", "", "", "10.1038/s41557-021-00000-0")},
@@ -73,7 +79,8 @@ TEST(ParseJournalSource, NamesAndCitationForms) {
     };
     for (const SourceCase& c : cases) {
         std::optional<JournalSource> got = parseJournalSource(c.text);
-        EXPECT_EQ(got, c.expected) << "\"" << c.text << "\": got " << describe(got) << ", expected " << describe(c.expected);
+        EXPECT_EQ(got, c.expected) << "\"" << c.text << "\": got " << describe(got) << ", expected "
+                                   << describe(c.expected);
     }
 }
 

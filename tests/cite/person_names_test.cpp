@@ -61,7 +61,8 @@ TEST(PersonNames, ReadEveryFormAndList) {
         {"Smith, Jr., John", {"Smith | John | Jr."}},
         {"Henry Ford III", {"Ford | Henry | III"}},
         {"Adams Sr, Carl", {"Adams | Carl | Sr"}},
-        {"Ford II JA", {"Ford II | J. A."}},
+        {"Ford III JA", {"Ford | J. A. | III"}},
+        {"Jr.", {"Jr. | "}},
         // Lists, and the separators that make them.
         {"Jane Doe; John Roe", {"Doe | Jane", "Roe | John"}},
         {"Jane Doe and John Roe", {"Doe | Jane", "Roe | John"}},

@@ -15,10 +15,10 @@ namespace {
 // One description as a feed gives it, and what each reading of it says.
 struct DescriptionCase {
     std::string markup;
-    std::string journal;                     // the journal known from elsewhere, for isCitationLine
-    std::optional<ProfileFields> profile;    // readPublisherProfile
-    bool onlyProfileLines = false;           // isProfileText
-    bool citationLine = false;               // isCitationLine on the text the markup shows
+    std::string journal;                   // the journal known from elsewhere, for isCitationLine
+    std::optional<ProfileFields> profile;  // readPublisherProfile
+    bool onlyProfileLines = false;         // isProfileText
+    bool citationLine = false;             // isCitationLine on the text the markup shows
 };
 
 Person person(std::string family, std::string given) { return Person{std::move(family), std::move(given), {}, false}; }
@@ -28,9 +28,16 @@ Person person(std::string family, std::string given) { return Person{std::move(f
 ProfileFields fields(std::vector<Person> authors, bool authorsGiven, std::string journal, std::string volume = {},
                      std::string number = {}, std::string firstPage = {}, std::string lastPage = {},
                      std::string doi = {}, int year = 0, int month = 0) {
-    return ProfileFields{std::move(authors), authorsGiven,   std::move(journal), std::move(volume),
-                         std::move(number),  std::move(firstPage), std::move(lastPage), std::move(doi),
-                         year,               month};
+    return ProfileFields{std::move(authors),
+                         authorsGiven,
+                         std::move(journal),
+                         std::move(volume),
+                         std::move(number),
+                         std::move(firstPage),
+                         std::move(lastPage),
+                         std::move(doi),
+                         year,
+                         month};
 }
 
 std::string describe(const std::optional<ProfileFields>& f) {
@@ -44,18 +51,22 @@ std::string describe(const std::optional<ProfileFields>& f) {
 
 const std::string sdDate = "<p>Publication date: Available online 16 March 2021</p>";
 const std::string sdAuthors = "<p>Author(s): Mira Okafor, Tomas Lindqvist, Ana Petrova</p>";
-const std::vector<Person> sdPersons = {person("Okafor", "Mira"), person("Lindqvist", "Tomas"), person("Petrova", "Ana")};
+const std::vector<Person> sdPersons = {person("Okafor", "Mira"), person("Lindqvist", "Tomas"),
+                                       person("Petrova", "Ana")};
 
 TEST(PublisherProfiles, DescriptionsReadByShape) {
     const DescriptionCase cases[] = {
         // ScienceDirect: date, source, authors.
         {sdDate + "<p><b>Source:</b> Tetrahedron Letters, Volume 67, Issue 3, Pages 101-110</p>" + sdAuthors, "",
          fields(sdPersons, true, "Tetrahedron Letters", "67", "3", "101", "110", "", 2021, 3), true, false},
-        {"<p>Publication date: 1 May 2020</p><p><b>Source:</b> Journal of Invented Catalysis, Volume 385</p>" + sdAuthors,
+        {"<p>Publication date: 1 May 2020</p><p><b>Source:</b> Journal of Invented Catalysis, Volume 385</p>" +
+             sdAuthors,
          "", fields(sdPersons, true, "Journal of Invented Catalysis", "385", "", "", "", "", 2020, 5), true, false},
-        {"<p>Publication date: June 2019</p><p><b>Source:</b> Widget Science, Volume 12, Article 154321</p>" + sdAuthors,
+        {"<p>Publication date: June 2019</p><p><b>Source:</b> Widget Science, Volume 12, Article 154321</p>" +
+             sdAuthors,
          "", fields(sdPersons, true, "Widget Science", "12", "", "154321", "", "", 2019, 6), true, false},
-        {"<p>Publication date: 2018</p><p><b>Source:</b> Widget Science, Volume 12, Part B, Pages 7\xE2\x80\x93" "19</p>" +
+        {"<p>Publication date: 2018</p><p><b>Source:</b> Widget Science, Volume 12, Part B, Pages 7\xE2\x80\x93"
+         "19</p>" +
              sdAuthors,
          "", fields(sdPersons, true, "Widget Science", "12", "", "7", "19", "", 2018, 0), true, false},
         {"<p>Publication date: Available online 2 April 2021</p><p><b>Source:</b> Widget Science, In press, corrected "
@@ -63,8 +74,15 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
          "", fields({person("Okafor", "Mira")}, true, "Widget Science", "", "", "", "", "", 2021, 4), true, false},
         // A journal whose name holds a comma keeps it; a date that does
         // not read leaves the date out.
-        {"<p>Publication date: sometime soon</p><p><b>Source:</b> Annals of Widgetry, Series B, Volume 4</p>" + sdAuthors,
+        {"<p>Publication date: sometime soon</p><p><b>Source:</b> Annals of Widgetry, Series B, Volume 4</p>" +
+             sdAuthors,
          "", fields(sdPersons, true, "Annals of Widgetry, Series B", "4", "", "", "", "", 0, 0), true, false},
+        // A part whose value gives nothing still ends the journal's name;
+        // a label may be split by markup.
+        {sdDate + "<p><b>Source</b>: Widget Science, Pages n/a</p>" + sdAuthors, "",
+         fields(sdPersons, true, "Widget Science", "", "", "", "", "", 2021, 3), true, false},
+        {sdDate + "<p>Source&#58; Widget Science, Volume 3, Issue 2</p>" + sdAuthors, "",
+         fields(sdPersons, true, "Widget Science", "3", "2", "", "", "", 2021, 3), true, false},
         // An empty authors line gives nobody, and says so.
         {sdDate + "<p><b>Source:</b> Tetrahedron Letters, Volume 67</p><p>Author(s): </p>", "",
          fields({}, true, "Tetrahedron Letters", "67", "", "", "", "", 2021, 3), true, false},
@@ -108,8 +126,10 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
         {"Helvetica Chimica Acta, EarlyView.", "", std::nullopt, false, true},
         {"Journal of Widget Research, Volume 12, Issue 3, Page 45-67, March 2021.", "Journal of Widget Research",
          std::nullopt, false, true},
-        {"Journal of Widget Research, Volume 12, Issue 3, Page n/a-n/a, March 15, 2021.", "", std::nullopt, false, true},
-        {"<p>Journal of Widget Research, Accepted Article.</p>", "Journal of Widget Research", std::nullopt, false, true},
+        {"Journal of Widget Research, Volume 12, Issue 3, Page n/a-n/a, March 15, 2021.", "", std::nullopt, false,
+         true},
+        {"<p>Journal of Widget Research, Accepted Article.</p>", "Journal of Widget Research", std::nullopt, false,
+         true},
         {"Annals of Widgetry, Series B, Volume 4, 2020.", "Annals of Widgetry, Series B", std::nullopt, false, true},
         {"Volume 12, Issue 3.", "", std::nullopt, false, true},
         {"Journal of Widget Research", "Journal of Widget Research", std::nullopt, false, true},

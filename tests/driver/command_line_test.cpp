@@ -77,6 +77,8 @@ TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
         {{"--cite", "--known="}, "--known needs a file name"},
         {{"--cite", "--foo", "a"}, "unknown option --foo"},
         {{"--cite", "-x"}, "unknown option -x"},
+        {{"--cite"}, "no feed given"},
+        {{"--pubmed", "--cite", "--"}, "no feed given"},
         {{"--cite", "--Cite"}, "unknown option --Cite"},
         {{"-j"}, "--jobs needs a value"},
         {{"-j", "0", "a"}, "--jobs needs a number from 1 to 1000, not '0'"},
@@ -99,9 +101,11 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
         std::vector<std::string> words = {"--cite", std::string(option)};
         if (option == "--known") words.push_back("r.bib");
         if (option == "-j" || option == "--jobs") words.push_back("2");
+        words.push_back("f.xml");
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_TRUE(line.ok()) << option << ": " << line.message();
-        EXPECT_TRUE(line->feeds.empty()) << option;
+        if (line->action == Action::convert)
+            EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"f.xml", option == "--pubmed"}})) << option;
     }
 }
 

@@ -85,8 +85,7 @@ TEST(HtmlToStyledText, KeepsInlineStylesAndTheWordsOfHtmlToText) {
         {"<p> </p>", {}},
         // References decoded, in text and in styles alike.
         {"Smith &amp; Wesson &ndash; &#x3B1;-helix &lt;i&gt;", {{"Smith & Wesson \u2013 \u03B1-helix <i>", plain}}},
-        {"<i>&alpha;</i>-synuclein&nbsp;fibrils",
-         {{"\u03B1", italic}, {"-synuclein\u00A0fibrils", plain}}},
+        {"<i>&alpha;</i>-synuclein&nbsp;fibrils", {{"\u03B1", italic}, {"-synuclein\u00A0fibrils", plain}}},
         // Markup gumbo cannot read as it stands: foreign content that makes
         // it fail, broken bytes, overflowing references.
         {"<table><math><mi><![CDATA[e]]>m", {{"em", plain}}},

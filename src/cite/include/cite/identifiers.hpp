@@ -2,8 +2,8 @@
 // the forms publishers write it, an arXiv identifier and a PubMed
 // identifier, and the announcement prefix arXiv puts before its abstracts.
 // Each reads one trimmed value whole; none looks for an identifier inside
-// running text. Relies on uriparser for percent-decoding and on the text
-// operations of the platform layer.
+// running text. Relies on the URL and text operations of the platform
+// layer.
 #pragma once
 
 #include <string>

@@ -87,12 +87,8 @@ constexpr FieldSource itemSources[] = {
 };
 
 constexpr FieldSource channelSources[] = {
-    {prism, "publicationName", journal, 0},
-    {prism, "issn", issn, 0},
-    {prism, "eIssn", issn, 1},
-    {dublinCore, "publisher", publisher, 0},
-    {dublinCore, "title", title, 0},
-    {rssOwn, "title", title, 1},
+    {prism, "publicationName", journal, 0},  {prism, "issn", issn, 0},        {prism, "eIssn", issn, 1},
+    {dublinCore, "publisher", publisher, 0}, {dublinCore, "title", title, 0}, {rssOwn, "title", title, 1},
     {atom, "title", title, 1, atomText},
 };
 
@@ -104,14 +100,22 @@ std::span<const FieldSource> channelFieldSources() { return channelSources; }
 
 bool inVocabulary(Vocabulary vocabulary, std::string_view uri, std::optional<std::string_view> rssNamespace) {
     switch (vocabulary) {
-        case rssOwn: return rssNamespace && uri == *rssNamespace;
-        case atom: return uri == ns::atom;
-        case dublinCore: return uri == ns::dublinCore || uri == ns::dcTerms;
-        case dcTerms: return uri == ns::dcTerms;
-        case prism: return uri == ns::prism20 || uri == ns::prismModule || uri == ns::prism12 || uri == ns::prism30;
-        case content: return uri == ns::content;
-        case arxiv: return uri == ns::arxiv;
-        case feedBurner: return uri == ns::feedBurner;
+        case rssOwn:
+            return rssNamespace && uri == *rssNamespace;
+        case atom:
+            return uri == ns::atom;
+        case dublinCore:
+            return uri == ns::dublinCore || uri == ns::dcTerms;
+        case dcTerms:
+            return uri == ns::dcTerms;
+        case prism:
+            return uri == ns::prism20 || uri == ns::prismModule || uri == ns::prism12 || uri == ns::prism30;
+        case content:
+            return uri == ns::content;
+        case arxiv:
+            return uri == ns::arxiv;
+        case feedBurner:
+            return uri == ns::feedBurner;
     }
     return false;
 }

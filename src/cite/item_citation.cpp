@@ -72,8 +72,7 @@ StyledText titleFrom(const ItemSources& item) {
 
 // The first description that holds a publisher profile.
 std::optional<ProfileFields> profileFrom(const ItemSources& item) {
-    return firstUsable(item, Field::abstract,
-                       [](std::string_view markup) { return readPublisherProfile(markup); });
+    return firstUsable(item, Field::abstract, [](std::string_view markup) { return readPublisherProfile(markup); });
 }
 
 // The first dc:source that names a journal, plainly or as a citation.
@@ -110,9 +109,8 @@ void setDate(Citation& citation, const ItemSources& item, const std::optional<Jo
 
 // A volume or number without a digit ("eFirst") is none.
 std::string issuePartFrom(const ItemSources& item, Field field) {
-    auto part = firstUsable(item, field, [](std::string_view text) {
-        return hasDigit(text) ? nonEmpty(std::string(text)) : std::nullopt;
-    });
+    auto part = firstUsable(
+        item, field, [](std::string_view text) { return hasDigit(text) ? nonEmpty(std::string(text)) : std::nullopt; });
     return part ? *part : std::string();
 }
 
@@ -180,12 +178,12 @@ StyledText abstractFrom(const ItemSources& item, std::string_view journal) {
 }
 
 void setArxivIdentifiers(Citation& citation, const ItemSources& item) {
-    auto eprint = firstUsable(item, Field::eprint, [](std::string_view text) { return nonEmpty(arxivIdFromText(text)); });
+    auto eprint =
+        firstUsable(item, Field::eprint, [](std::string_view text) { return nonEmpty(arxivIdFromText(text)); });
     if (!eprint) return;
     citation.eprint = *eprint;
-    auto primaryClass = firstUsable(item, Field::primaryClass, [](std::string_view text) {
-        return nonEmpty(std::string(text));
-    });
+    auto primaryClass =
+        firstUsable(item, Field::primaryClass, [](std::string_view text) { return nonEmpty(std::string(text)); });
     if (primaryClass) citation.primaryClass = *primaryClass;
 }
 

@@ -17,9 +17,12 @@ constexpr std::size_t maxRowsPerElement = 8;
 bool takesLink(LinkRelation relation, const std::optional<std::string>& rel) {
     std::string value = rel ? collapseWhiteSpace(*rel) : std::string();
     switch (relation) {
-        case LinkRelation::any: return true;
-        case LinkRelation::alternate: return value.empty() || value == "alternate";
-        case LinkRelation::alternateOrRelated: return value.empty() || value == "alternate" || value == "related";
+        case LinkRelation::any:
+            return true;
+        case LinkRelation::alternate:
+            return value.empty() || value == "alternate";
+        case LinkRelation::alternateOrRelated:
+            return value.empty() || value == "alternate" || value == "related";
     }
     return false;
 }
@@ -53,7 +56,9 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
         switch (rows[i]->reading) {
             case Reading::text:
             case Reading::markup:
-            case Reading::rssAuthor: needsText = true; break;
+            case Reading::rssAuthor:
+                needsText = true;
+                break;
             case Reading::atomText:
                 needsText = true;
                 type = element.attribute("", "type");
@@ -65,7 +70,9 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
             case Reading::categoryName:
                 label = element.attribute("", "label");
                 [[fallthrough]];
-            case Reading::termAttribute: term = element.attribute("", "term"); break;
+            case Reading::termAttribute:
+                term = element.attribute("", "term");
+                break;
             case Reading::atomPersonName: {
                 // A person construct holds elements, not text: it is the
                 // one reading of its element.
@@ -82,8 +89,12 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
         std::string value;
         switch (row.reading) {
             case Reading::text:
-            case Reading::rssAuthor: value = cleanText(text); break;
-            case Reading::markup: value = text; break;
+            case Reading::rssAuthor:
+                value = cleanText(text);
+                break;
+            case Reading::markup:
+                value = text;
+                break;
             case Reading::atomText:
                 // Only type="html" holds markup; text and xhtml content
                 // (whose elements the cursor gives as their text) stand
@@ -100,7 +111,8 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
             case Reading::termAttribute:
                 if (term) value = cleanText(*term);
                 break;
-            case Reading::atomPersonName: break;
+            case Reading::atomPersonName:
+                break;
         }
         add(row.field, row.rank, row.reading, std::move(value));
     }

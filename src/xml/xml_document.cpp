@@ -47,8 +47,9 @@ public:
     // is no namespace.
     std::optional<std::string> attribute(std::string_view namespaceUri, std::string_view localName) const {
         std::string uri(namespaceUri), local(localName);
-        xmlChar* value = xmlTextReaderGetAttributeNs(reader_.get(), reinterpret_cast<const xmlChar*>(local.c_str()),
-                                                     uri.empty() ? nullptr : reinterpret_cast<const xmlChar*>(uri.c_str()));
+        xmlChar* value =
+            xmlTextReaderGetAttributeNs(reader_.get(), reinterpret_cast<const xmlChar*>(local.c_str()),
+                                        uri.empty() ? nullptr : reinterpret_cast<const xmlChar*>(uri.c_str()));
         if (value == nullptr) return std::nullopt;
         std::string text(reinterpret_cast<const char*>(value));
         xmlFree(value);

@@ -231,7 +231,8 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"url", "https://journals.plos.org/plosone/article?id=10.1371/journal.pone.0247001"},
            {"keywords", "Bats, Foraging"},
            {"abstract",
-            "by Grace Mwangi, Daniel Ortiz We followed forty tagged bats over one summer and found that they fed mostly "
+            "by Grace Mwangi, Daniel Ortiz We followed forty tagged bats over one summer and found that they fed "
+            "mostly "
             "after midnight."}},
           {{"author", "Eze, Ngozi"},
            {"title", "Rainfall and invented crop yields in two valleys"},
@@ -382,12 +383,11 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
          {{{"author", "Doe, Jane"}, {"title", "One"}, {"url", "https://e.org/1"}}}},
         // Channel values come from the elements before the first item; a
         // channel element after it is not read, for any item.
-        {rssRoot +
-             "<title>C</title><prism:issn>1111-1111</prism:issn><dc:publisher>P</dc:publisher>"
-             "<item><title>A</title><dc:creator>Ann Lee</dc:creator></item>"
-             "<prism:publicationName>Late Journal</prism:publicationName>"
-             "<item><title>B</title><dc:creator>Bo Kim</dc:creator><prism:eIssn>2222-2222</prism:eIssn>"
-             "<dc:publisher>Q</dc:publisher></item></channel></rss>",
+        {rssRoot + "<title>C</title><prism:issn>1111-1111</prism:issn><dc:publisher>P</dc:publisher>"
+                   "<item><title>A</title><dc:creator>Ann Lee</dc:creator></item>"
+                   "<prism:publicationName>Late Journal</prism:publicationName>"
+                   "<item><title>B</title><dc:creator>Bo Kim</dc:creator><prism:eIssn>2222-2222</prism:eIssn>"
+                   "<dc:publisher>Q</dc:publisher></item></channel></rss>",
          {{{"author", "Lee, Ann"}, {"title", "A"}, {"issn", "1111-1111"}, {"publisher", "P"}},
           {{"author", "Kim, Bo"}, {"title", "B"}, {"issn", "2222-2222"}, {"publisher", "Q"}}}},
         // MDPI's title decoration; Thieme's eFirst volume; a page range.
@@ -406,22 +406,23 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
            {"number", "5"},
            {"pages", "120--131"},
            {"url", "https://www.example-mdpi.com/2311-5521/9/5/120"}},
-          {{"author", "Horvat, Ivo"}, {"title", "Results, Vol. 2, of an invented survey"}, {"journal", "Fluids"},
+          {{"author", "Horvat, Ivo"},
+           {"title", "Results, Vol. 2, of an invented survey"},
+           {"journal", "Fluids"},
            {"pages", "7"}}}},
         // FeedBurner: the original link before the tracking one, and a
         // DOI in it. An item's journal and dc:publisher before the
         // channel's. Wiley's description is only a citation line.
-        {rssRoot +
-             "<title>Helvetica Chimica Acta</title><prism:publicationName>Helvetica Chimica "
-             "Acta</prism:publicationName><dc:publisher>Channel Press</dc:publisher>"
-             "<item><title>An invented dye</title><link>http://feeds.example.net/~r/hlca/~3/x1</link>"
-             "<feedburner:origLink>https://onlinelibrary.example.com/doi/10.1002/hlca.202100001?af=R"
-             "</feedburner:origLink><description>Helvetica Chimica Acta, EarlyView.</description>"
-             "<dc:creator>Ruth Keller</dc:creator></item>"
-             "<item><title>Another dye</title><link>https://e.org/2</link><dc:creator>Ruth Keller</dc:creator>"
-             "<prism:publicationName>Chemistry Letters of Nowhere</prism:publicationName>"
-             "<dc:publisher>Item Press</dc:publisher><description>A &lt;i&gt;blue&lt;/i&gt; one.</description>"
-             "</item></channel></rss>",
+        {rssRoot + "<title>Helvetica Chimica Acta</title><prism:publicationName>Helvetica Chimica "
+                   "Acta</prism:publicationName><dc:publisher>Channel Press</dc:publisher>"
+                   "<item><title>An invented dye</title><link>http://feeds.example.net/~r/hlca/~3/x1</link>"
+                   "<feedburner:origLink>https://onlinelibrary.example.com/doi/10.1002/hlca.202100001?af=R"
+                   "</feedburner:origLink><description>Helvetica Chimica Acta, EarlyView.</description>"
+                   "<dc:creator>Ruth Keller</dc:creator></item>"
+                   "<item><title>Another dye</title><link>https://e.org/2</link><dc:creator>Ruth Keller</dc:creator>"
+                   "<prism:publicationName>Chemistry Letters of Nowhere</prism:publicationName>"
+                   "<dc:publisher>Item Press</dc:publisher><description>A &lt;i&gt;blue&lt;/i&gt; one.</description>"
+                   "</item></channel></rss>",
          {{{"author", "Keller, Ruth"},
            {"title", "An invented dye"},
            {"journal", "Helvetica Chimica Acta"},
@@ -471,13 +472,12 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
            {"abstract", "Content <sup>2</sup>"}}}},
         // arXiv's announcement feed: the prefix leaves the abstract;
         // dc:creator holds the list.
-        {atomRoot +
-             "<title>cs.LG updates on arXiv.org</title><entry><id>oai:arXiv.org:2401.05555v1</id>"
-             "<title>Learning invented things</title><link href=\"https://arxiv.org/abs/2401.05555\" "
-             "rel=\"alternate\" type=\"text/html\"/><summary>arXiv:2401.05555v1 Announce Type: new \n"
-             "Abstract: We learn.</summary><category term=\"cs.LG\"/><category term=\"stat.ML\"/>"
-             "<published>2024-01-11T00:00:00-05:00</published><arxiv:announce_type>new</arxiv:announce_type>"
-             "<dc:creator>Ada Byte, Bob Loop</dc:creator></entry></feed>",
+        {atomRoot + "<title>cs.LG updates on arXiv.org</title><entry><id>oai:arXiv.org:2401.05555v1</id>"
+                    "<title>Learning invented things</title><link href=\"https://arxiv.org/abs/2401.05555\" "
+                    "rel=\"alternate\" type=\"text/html\"/><summary>arXiv:2401.05555v1 Announce Type: new \n"
+                    "Abstract: We learn.</summary><category term=\"cs.LG\"/><category term=\"stat.ML\"/>"
+                    "<published>2024-01-11T00:00:00-05:00</published><arxiv:announce_type>new</arxiv:announce_type>"
+                    "<dc:creator>Ada Byte, Bob Loop</dc:creator></entry></feed>",
          {{{"author", "Byte, Ada and Loop, Bob"},
            {"title", "Learning invented things"},
            {"year", "2024"},
@@ -490,20 +490,17 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
         // An item without an author titled as the channel, or as the
         // journal the items before it are from, gives nothing; alone in
         // its feed, with nothing to tell, it is given.
-        {rssRoot +
-             "<title>Archives of Nowhere</title><item><title>Archives of Nowhere</title></item>"
-             "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator><prism:publicationName>Journal of "
-             "Nowhere</prism:publicationName></item><item><title>journal of nowhere</title></item>"
-             "<item><title>Notice</title></item></channel></rss>",
-         {{{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"}},
-          {{"title", "Notice"}}}},
+        {rssRoot + "<title>Archives of Nowhere</title><item><title>Archives of Nowhere</title></item>"
+                   "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator><prism:publicationName>Journal of "
+                   "Nowhere</prism:publicationName></item><item><title>journal of nowhere</title></item>"
+                   "<item><title>Notice</title></item></channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"}}, {{"title", "Notice"}}}},
         {rssRoot + "<title>Search</title><item><title>Journal of Nowhere</title></item></channel></rss>",
          {{{"title", "Journal of Nowhere"}}}},
         // An item held back is given before the items after it.
-        {rssRoot +
-             "<title>Search</title><item><title>Untitled note</title></item>"
-             "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator>"
-             "<prism:publicationName>Journal of Nowhere</prism:publicationName></item></channel></rss>",
+        {rssRoot + "<title>Search</title><item><title>Untitled note</title></item>"
+                   "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator>"
+                   "<prism:publicationName>Journal of Nowhere</prism:publicationName></item></channel></rss>",
          {{{"title", "Untitled note"}},
           {{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"}}}},
         // An empty feed, and an rss root without a channel, give nothing.

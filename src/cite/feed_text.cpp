@@ -34,6 +34,19 @@ std::string cleanText(std::string_view raw) {
     return decoded ? collapseWhiteSpace(*decoded) : collapsed;
 }
 
+std::string cleanAddress(std::string_view raw) {
+    std::string collapsed = collapseWhiteSpace(raw);
+    constexpr std::string_view escapedAmpersand = "&amp;";
+    std::string out;
+    out.reserve(collapsed.size());
+    for (std::size_t i = 0; i < collapsed.size(); ++i) {
+        out += collapsed[i];
+        if (std::string_view(collapsed).substr(i, escapedAmpersand.size()) == escapedAmpersand)
+            i += escapedAmpersand.size() - 1;
+    }
+    return out;
+}
+
 std::string plainText(const platform::StyledText& text) {
     std::string out;
     for (const platform::StyledRun& run : text) out += run.text;

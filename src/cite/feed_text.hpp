@@ -15,6 +15,11 @@ namespace feedbib::cite {
 // The text trimmed, its white space collapsed, its references decoded.
 std::string cleanText(std::string_view raw);
 
+// A URL or an identifier: trimmed, its white space collapsed, and "&amp;"
+// (a feed that escapes twice) read as "&". No other reference is decoded:
+// in "?a=1&not=2" nothing is one.
+std::string cleanAddress(std::string_view raw);
+
 // The text trimmed and its white space collapsed; nothing decoded.
 std::string collapseWhiteSpace(std::string_view raw);
 

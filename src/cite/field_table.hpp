@@ -52,6 +52,7 @@ enum class Vocabulary : unsigned char {
 
 enum class Reading : unsigned char {
     text,            // the element's text, cleaned
+    address,         // a URL or an identifier: trimmed, "&amp;" read as "&"
     markup,          // the element's text kept raw, to be read as HTML
     atomText,        // an Atom text construct, to be read as HTML
     rssAuthor,       // RSS author: "jdoe@example.org (Jane Doe)"

@@ -55,6 +55,7 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
     for (std::size_t i = 0; i < matched; ++i) {
         switch (rows[i]->reading) {
             case Reading::text:
+            case Reading::address:
             case Reading::markup:
             case Reading::rssAuthor:
                 needsText = true;
@@ -92,6 +93,9 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
             case Reading::rssAuthor:
                 value = cleanText(text);
                 break;
+            case Reading::address:
+                value = cleanAddress(text);
+                break;
             case Reading::markup:
                 value = text;
                 break;
@@ -102,7 +106,7 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
                 value = type && collapseWhiteSpace(*type) == "html" ? text : withoutMarkup(text);
                 break;
             case Reading::linkHref:
-                if (href && takesLink(row.relation, rel)) value = collapseWhiteSpace(*href);
+                if (href && takesLink(row.relation, rel)) value = cleanAddress(*href);
                 break;
             case Reading::categoryName:
                 value = cleanText(label ? *label : std::string());

@@ -503,6 +503,10 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
                    "<prism:publicationName>Journal of Nowhere</prism:publicationName></item></channel></rss>",
          {{{"title", "Untitled note"}},
           {{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"}}}},
+        // Links keep their query: no "&name" in them is a reference.
+        {rssRoot + "<title>C</title><item><title>Linked</title><link> https://e.org/a?x=1&amp;not=2&amp;amp;copy=3 "
+                   "</link><guid>pubmed:123</guid></item></channel></rss>",
+         {{{"title", "Linked"}, {"url", "https://e.org/a?x=1&not=2&copy=3"}, {"pmid", "123"}}}},
         // An empty feed, and an rss root without a channel, give nothing.
         {rssRoot + "<title>Empty</title></channel></rss>", {}},
         {"<rss version=\"2.0\"/>", {}},

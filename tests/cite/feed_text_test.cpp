@@ -28,6 +28,17 @@ TEST(FeedText, ValuesTrimmedCollapsedAndDecoded) {
     for (const auto& [raw, clean] : cases) EXPECT_EQ(cleanText(raw), clean) << raw;
 }
 
+TEST(FeedText, AddressesKeepTheirAmpersands) {
+    const std::pair<std::string, std::string> cases[] = {
+        {" https://e.org/a?x=1&not=2&para=3 \n", "https://e.org/a?x=1&not=2&para=3"},
+        {"https://e.org/a?x=1&amp;y=2", "https://e.org/a?x=1&y=2"},
+        {"https://e.org/a?x=1&amp;amp;y=2", "https://e.org/a?x=1&amp;y=2"},
+        {"doi:10.1002/(SICI)1097-0000&lt;1::AID&gt;", "doi:10.1002/(SICI)1097-0000&lt;1::AID&gt;"},
+        {"", ""},
+    };
+    for (const auto& [raw, clean] : cases) EXPECT_EQ(cleanAddress(raw), clean) << raw;
+}
+
 TEST(FeedText, TitleDecorations) {
     const std::pair<std::string, std::size_t> cases[] = {
         {"[ASAP] Soft Actuators", 7},

@@ -52,9 +52,7 @@ std::vector<Person> authorsFrom(const ItemSources& item) {
     std::vector<Person> authors;
     std::optional<int> rank;
     for (const SourceValue* value : item.byRank(Field::author)) {
-        if (rank && value->rank != *rank) {
-            if (!authors.empty()) break;
-        }
+        if (rank && value->rank != *rank && !authors.empty()) break;
         rank = value->rank;
         for (Person& person : personsOf(*value)) authors.push_back(std::move(person));
     }

@@ -104,8 +104,9 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
         words.push_back("f.xml");
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_TRUE(line.ok()) << option << ": " << line.message();
-        if (line->action == Action::convert)
+        if (line->action == Action::convert) {
             EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"f.xml", option == "--pubmed"}})) << option;
+        }
     }
 }
 

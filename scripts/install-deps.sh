@@ -8,6 +8,7 @@ packages=(
   libxml2-dev libcurl4-openssl-dev liburiparser-dev libgumbo-dev libutf8proc-dev zlib1g-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libtext-bibtex-perl libbtparse-dev
   libbenchmark-dev libxml2-utils time openssl
+  texlive-latex-base texlive-latex-recommended texlive-bibtex-extra biber
 )
 
 missing=()

@@ -192,22 +192,22 @@ constexpr LatexCharacter characters[] = {
 
 // Sorted by mark.
 constexpr LatexAccent accents[] = {
-    {0x0300, "\\`", false, true},
-    {0x0301, "\\'", false, true},
-    {0x0302, "\\^", false, true},
-    {0x0303, "\\~", false, true},
-    {0x0304, "\\=", false, true},
-    {0x0306, "\\u", true, true},
-    {0x0307, "\\.", false, true},
-    {0x0308, "\\\"", false, true},
-    {0x030A, "\\r", true, true},
-    {0x030B, "\\H", true, true},
-    {0x030C, "\\v", true, true},
-    {0x0323, "\\d", true, false},
-    {0x0326, "\\textcommabelow", true, false},
-    {0x0327, "\\c", true, false},
-    {0x0328, "\\k", true, false},
-    {0x0331, "\\b", true, false},
+    {0x0300, "\\`", false},
+    {0x0301, "\\'", false},
+    {0x0302, "\\^", false},
+    {0x0303, "\\~", false},
+    {0x0304, "\\=", false},
+    {0x0306, "\\u", true},
+    {0x0307, "\\.", false},
+    {0x0308, "\\\"", false},
+    {0x030A, "\\r", true},
+    {0x030B, "\\H", true},
+    {0x030C, "\\v", true},
+    {0x0323, "\\d", true},
+    {0x0326, "\\textcommabelow", true},
+    {0x0327, "\\c", true},
+    {0x0328, "\\k", true},
+    {0x0331, "\\b", true},
 };
 
 constexpr bool isSorted() {

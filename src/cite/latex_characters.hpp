@@ -22,7 +22,6 @@ struct LatexAccent {
     char32_t mark;             // the combining mark
     std::string_view command;  // "\\'", "\\c"
     bool takesBraces;          // a letter command that wants its argument braced: \c{c}, \H{o}
-    bool isAbove;              // above the letter: i and j lose their dot under it
 };
 
 // The LaTeX accent for a combining mark; nullptr when LaTeX has none.

@@ -108,28 +108,27 @@ std::vector<bool> pairedBraces(std::string_view text, const std::vector<Span>& s
 }
 
 // An accented letter from its base letter and its combining marks, as
-// nested LaTeX accents: "{\'e}", "{\c{c}}", "{\'\i}", "{\'{\"u}}". Empty
-// when a mark has no LaTeX accent.
+// nested LaTeX accents: "{\\'e}", "{\\c{c}}", "{\\'{{\\"u}}}". Empty when
+// a mark has no LaTeX accent.
+// An accent over an accented letter takes it in a group of its own: biber
+// reads accents back into UTF-8 letters, and "\\'{\\"u}" would become
+// "\\'ü", an accent over the first byte of a UTF-8 letter, where
+// "\\'{{\\"u}}" becomes "\\'{ü}", which LaTeX prints.
+// An accented i or j keeps its letter: LaTeX's font encodings put the
+// accent on the dotless form themselves, and biber reads "\\'\\i" back as
+// a dotless i and a combining accent, which LaTeX then cannot print.
 std::string accentedLetter(char32_t base, const std::vector<char32_t>& marks) {
-    std::vector<const LatexAccent*> accents;
-    bool anyAbove = false;
-    for (char32_t mark : marks) {
-        const LatexAccent* accent = findLatexAccent(mark);
+    std::string inner(1, static_cast<char>(base));
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const LatexAccent* accent = findLatexAccent(marks[k]);
         if (accent == nullptr) return {};
-        anyAbove = anyAbove || accent->isAbove;
-        accents.push_back(accent);
-    }
-    std::string inner;
-    if (anyAbove && base == 'i')
-        inner = "\\i";
-    else if (anyAbove && base == 'j')
-        inner = "\\j";
-    else
-        inner = static_cast<char>(base);
-    for (std::size_t k = 0; k < accents.size(); ++k) {
-        const LatexAccent& accent = *accents[k];
-        bool braced = accent.takesBraces || k > 0;
-        inner = std::string(accent.command) + (braced ? "{" + inner + "}" : inner);
+        std::string command(accent->command);
+        if (k > 0)
+            inner = command + "{{" + inner + "}}";
+        else if (accent->takesBraces)
+            inner = command + "{" + inner + "}";
+        else
+            inner = command + inner;
     }
     return "{" + inner + "}";
 }

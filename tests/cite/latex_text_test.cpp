@@ -45,10 +45,11 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::plain, {{"{{a}"}}, R"(\textbraceleft{}\{a\})"},
         // Non-ASCII: accents from the decomposition, special letters, Greek.
         {Field::plain, {{"Caf\xC3\xA9 Stra\xC3\x9F" "e K\xC3\xB8" "benhavn"}}, R"(Caf{\'e} Stra{\ss}e K{\o}benhavn)"},
-        {Field::plain, {{"Fran\xC3\xA7" "ois Erd\xC5\x91s D\xC5\x99" "ev\xC3\xAD"}}, R"(Fran{\c{c}}ois Erd{\H{o}}s D{\v{r}}ev{\'\i})"},
+        {Field::plain, {{"Fran\xC3\xA7" "ois Erd\xC5\x91s D\xC5\x99" "ev\xC3\xAD"}}, R"(Fran{\c{c}}ois Erd{\H{o}}s D{\v{r}}ev{\'i})"},
         {Field::plain, {{"\xC3\x85ngstr\xC3\xB6m \xC3\x86sir \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x92uvre \xC4\xB1"}},
          R"({\AA}ngstr{\"o}m {\AE}sir {\L}{\'o}d{\'z} {\OE}uvre {\i})"},
-        {Field::plain, {{"\xC7\x98 u\xCC\x88\xCC\x81"}}, R"({\'{\"u}} {\'{\"u}})"},  // precomposed and decomposed
+        {Field::plain, {{"\xC7\x98 u\xCC\x88\xCC\x81"}}, R"({\'{{\"u}}} {\'{{\"u}}})"},  // precomposed and decomposed
+        {Field::plain, {{"Nguy\xE1\xBB\x85n \xE1\xBB\x87 \xE1\xB8\x8D \xE1\xBA\xB9"}}, R"(Nguy{\~{{\^e}}}n {\^{{\d{e}}}} {\d{d}} {\d{e}})"},
         {Field::plain, {{"\xCE\xB1-helix \xCE\x94G"}}, R"({$\alpha$}-helix {$\Delta$}G)"},
         // Dashes, quotes, the no-break space and common signs.
         {Field::plain, {{"1990\xE2\x80\x93" "2000 \xE2\x80\x94 yes"}}, R"(1990--2000 --- yes)"},

@@ -7,9 +7,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang
   libxml2-dev libcurl4-openssl-dev liburiparser-dev libgumbo-dev libutf8proc-dev zlib1g-dev
-  libgtest-dev libgmock-dev libcpp-httplib-dev libtext-bibtex-perl
+  libgtest-dev libgmock-dev libcpp-httplib-dev libtext-bibtex-perl libbtparse-dev
   libbenchmark-dev libxml2-utils time openssl
   scdoc gzip dpkg-dev file lintian man-db zsh
+  texlive-latex-base texlive-latex-recommended texlive-bibtex-extra biber
 )
 
 missing=()

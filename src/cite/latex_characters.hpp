@@ -1,0 +1,30 @@
+// The characters that have a LaTeX form of their own, and the combining
+// accents LaTeX can put on a letter: data only, looked up by code point.
+// The forms work with the fonts LaTeX loads by default (OT1), except the
+// few letters that only T1 fonts have (þ, ð, ŋ, đ, guillemets, the ogonek).
+#pragma once
+
+#include <string_view>
+
+namespace feedbib::cite {
+
+struct LatexCharacter {
+    char32_t code;
+    std::string_view latex;  // "{\ss}", "{$\alpha$}", "--"
+    std::string_view ascii;  // its letters for a citation key: "ss", "alpha"; empty for a sign
+};
+
+// The character's own LaTeX form; nullptr for one that has none (accented
+// letters are built from their decomposition instead).
+const LatexCharacter* findLatexCharacter(char32_t code);
+
+struct LatexAccent {
+    char32_t mark;             // the combining mark
+    std::string_view command;  // "\\'", "\\c"
+    bool takesBraces;          // a letter command that wants its argument braced: \c{c}, \H{o}
+};
+
+// The LaTeX accent for a combining mark; nullptr when LaTeX has none.
+const LatexAccent* findLatexAccent(char32_t mark);
+
+}  // namespace feedbib::cite

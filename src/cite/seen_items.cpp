@@ -1,0 +1,58 @@
+#include "cite/seen_items.hpp"
+
+#include "cite/latex_text.hpp"
+
+#include "text/ascii.hpp"
+#include "text/case_folding.hpp"
+
+namespace feedbib::cite {
+
+namespace {
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && platform::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+std::string comparableDoi(std::string_view doi) {
+    std::string bare = verbatimText(doi);
+    std::string_view view = bare;
+    for (std::string_view scheme : {"https://", "http://"}) {
+        if (!startsWithIgnoringCase(view, scheme)) continue;
+        for (std::string_view host : {"dx.doi.org/", "doi.org/", "www.doi.org/"}) {
+            if (startsWithIgnoringCase(view.substr(scheme.size()), host)) {
+                view.remove_prefix(scheme.size() + host.size());
+                break;
+            }
+        }
+        break;
+    }
+    for (std::string_view prefix : {"info:doi/", "doi:"})
+        if (startsWithIgnoringCase(view, prefix)) view.remove_prefix(prefix.size());
+    return platform::foldedCase(view);
+}
+
+void SeenItems::addDoi(std::string_view doi) {
+    std::string comparable = comparableDoi(doi);
+    if (!comparable.empty()) dois_.insert(std::move(comparable));
+}
+
+void SeenItems::addUrl(std::string_view url) {
+    std::string written = verbatimText(url);
+    if (!written.empty()) urls_.insert(std::move(written));
+}
+
+bool SeenItems::isSeen(const Citation& citation) const {
+    std::string doi = comparableDoi(citation.doi);
+    if (!doi.empty()) return dois_.count(doi) > 0;
+    std::string url = verbatimText(citation.url);
+    return !url.empty() && urls_.count(url) > 0;
+}
+
+void SeenItems::record(const Citation& citation) {
+    addDoi(citation.doi);
+    addUrl(citation.url);
+}
+
+}  // namespace feedbib::cite

@@ -1,0 +1,28 @@
+// What a character is made of and what kind of letter it is: the canonical
+// decomposition of a code point into a base character and combining marks,
+// and the test for a capital letter. Relies on utf8proc's Unicode tables;
+// nothing of it is visible here.
+#pragma once
+
+#include <vector>
+
+namespace feedbib::platform {
+
+// A code point as its base character followed by the combining marks that
+// its canonical decomposition (applied all the way) gives, in the order
+// Unicode lists them: "é" is 'e' and U+0301, "ǘ" is 'u', U+0308, U+0301.
+// A code point without one is its own base with no marks.
+struct Decomposition {
+    char32_t base;
+    std::vector<char32_t> marks;
+};
+Decomposition canonicalDecomposition(char32_t c);
+
+// True for a combining mark (Unicode category Mn).
+bool isCombiningMark(char32_t c);
+
+// True for an upper-case or title-case letter (Unicode categories Lu, Lt):
+// 'A', 'É', 'Γ'.
+bool isCapitalLetter(char32_t c);
+
+}  // namespace feedbib::platform

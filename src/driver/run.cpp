@@ -1,5 +1,6 @@
 #include "driver/run.hpp"
 
+#include "driver/cite_run.hpp"
 #include "driver/command_line.hpp"
 #include "driver/feed_loop.hpp"
 #include "driver/usage.hpp"
@@ -22,6 +23,7 @@ int runCommandLine(std::span<const std::string> words, platform::Output& out, pl
     case CommandLine::Action::convert:
         break;
     }
+    if (line->cite) return runCitations(*line, out, err);
     return runFeeds(line->feeds, out);
 }
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one of them for a given
-# number of seconds:  tests/fuzz/run.sh document|html|pubmed|cite_entry SECONDS [libFuzzer options]
+# number of seconds:  tests/fuzz/run.sh document|html|pubmed|cite_entry|citations SECONDS [libFuzzer options]
 # The working corpus grows under the build folder, seeded from
 # tests/fuzz/corpus/TARGET; crash inputs land in BUILD/artifacts/TARGET/.
 # Keep each one as a regression case under tests/fuzz/regressions/TARGET/.
 # FEEDBIB_FUZZ_BUILD names the build folder (default: build-fuzz).
 set -euo pipefail
 if [ $# -lt 2 ]; then
-  echo "usage: $0 document|html|pubmed|cite_entry SECONDS [libFuzzer options]" >&2
+  echo "usage: $0 document|html|pubmed|cite_entry|citations SECONDS [libFuzzer options]" >&2
   exit 2
 fi
 target=$1
@@ -20,6 +20,7 @@ case "$target" in
   html) dict=html.dict ;;
   pubmed) dict=pubmed.dict ;;
   cite_entry) dict=cite.dict ;;
+  citations) dict=citations.dict ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 

@@ -1,0 +1,113 @@
+#include "driver/cite_run.hpp"
+
+#include "base/platform_error.hpp"
+#include "bibtex/known_entries.hpp"
+#include "cite/citation_keys.hpp"
+#include "cite/entry_writer.hpp"
+#include "cite/feed_reader.hpp"
+#include "cite/seen_items.hpp"
+#include "io/loader.hpp"
+#include "io/url.hpp"
+#include "text/text.hpp"
+#include "xml/xml_document.hpp"
+
+#include <string>
+
+namespace feedbib {
+
+namespace {
+
+// A text made fit for one line of standard error: valid UTF-8, its line
+// breaks and tabs made blanks.
+std::string oneLine(std::string_view text) {
+    std::string line = platform::toValidUtf8(text);
+    for (char& c : line)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return line;
+}
+
+// The output of entries, which remembers that a write failed, so that a
+// failure of standard output is told apart from a failure of a feed.
+class EntryOutput {
+public:
+    explicit EntryOutput(platform::Output& out) : out_(out) {}
+    void write(std::string_view entry) {
+        try {
+            out_.write(entry);
+        } catch (const std::exception&) {
+            failed_ = true;
+            throw;
+        }
+    }
+    bool failed() const { return failed_; }
+
+private:
+    platform::Output& out_;
+    bool failed_ = false;
+};
+
+// What the run has written or was told of: the keys taken and the items
+// seen.
+struct Bibliography {
+    cite::CitationKeys keys;
+    cite::SeenItems seen;
+};
+
+// On success, nothing: the entries of the feed are written. On failure,
+// why the feed could not be read, in the words of the default mode's
+// messages.
+Status readFeed(const FeedArgument& feed, Bibliography& bibliography, EntryOutput& out) {
+    Result<platform::Url> url = platform::parseUrl(feed.text);
+    if (!url) return url.status();
+    Result<platform::ByteSource> loaded = platform::loadFeed(*url);
+    if (!loaded) return loaded.status();
+    // Some feeds start with a line break before their XML declaration.
+    Result<platform::ByteSource> bytes = loaded->afterLeadingWhiteSpace();
+    if (!bytes) return bytes.status();
+    const std::string& shownName = url->kind() == platform::Url::Kind::StandardInput ? url->text() : url->location();
+    Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::open(std::move(*bytes), shownName);
+    if (!document) return document.status();
+    return cite::readCitations(**document, [&](cite::Citation citation) {
+        if (bibliography.seen.isSeen(citation)) return;
+        bibliography.seen.record(citation);
+        out.write(cite::formatEntry(citation, bibliography.keys.assign(citation)));
+    });
+}
+
+}  // namespace
+
+int runCitations(const CommandLine& line, platform::Output& out, platform::Output& err) {
+    Bibliography bibliography;
+    for (const std::string& file : line.knownFiles) {
+        Result<bibtex::KnownEntries> known = bibtex::readKnownEntries(file);
+        if (!known) {
+            err.write("feedbib: " + oneLine(known.message()) + "\n");
+            return 2;
+        }
+        for (const std::string& key : known->keys) bibliography.keys.take(key);
+        for (const std::string& doi : known->dois) bibliography.seen.addDoi(doi);
+        for (const std::string& url : known->urls) bibliography.seen.addUrl(url);
+    }
+
+    EntryOutput entries(out);
+    bool anyFailed = false;
+    for (const FeedArgument& feed : line.feeds) {
+        std::string why;
+        try {
+            Status read = readFeed(feed, bibliography, entries);
+            if (read.ok()) continue;
+            why = read.message();
+        } catch (const std::exception& exception) {
+            if (entries.failed()) {
+                err.write("feedbib: cannot write standard output: " + oneLine(exception.what()) + "\n");
+                return 1;
+            }
+            why = exception.what();
+        }
+        err.write("feedbib: " + oneLine(feed.text) + ": " + oneLine(why) + "\n");
+        anyFailed = true;
+    }
+    return anyFailed ? 1 : 0;
+}
+
+}  // namespace feedbib

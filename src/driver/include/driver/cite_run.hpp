@@ -1,0 +1,20 @@
+// Citation mode's run: the user's .bib files read first, then every feed in
+// order, each item that is not already known written as one entry on
+// standard output. A feed that fails is reported on standard error as one
+// line, "feedbib: ARGUMENT: WHY", and the run goes on. Relies on the io,
+// xml, cite and bibtex folders.
+#pragma once
+
+#include "driver/command_line.hpp"
+#include "io/output.hpp"
+
+namespace feedbib {
+
+// Runs the command line's feeds in citation mode. Returns the exit status:
+// 0 when every feed was read, 1 when one failed or standard output could
+// not be written, 2 when a --known file cannot be read or parsed (nothing
+// is then read or written). Raises only when standard error cannot be
+// written either.
+int runCitations(const CommandLine& line, platform::Output& out, platform::Output& err);
+
+}  // namespace feedbib

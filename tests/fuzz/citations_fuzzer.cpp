@@ -1,0 +1,77 @@
+// Fuzz target: a whole document read in citation mode by the same code the
+// binary runs, from the feed reader to the entry writer, with the keys and
+// the items seen of one run. Checks that the output is valid UTF-8, that
+// the braces of every entry balance (as bibtex counts them, escaped ones
+// included) without ever closing more than they opened, and that btparse
+// reads the output back as exactly the entries written, under their keys.
+#include "record_checks.hpp"
+
+#include "base/result.hpp"
+#include "bibtex/known_entries.hpp"
+#include "cite/citation_keys.hpp"
+#include "cite/entry_writer.hpp"
+#include "cite/feed_reader.hpp"
+#include "cite/seen_items.hpp"
+#include "text/text.hpp"
+#include "xml/xml_document.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+using feedbib::Result;
+using feedbib::fuzz::require;
+namespace cite = feedbib::cite;
+namespace platform = feedbib::platform;
+
+bool bracesBalance(std::string_view entry) {
+    long depth = 0;
+    for (char c : entry) {
+        if (c == '{') ++depth;
+        if (c == '}' && --depth < 0) return false;
+    }
+    return depth == 0;
+}
+
+void checkDocument(std::string_view bytes) {
+    Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::parse(std::string(bytes), "fuzz.xml");
+    if (!document) return;
+    cite::CitationKeys keys;
+    cite::SeenItems seen;
+    std::vector<std::string> written;
+    std::string output;
+    feedbib::Status read = cite::readCitations(**document, [&](cite::Citation citation) {
+        if (seen.isSeen(citation)) return;
+        seen.record(citation);
+        std::string key = keys.assign(citation);
+        std::string entry = cite::formatEntry(citation, key);
+        require(platform::isValidUtf8(entry), "an entry is not valid UTF-8");
+        require(bracesBalance(entry), "the braces of an entry do not balance");
+        written.push_back(key);
+        output += entry;
+    });
+    if (!read.ok()) {
+        require(written.empty(), "a document that is no feed gave entries");
+        return;
+    }
+    if (written.empty()) return;
+    Result<feedbib::bibtex::KnownEntries> parsed = feedbib::bibtex::parseKnownEntries(output, "fuzz.bib");
+    require(parsed.ok(), "btparse does not read the entries back: " + (parsed.ok() ? std::string() : parsed.message()));
+    require(parsed->keys == written, "btparse reads other keys than were written");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        checkDocument(bytes);
+    } catch (const std::exception& failure) {
+        require(false, std::string("exception while reading citations: ") + failure.what());
+    }
+    return 0;
+}

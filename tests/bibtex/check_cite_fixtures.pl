@@ -1,0 +1,145 @@
+#!/usr/bin/perl
+# Runs feedbib --cite on every citation fixture and reads its output back
+# with a real BibTeX parser (Text::BibTeX): each fixture gives exactly the
+# entries listed here, in order, with their keys, types, authors' family
+# names (particles included) and fields as BibTeX reads them.
+# Usage: check_cite_fixtures.pl FEEDBIB FIXTURE_DIR
+use strict;
+use warnings;
+use File::Temp qw(tempfile);
+use Text::BibTeX;
+
+my ($feedbib, $fixtures) = @ARGV;
+my $failures = 0;
+my $checks = 0;
+
+sub check {
+    my ($ok, $what) = @_;
+    $checks++;
+    unless ($ok) { $failures++; print "not ok: $what\n"; }
+}
+
+# fixture => [ key, type, family names, { field => value } ]...; a field
+# not named must be absent among journal, year, month, volume, number,
+# pages and doi.
+my %expected = (
+    'acs_rss2.xml' => [
+        ['fischer2021layered', 'article', 'Fischer; Mehta; Rossi',
+         {journal => 'Journal of the American Chemical Society', year => 2021, month => 'March', doi => '10.1021/jacs.1c00701'}],
+        ['chen2021ring', 'article', 'Chen; Okoro',
+         {journal => 'Journal of the American Chemical Society', year => 2021, month => 'March', doi => '10.1021/jacs.1c00702'}],
+    ],
+    'arxiv_atom.xml' => [
+        ['moreau2024bounds', 'misc', 'Moreau; Sato',
+         {year => 2024, month => 'January', eprint => '2401.01234', archiveprefix => 'arXiv', primaryclass => 'math.CO',
+          title => 'Bounds on $\alpha$-colourings of sparse graphs'}],
+        ['jimenez2023counting', 'misc', "Jim{\\'e}nez",
+         {year => 2023, month => 'December', doi => '10.5555/jic.2024.0012', eprint => '2312.09876',
+          note => 'J. Invented Comb. 12 (2024) 1-20'}],
+    ],
+    'atypon_rss1_prism12.xml' => [
+        ['lopez2018tidal', 'article', 'Lopez; Dahl; Raman',
+         {journal => 'Journal of Coastal Ecology', year => 2018, month => 'December', volume => 12, pages => '201--219',
+          doi => '10.1080/21664250.2018.1550011'}],
+        ['okafor2018salt', 'article', 'Okafor',
+         {journal => 'Journal of Coastal Ecology', year => 2018, month => 'December', doi => '10.1080/21664250.2018.1550012'}],
+    ],
+    'leading_newline.xml' => [
+        ['walsh2021canal', 'article', 'Walsh',
+         {journal => 'Invented Journal of Transport History', year => 2021, month => 'March', pages => 77,
+          doi => '10.1080/00000000.2021.1900001', issn => '0000-0027'}],
+        ['byrne2021tram', 'article', 'Byrne',
+         {journal => 'Invented Journal of Transport History', year => 2021, month => 'March',
+          doi => '10.1080/00000000.2021.1900002'}],
+    ],
+    'nature_rss1_prism2.xml' => [
+        ['pereira2021macrocycle', 'article', 'Pereira; Nowak; van Bergen',
+         {journal => 'Nature Chemistry', year => 2021, month => 'March', doi => '10.1038/s41557-021-00611-2',
+          url => 'https://www.nature.com/articles/s41557-021-00611-2', publisher => 'Nature Publishing Group'}],
+        ['freitas2021catalysis', 'article', 'Freitas',
+         {journal => 'Nature Chemistry', year => 2021, month => 'March', doi => '10.1038/s41557-021-00637-6',
+          title => 'Catalysis in \textit{confined} water'}],
+        ['tanaka2021lightdriven', 'article', 'Tanaka; Grant',
+         {journal => 'Nature Chemistry', year => 2021, month => 'April', volume => 13, number => 4, pages => '301--309',
+          doi => '10.1038/s41557-021-00650-9'}],
+    ],
+    'plos_atom.xml' => [
+        ['mwangi2021nighttime', 'misc', 'Mwangi; Ortiz',
+         {year => 2021, month => 'March', doi => '10.1371/journal.pone.0247001', keywords => 'Bats, Foraging'}],
+        ['eze2021rainfall', 'misc', 'Eze',
+         {year => 2021, month => 'March', doi => '10.1371/journal.pone.0247002',
+          url => 'https://journals.plos.org/plosone/article?id=10.1371/journal.pone.0247002'}],
+    ],
+    'pubmed_rss2.xml' => [
+        ['smith2024sleep', 'article', 'Smith; Doe',
+         {journal => 'Sleep', year => 2024, month => 'March', doi => '10.1093/sleep/zsae001', pmid => '38400001'}],
+        ['nguyen2024memory', 'article', 'Nguyen', {journal => 'J Sleep Res', year => 2024, month => 'March', pmid => '38400002'}],
+    ],
+    'sciencedirect_rss2.xml' => [
+        ['lin2021coppercatalysed', 'article', 'Lin; Berg; Kumar',
+         {journal => 'Tetrahedron Letters', year => 2021, month => 'March', volume => 67}],
+        ['anon2021onepot', 'article', '',
+         {journal => 'Tetrahedron Letters', year => 2021, month => 'February', volume => 66, number => 3, pages => '101--110'}],
+    ],
+    'springer_rss2.xml' => [
+        ['park2021invented', 'article', 'Park; Lee',
+         {journal => 'Archives of Invented Pharmacy', year => 2021, month => 'March', doi => '10.1007/s12272-021-01301-4',
+          title => 'An invented inhibitor of kinase {X}'}],
+        ['anon2021editorial', 'article', '',
+         {journal => 'Archives of Invented Pharmacy', year => 2021, month => 'March', doi => '10.1007/s12272-021-01302-3'}],
+    ],
+    'unusual_prefixes.xml' => [
+        ['garcia2021seasonal', 'article', "Garc{\\'i}a; Schubert; Morley",
+         {journal => 'Proceedings of an Invented Academy', year => 2021, month => 'March', volume => 118, number => 10,
+          pages => 'e2021001118--e2021001125', doi => '10.1073/pnas.2021001118'}],
+        ['mori2021invented', 'article', 'Mori; Nilsson; Berg',
+         {journal => 'Proceedings of an Invented Academy', year => 2021, month => 'March',
+          title => 'Invented -- and slow -- glass transitions'}],
+    ],
+);
+
+sub entries {
+    my ($feed) = @_;
+    my ($fh, $path) = tempfile(UNLINK => 1, SUFFIX => '.bib');
+    open(my $run, '-|', $feedbib, '--cite', $feed) or die "cannot run $feedbib: $!";
+    local $/;
+    my $output = <$run>;
+    close($run);
+    check($? == 0, "feedbib --cite $feed exits with status 0");
+    print $fh $output;
+    close($fh);
+    my $bib = Text::BibTeX::File->new($path) or die "cannot read $path";
+    my @found;
+    while (my $entry = Text::BibTeX::Entry->new($bib)) {
+        last unless $entry->parse_ok || $entry->type;
+        push @found, $entry;
+    }
+    return @found;
+}
+
+for my $fixture (sort keys %expected) {
+    my @want = @{$expected{$fixture}};
+    my @got = entries("$fixtures/$fixture");
+    check(@got == @want, "$fixture: " . scalar(@want) . " entries (found " . scalar(@got) . ")");
+    for my $i (0 .. $#want) {
+        my $e = $got[$i] or next;
+        my ($key, $type, $families, $fields) = @{$want[$i]};
+        check($e->parse_ok, "$fixture entry $i parses");
+        check($e->key eq $key, "$fixture entry $i key: " . $e->key);
+        check($e->type eq $type, "$fixture $key type: " . $e->type);
+        my @names = $e->exists('author') ? $e->names('author') : ();
+        my $found = join('; ', map { join(' ', grep { defined } $_->part('von'), $_->part('last')) } @names);
+        check($found eq $families, "$fixture $key families: '$found'");
+        for my $field (qw(journal year month volume number pages doi)) {
+            next if exists $fields->{$field};
+            check(!$e->exists($field), "$fixture $key has no $field");
+        }
+        for my $field (sort keys %$fields) {
+            my $value = $e->get($field) // '(none)';
+            check($value eq $fields->{$field}, "$fixture $key $field: '$value'");
+        }
+    }
+}
+
+print(($checks - $failures) . " passed, $failures failed\n");
+exit($failures == 0 ? 0 : 1);

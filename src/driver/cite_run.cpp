@@ -99,7 +99,7 @@ int runCitations(const CommandLine& line, platform::Output& out, platform::Outpu
             why = read.message();
         } catch (const std::exception& exception) {
             if (entries.failed()) {
-                err.write("feedbib: cannot write standard output: " + oneLine(exception.what()) + "\n");
+                err.write("feedbib: " + oneLine(exception.what()) + "\n");
                 return 1;
             }
             why = exception.what();

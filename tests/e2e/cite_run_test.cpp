@@ -160,3 +160,19 @@ TEST_F(CiteRun, AMessageIsOneLineOfValidUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+class CiteOutput : public FeedTest {};
+
+TEST_F(CiteOutput, AFullDiskEndsTheRunWithOneMessage) {
+    std::string first = put("first.xml", journalFeed(sleepItem));
+    std::string second = put("second.xml", journalFeed(dreamItem));
+    RunOptions options;
+    options.stdoutPath = "/dev/full";
+    RunResult r = runFeedbib({"--cite", first, second}, options);
+    EXPECT_EQ(r.err, "feedbib: cannot write to standard output: No space left on device\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace

@@ -141,5 +141,27 @@ for my $fixture (sort keys %expected) {
     }
 }
 
+# The morning run: every fixture's entries written once, then the same
+# feeds again with that output as --known, which adds nothing.
+{
+    my @feeds = map { "$fixtures/$_" } sort keys %expected;
+    my ($fh, $refs) = tempfile(UNLINK => 1, SUFFIX => '.bib');
+    open(my $first, '-|', $feedbib, '--cite', @feeds) or die "cannot run $feedbib: $!";
+    local $/;
+    my $written = <$first>;
+    close($first);
+    print $fh $written;
+    close($fh);
+    my $total = 0;
+    $total += @{$expected{$_}} for keys %expected;
+    my $count = () = $written =~ /^@/mg;
+    check($count == $total, "all fixtures at once give $total entries (found $count)");
+    open(my $again, '-|', $feedbib, '--cite', '--known', $refs, @feeds) or die "cannot run $feedbib: $!";
+    my $added = <$again>;
+    close($again);
+    check($? == 0, "the second run exits with status 0");
+    check(defined $added && $added eq '', "the second run adds nothing: " . ($added // ''));
+}
+
 print(($checks - $failures) . " passed, $failures failed\n");
 exit($failures == 0 ? 0 : 1);

@@ -2,42 +2,75 @@
 
 #include "convert/entries.hpp"
 #include "convert/records.hpp"
-#include "io/loader.hpp"
+#include "io/feed_loader.hpp"
 #include "io/url.hpp"
 #include "xml/xml_document.hpp"
+
+#include <exception>
 
 namespace feedbib {
 
 namespace {
 
-// Converts one feed; false when a failure was reported and the run ends.
-bool convertFeed(const FeedArgument& feed, platform::Output& out) {
-    Result<platform::Url> url = platform::parseUrl(feed.text);
-    if (!url) {
-        writeError(invalidUrlMessage(feed.text), out);
-        return false;
+// The arguments up to the first that is not a well-formed URL: their
+// locations, and how the argument after them fails, if one does.
+struct ParsedFeeds {
+    std::vector<platform::Url> urls;
+    bool invalidUrl = false;
+    std::exception_ptr exception;  // raised while parsing, to be reported in its turn
+};
+
+ParsedFeeds parseFeeds(std::span<const FeedArgument> feeds) {
+    ParsedFeeds parsed;
+    for (const FeedArgument& feed : feeds) {
+        try {
+            Result<platform::Url> url = platform::parseUrl(feed.text);
+            if (!url) {
+                parsed.invalidUrl = true;
+                break;
+            }
+            parsed.urls.push_back(std::move(*url));
+        } catch (...) {
+            parsed.exception = std::current_exception();
+            break;
+        }
     }
-    Result<platform::ByteSource> bytes = platform::loadFeed(*url);
+    return parsed;
+}
+
+// Converts one loaded feed; false when a failure was reported and the run
+// ends.
+bool convertFeed(const platform::Url& url, Result<platform::ByteSource> bytes, bool isPubMed, platform::Output& out) {
     if (!bytes) {
-        writeDocumentFailure(url->text(), bytes.message(), out);
+        writeDocumentFailure(url.text(), bytes.message(), out);
         return false;
     }
-    const std::string& shownName = url->kind() == platform::Url::Kind::StandardInput ? url->text() : url->location();
+    const std::string& shownName = url.kind() == platform::Url::Kind::StandardInput ? url.text() : url.location();
     Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::open(std::move(*bytes), shownName);
     if (!document) {
-        writeDocumentFailure(url->text(), document.message(), out);
+        writeDocumentFailure(url.text(), document.message(), out);
         return false;
     }
-    writeDocumentEntries(**document, feed.isPubMed, out);
+    writeDocumentEntries(**document, isPubMed, out);
     return true;
 }
 
 }  // namespace
 
-int runFeeds(std::span<const FeedArgument> feeds, platform::Output& out) {
+int runFeeds(std::span<const FeedArgument> feeds, platform::Output& out, int jobs) {
     try {
-        for (const FeedArgument& feed : feeds)
-            if (!convertFeed(feed, out)) return 1;
+        // Only the feeds before the first bad argument can be converted:
+        // the run ends there.
+        ParsedFeeds parsed = parseFeeds(feeds);
+        const std::size_t count = parsed.urls.size();
+        platform::FeedLoader loader(parsed.urls, jobs);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!convertFeed(parsed.urls[i], loader.take(i), feeds[i].isPubMed, out)) return 1;
+        if (parsed.exception) std::rethrow_exception(parsed.exception);
+        if (parsed.invalidUrl) {
+            writeError(invalidUrlMessage(feeds[count].text), out);
+            return 1;
+        }
     } catch (const std::exception& exception) {
         writeError(caughtExceptionMessage(exception.what()), out);
         return 1;

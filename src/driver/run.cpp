@@ -24,7 +24,7 @@ int runCommandLine(std::span<const std::string> words, platform::Output& out, pl
         break;
     }
     if (line->cite) return runCitations(*line, out, err);
-    return runFeeds(line->feeds, out);
+    return runFeeds(line->feeds, out, line->jobs);
 }
 
 }  // namespace feedbib

@@ -1,6 +1,8 @@
 #include "io/byte_source.hpp"
 
 #include "base/system_call.hpp"
+#include "io/spooling_collector.hpp"
+#include "spool_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,9 @@ namespace {
 Failure failure(const std::string& what, const std::string& path) {
     return Failure{"cannot " + what + " " + path + ": " + std::strerror(errno)};
 }
+
+// Standard input and pipes are read in blocks of this size.
+constexpr std::size_t readBlockSize = std::size_t{1} << 18;
 
 class FileDescriptor {
 public:
@@ -71,14 +76,15 @@ private:
 
 class MemoryStream final : public ByteStream {
 public:
-    explicit MemoryStream(std::shared_ptr<const std::vector<std::string>> chunks) : chunks_(std::move(chunks)) {}
+    explicit MemoryStream(std::shared_ptr<const void> owner, const std::vector<std::string>& chunks)
+        : owner_(std::move(owner)), chunks_(chunks) {}
     Result<std::size_t> read(char* buffer, std::size_t size) override {
-        while (chunk_ < chunks_->size() && next_ == (*chunks_)[chunk_].size()) {
+        while (chunk_ < chunks_.size() && next_ == chunks_[chunk_].size()) {
             ++chunk_;
             next_ = 0;
         }
-        if (chunk_ == chunks_->size()) return std::size_t{0};
-        const std::string& bytes = (*chunks_)[chunk_];
+        if (chunk_ == chunks_.size()) return std::size_t{0};
+        const std::string& bytes = chunks_[chunk_];
         std::size_t n = std::min(size, bytes.size() - next_);
         std::memcpy(buffer, bytes.data() + next_, n);
         next_ += n;
@@ -86,9 +92,39 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::vector<std::string>> chunks_;
+    std::shared_ptr<const void> owner_;  // keeps the chunks
+    const std::vector<std::string>& chunks_;
     std::size_t chunk_ = 0;
     std::size_t next_ = 0;
+};
+
+// Reads a temporary file at an offset of its own, through a block, so that
+// the parser's small reads cost no system call each.
+class SpoolStream final : public ByteStream {
+public:
+    explicit SpoolStream(std::shared_ptr<const SpoolFile> file) : file_(std::move(file)) {}
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
+        if (next_ == filled_) {
+            Result<std::size_t> n = file_->readAt(offset_, block_.get(), blockSize);
+            if (!n) return n;
+            offset_ += *n;
+            next_ = 0;
+            filled_ = *n;
+            if (filled_ == 0) return std::size_t{0};
+        }
+        std::size_t n = std::min(size, filled_ - next_);
+        std::memcpy(buffer, block_.get() + next_, n);
+        next_ += n;
+        return n;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 1 << 18;
+    std::shared_ptr<const SpoolFile> file_;
+    std::unique_ptr<char[]> block_ = std::make_unique<char[]>(blockSize);
+    std::size_t offset_ = 0;
+    std::size_t next_ = 0;
+    std::size_t filled_ = 0;
 };
 
 // A stream that gives the bytes of another after its first `skip`.
@@ -116,21 +152,25 @@ bool isXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 void ChunkCollector::append(const char* data, std::size_t size) {
     size_ += size;
     while (size > 0) {
-        if (chunks_.empty() || chunks_.back().size() == chunkSize) {
+        if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {
+            // Each chunk as large as the bytes before it, within bounds.
+            std::size_t held = size_ - size;
             chunks_.emplace_back();
-            chunks_.back().reserve(chunkSize);
+            chunks_.back().reserve(std::clamp(held, firstChunkSize, chunkSize));
         }
         std::string& last = chunks_.back();
-        std::size_t n = std::min(size, chunkSize - last.size());
+        std::size_t n = std::min(size, last.capacity() - last.size());
         last.append(data, n);
         data += n;
         size -= n;
     }
 }
 
-ByteSource ChunkCollector::take() {
+std::vector<std::string> ChunkCollector::takeChunks() {
     size_ = 0;
-    return ByteSource::fromChunks(std::move(chunks_));
+    std::vector<std::string> chunks = std::move(chunks_);
+    chunks_.clear();
+    return chunks;
 }
 
 Result<ByteSource> ByteSource::fromFile(const std::string& path) {
@@ -149,13 +189,14 @@ Result<ByteSource> ByteSource::fromFile(const std::string& path) {
 }
 
 Result<ByteSource> ByteSource::fromDescriptor(int fd, const std::string& name) {
-    ChunkCollector bytes;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(ChunkCollector::chunkSize);
+    SpoolingCollector bytes(name);
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(readBlockSize);
     for (;;) {
-        ssize_t n = retryOnInterrupt([&] { return ::read(fd, buffer.get(), ChunkCollector::chunkSize); });
+        ssize_t n = retryOnInterrupt([&] { return ::read(fd, buffer.get(), readBlockSize); });
         if (n == 0) return bytes.take();
         if (n < 0) return failure("read", name);
-        bytes.append(buffer.get(), static_cast<std::size_t>(n));
+        Status kept = bytes.append(buffer.get(), static_cast<std::size_t>(n));
+        if (!kept) return Failure{kept.message()};
     }
 }
 
@@ -165,16 +206,24 @@ ByteSource ByteSource::fromBytes(std::string bytes) {
     return fromChunks(std::move(chunks));
 }
 
-ByteSource ByteSource::fromChunks(std::vector<std::string> chunks) {
+ByteSource ByteSource::fromChunks(std::vector<std::string> chunks, std::shared_ptr<const void> keepAlive) {
     ByteSource source;
-    source.chunks_ = std::make_shared<const std::vector<std::string>>(std::move(chunks));
+    source.chunks_ = std::make_shared<const Chunks>(Chunks{std::move(chunks), std::move(keepAlive)});
+    return source;
+}
+
+ByteSource ByteSource::fromSpoolFile(std::shared_ptr<const SpoolFile> file) {
+    ByteSource source;
+    source.file_ = std::move(file);
     return source;
 }
 
 Result<std::unique_ptr<ByteStream>> ByteSource::open() const {
     std::unique_ptr<ByteStream> stream;
     if (chunks_) {
-        stream = std::make_unique<MemoryStream>(chunks_);
+        stream = std::make_unique<MemoryStream>(chunks_, chunks_->pieces);
+    } else if (file_) {
+        stream = std::make_unique<SpoolStream>(file_);
     } else {
         Result<std::unique_ptr<FileStream>> file = FileStream::open(path_);
         if (!file) return file.failure();

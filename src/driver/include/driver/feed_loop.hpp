@@ -1,7 +1,9 @@
 // The default mode's run: for every feed in order its loading, its item
-// selection and its entry records. The first failure is written as an
-// error record and ends the run. Relies on the io, xml and convert
-// folders.
+// selection and its entry records. Feeds are loaded concurrently, a few at
+// a time, and converted in order as soon as each one's bytes are there, so
+// the output is the same whatever the number of transfers. The first
+// failure is written as an error record and ends the run; the transfers
+// still running are abandoned. Relies on the io, xml and convert folders.
 #pragma once
 
 #include "driver/command_line.hpp"
@@ -11,9 +13,10 @@
 
 namespace feedbib {
 
-// Converts the feeds in order. Returns the exit status: 0 when every feed
-// was converted, 1 when a failure ended the run. Raises only when the
-// error record of a failure cannot be written either.
-int runFeeds(std::span<const FeedArgument> feeds, platform::Output& out);
+// Converts the feeds in order, loading at most `jobs` of them at a time.
+// Returns the exit status: 0 when every feed was converted, 1 when a
+// failure ended the run. Raises only when the error record of a failure
+// cannot be written either.
+int runFeeds(std::span<const FeedArgument> feeds, platform::Output& out, int jobs = CommandLine::defaultJobs);
 
 }  // namespace feedbib

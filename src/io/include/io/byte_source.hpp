@@ -1,7 +1,9 @@
 // Where the bytes of a document come from, so that they can be read more
 // than once: a regular local file is opened anew for every reading; any
-// other source (a pipe, standard input, a download) is held in memory once.
-// Relies on POSIX file descriptors.
+// other source (a pipe, standard input, a download) is collected once,
+// in memory while it is small and in an unlinked temporary file under
+// $TMPDIR once it is not (see io/spooling_collector.hpp). Relies on POSIX
+// file descriptors.
 #pragma once
 
 #include "base/result.hpp"
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace feedbib::platform {
+
+class SpoolFile;
 
 // One reading of the bytes, from the start, in blocks.
 class ByteStream {
@@ -30,13 +34,18 @@ public:
     // ("cannot open PATH: No such file or directory").
     static Result<ByteSource> fromFile(const std::string& path);
     // On success, every byte an open descriptor gives until its end, read
-    // now; `name` stands for it in messages. On failure, why ("cannot read
-    // standard input: ..."). The descriptor stays open.
+    // now, spooled to a temporary file past a few MiB; `name` stands for it
+    // in messages. On failure, why ("cannot read standard input: ...",
+    // "cannot write a temporary file for standard input: No space left on
+    // device"). The descriptor stays open.
     static Result<ByteSource> fromDescriptor(int fd, const std::string& name);
     static ByteSource fromBytes(std::string bytes);
     // Bytes received in pieces, kept as they came so that holding them
-    // never needs a second copy.
-    static ByteSource fromChunks(std::vector<std::string> chunks);
+    // never needs a second copy. `keepAlive`, when given, lives as long as
+    // the bytes do (a share of a memory budget, given back when they go).
+    static ByteSource fromChunks(std::vector<std::string> chunks, std::shared_ptr<const void> keepAlive = nullptr);
+    // Bytes written to a temporary file, read from it by every stream.
+    static ByteSource fromSpoolFile(std::shared_ptr<const SpoolFile> file);
 
     // On success, a stream from the first byte. On failure, why the source
     // cannot be opened again.
@@ -47,22 +56,36 @@ public:
     // why the bytes cannot be read.
     Result<ByteSource> afterLeadingWhiteSpace() const;
 
+    // Whether the bytes are in a temporary file rather than in memory or in
+    // a file of their own.
+    bool isSpooled() const { return file_ != nullptr; }
+
 private:
+    struct Chunks {
+        std::vector<std::string> pieces;
+        std::shared_ptr<const void> keepAlive;
+    };
     std::string path_;
-    std::shared_ptr<const std::vector<std::string>> chunks_;
+    std::shared_ptr<const Chunks> chunks_;
+    std::shared_ptr<const SpoolFile> file_;
     std::uint64_t start_ = 0;  // bytes every stream skips
 };
 
-// Collects bytes in chunks of about 1 MiB, so that holding them never
+// Collects bytes in chunks of at most 1 MiB, so that holding them never
 // needs a second copy, as one growing string would at every reallocation.
+// Chunks grow with the bytes held, from 64 KiB, so that a small document
+// does not take a whole 1 MiB.
 class ChunkCollector {
 public:
     static constexpr std::size_t chunkSize = 1 << 20;
+    static constexpr std::size_t firstChunkSize = 1 << 16;
 
     void append(const char* data, std::size_t size);
     std::size_t size() const { return size_; }
+    // The bytes collected, as chunks; the collector is left empty.
+    std::vector<std::string> takeChunks();
     // The bytes collected; the collector is left empty.
-    ByteSource take();
+    ByteSource take() { return ByteSource::fromChunks(takeChunks()); }
 
 private:
     std::vector<std::string> chunks_;

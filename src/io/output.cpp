@@ -16,9 +16,7 @@ void StandardOutput::write(std::string_view bytes) {
     while (left > 0) {
         ssize_t n = retryOnInterrupt([&] { return ::write(fd_, data, left); });
         if (n < 0) {
-            const char* name = fd_ == STDOUT_FILENO   ? "standard output"
-                               : fd_ == STDERR_FILENO ? "standard error"
-                                                      : "the output";
+            const char* name = fd_ == STDOUT_FILENO ? "standard output" : fd_ == STDERR_FILENO ? "standard error" : "the output";
             throw PlatformError(std::string("cannot write to ") + name + ": " + std::strerror(errno));
         }
         data += n;

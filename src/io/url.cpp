@@ -45,8 +45,7 @@ public:
         std::string path;
         for (const UriPathSegmentA* segment = uri_.pathHead; segment != nullptr; segment = segment->next) {
             std::string piece(range(segment->text));
-            piece.resize(static_cast<std::size_t>(uriUnescapeInPlaceExA(piece.data(), URI_FALSE, URI_BR_DONT_TOUCH) -
-                                                  piece.data()));
+            piece.resize(static_cast<std::size_t>(uriUnescapeInPlaceExA(piece.data(), URI_FALSE, URI_BR_DONT_TOUCH) - piece.data()));
             if (piece.find('\0') != std::string::npos || piece.find('/') != std::string::npos) return std::nullopt;
             path += '/';
             path += piece;

@@ -59,11 +59,13 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
     setOption(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     setOption(curl_, CURLOPT_LOW_SPEED_TIME, stalledSeconds);
     // Feeds from one host share its connections: kept alive between
-    // transfers, and multiplexed over HTTP/2 where the server offers it; a
-    // transfer waits for a connection being made to its host rather than
-    // opening one more, in case that one can be shared (libcurl offers
-    // HTTP/2 over TLS by default).
-    setOption(curl_, CURLOPT_PIPEWAIT, 1L);
+    // transfers, and multiplexed over HTTP/2 where the server offers it
+    // (libcurl offers HTTP/2 over TLS by default). Over TLS a transfer
+    // waits for a connection being made to its host, which says in its
+    // handshake whether it can be shared, rather than opening one more;
+    // plain HTTP is HTTP/1.1, whose connections take one transfer at a time.
+    if (equalsIgnoringAsciiCase(std::string_view(location).substr(0, 6), "https:"))
+        setOption(curl_, CURLOPT_PIPEWAIT, 1L);
     setOption(curl_, CURLOPT_TCP_KEEPALIVE, 1L);
     userAgent_ = std::string("feedbib/") + version;
     setOption(curl_, CURLOPT_USERAGENT, userAgent_.c_str());

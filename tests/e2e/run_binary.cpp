@@ -9,6 +9,7 @@
 #include <csignal>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,18 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
     argv.push_back(program.data());
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& own : options.environment)
+            replaced = replaced || text.substr(0, text.find('=') + 1) == own.substr(0, own.find('=') + 1);
+        if (!replaced) environment.push_back(text);
+    }
+    for (const std::string& own : options.environment) environment.push_back(own);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
@@ -52,7 +65,12 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
         signal(SIGPIPE, SIG_DFL);
         if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(127);
         if (options.removeWorkingDirectory && rmdir(options.workingDirectory.c_str()) != 0) _exit(127);
-        execv(program.c_str(), argv.data());
+        if (options.fileSizeLimit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(in[0]);

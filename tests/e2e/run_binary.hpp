@@ -18,6 +18,8 @@ struct RunOptions {
     std::string stdoutPath;      // when set, standard output goes to this file
     bool removeWorkingDirectory = false;  // removed after entering it, before the binary starts
     int stdoutFd = -1;           // when set, standard output is this descriptor, which the call closes
+    std::vector<std::string> environment;  // "NAME=VALUE" entries that replace or add to the test's own
+    long fileSizeLimit = -1;     // when set, RLIMIT_FSIZE of the binary in bytes, with SIGXFSZ ignored
 };
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options = {});

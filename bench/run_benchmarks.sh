@@ -4,18 +4,27 @@
 # and without descriptions and with --pubmed, and prints a Markdown table:
 # median wall time of several runs, the ratio to xmllint, time per item,
 # MB/s, and peak resident memory for a local file and for standard input.
-# Then runs the micro-benchmarks.
+# Then times runs of many feeds from a local server that delays each answer
+# (bench/delay_server.cpp, on 127.0.0.1, started and stopped here): 1, 8,
+# 20 and 50 feeds at 100 ms and 300 ms, -j 1 beside the default and -j 50,
+# each against the time of one feed, and runs where a third of the feeds,
+# or all of them, share one host; and measures the peak resident memory of
+# large feeds from standard input and over HTTP, one alone and several in
+# flight at once. Then runs the micro-benchmarks.
 #
-# Environment: SIZES (default "1000 10000 100000 1000000"), VARIANTS
-# (default "without with": feeds without and with descriptions), RUNS
-# (default 5), BENCH_DATA (where the feeds are written; default a folder
-# under TMPDIR, kept between runs).
+# Environment: PARTS (default "parse loading micro": which of the three to
+# run), SIZES (default "1000 10000 100000 1000000"), VARIANTS (default
+# "without with": feeds without and with descriptions), RUNS (default 5),
+# LOADING_RUNS (default 3), BENCH_DATA (where the feeds are written;
+# default a folder under TMPDIR, kept between runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+parts=${PARTS:-"parse loading micro"}
 sizes=${SIZES:-"1000 10000 100000 1000000"}
 variants=${VARIANTS:-"without with"}
 runs=${RUNS:-5}
+loading_runs=${LOADING_RUNS:-3}
 data=${BENCH_DATA:-${TMPDIR:-/tmp}/feedbib-bench}
 mkdir -p "$data"
 
@@ -24,6 +33,11 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DFEEDBIB_TESTS=OF
 cmake --build build-bench >&2
 feedbib=build-bench/feedbib
 generate=build-bench/bench/feedbib_generate_feed
+delay_server=build-bench/bench/feedbib_delay_server
+
+has_part() { [[ " $parts " == *" $1 "* ]]; }
+server=""
+cleanup() { [ -z "$server" ] || kill "$server" 2> /dev/null || true; }
 
 # Median wall time in seconds of RUNS runs of a command, output discarded;
 # a run that fails stops the script.
@@ -46,13 +60,14 @@ peak_mib() {
   tail -n 1 "$data/time.out" | awk '{ printf "%.1f", $1 / 1024 }'
 }
 
+if has_part parse; then
 # The feeds are also served over HTTP from 127.0.0.1, when python3 is
 # there to serve them.
 port=""
 if command -v python3 > /dev/null; then
   python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$data" > "$data/server.log" 2>&1 &
   server=$!
-  trap 'kill $server 2> /dev/null' EXIT
+  trap cleanup EXIT
   for _ in $(seq 50); do
     port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$data/server.log" | head -n 1)
     [ -n "$port" ] && break
@@ -88,8 +103,106 @@ for variant in $variants; do
   done
 done
 echo
+fi
+
+if has_part loading; then
+  # The delaying server takes its requests on 51 ports: the first for the
+  # feeds that share a host, one more for each other feed.
+  served="$data/served"
+  mkdir -p "$served"
+  [ -s "$served/small.xml" ] || "$generate" 20 > "$served/small.xml"
+  [ -s "$served/medium.xml" ] || "$generate" 30000 > "$served/medium.xml"
+  [ -s "$served/three.xml" ] || "$generate" 1800 > "$served/three.xml"
+  large="$data/feed-1000000-without.xml"
+  [ -s "$large" ] || "$generate" 1000000 --no-descriptions > "$large"
+  ln -sf "$large" "$served/large.xml"
+
+  rm -f "$data/delay.ctl" "$data/delay.ports"
+  mkfifo "$data/delay.ctl"
+  "$delay_server" "$served" 51 < "$data/delay.ctl" > "$data/delay.ports" &
+  delay_pid=$!
+  exec {delay_ctl}> "$data/delay.ctl"  # the server runs until this closes
+  stop_delay_server() { exec {delay_ctl}>&-; wait "$delay_pid" 2> /dev/null || true; }
+  trap 'stop_delay_server; cleanup' EXIT
+  for _ in $(seq 100); do
+    [ "$(wc -l < "$data/delay.ports")" -ge 51 ] && break
+    sleep 0.1
+  done
+  mapfile -t ports < "$data/delay.ports"
+
+  # The URLs of N feeds answered after MS ms: on as many hosts as feeds
+  # (LAYOUT distinct), a third of them on one host (third), or all on one
+  # host (one).
+  feed_urls() {
+    local n=$1 ms=$2 layout=$3 i port
+    for i in $(seq "$n"); do
+      case $layout in
+        distinct) port=${ports[$i]} ;;
+        third) if (( (i - 1) % 3 == 0 )); then port=${ports[0]}; else port=${ports[$i]}; fi ;;
+        one) port=${ports[0]} ;;
+      esac
+      echo "http://127.0.0.1:$port/$ms/small.xml?feed=$i"
+    done
+  }
+  loading_time() {
+    local saved=$runs
+    runs=$loading_runs
+    median_time "$@"
+    runs=$saved
+  }
+
+  echo "## Many feeds at once"
+  echo
+  echo "Each answer is delayed by the server; median of $loading_runs runs; × one: the wall time against that of one feed at the same delay with the default jobs."
+  echo
+  echo "| feeds | delay ms | hosts | -j 1 s | × one | default (-j 8) s | × one | -j 50 s | × one |"
+  echo "|---:|---:|:---|---:|---:|---:|---:|---:|---:|"
+  for ms in 100 300; do
+    mapfile -t urls < <(feed_urls 1 "$ms" distinct)
+    one=$(loading_time "$feedbib" "${urls[@]}")
+    for n in 1 8 20 50; do
+      layouts=distinct
+      [ "$n" -ge 20 ] && layouts="distinct third one"
+      for layout in $layouts; do
+        mapfile -t urls < <(feed_urls "$n" "$ms" "$layout")
+        t1=$(loading_time "$feedbib" -j 1 "${urls[@]}")
+        td=$(loading_time "$feedbib" "${urls[@]}")
+        t50=$(loading_time "$feedbib" -j 50 "${urls[@]}")
+        case $layout in
+          distinct) hosts="$n" ;;
+          third) hosts="a third on one" ;;
+          one) hosts="all on one" ;;
+        esac
+        awk -v n="$n" -v ms="$ms" -v h="$hosts" -v one="$one" -v t1="$t1" -v td="$td" -v t50="$t50" 'BEGIN {
+          printf "| %d | %d | %s | %.3f | %.1f | %.3f | %.1f | %.3f | %.1f |\n",
+                 n, ms, h, t1, t1 / one, td, td / one, t50, t50 / one }'
+      done
+    done
+  done
+  echo
+
+  echo "## Peak resident memory of large feeds"
+  echo
+  echo "| source | feeds | MB each | jobs | peak RSS MiB |"
+  echo "|:---|---:|---:|---:|---:|"
+  mb() { stat -L -c %s "$1" | awk '{ printf "%.1f", $1 / 1e6 }'; }
+  echo "| local file | 1 | $(mb "$large") | 8 | $(peak_mib "$feedbib" "$large") |"
+  echo "| standard input | 1 | $(mb "$large") | 8 | $(peak_mib sh -c "exec \"$feedbib\" - < \"$large\"") |"
+  echo "| HTTP | 1 | $(mb "$large") | 8 | $(peak_mib "$feedbib" "http://127.0.0.1:${ports[0]}/0/large.xml") |"
+  mapfile -t urls < <(for i in $(seq 8); do echo "http://127.0.0.1:${ports[$i]}/0/medium.xml?feed=$i"; done)
+  echo "| HTTP, all in flight at once | 8 | $(mb "$served/medium.xml") | 8 | $(peak_mib "$feedbib" "${urls[@]}") |"
+  mapfile -t urls < <(for i in $(seq 20); do echo "http://127.0.0.1:${ports[$i]}/0/three.xml?feed=$i"; done)
+  echo "| HTTP, each under the limit kept in memory | 20 | $(mb "$served/three.xml") | 8 | $(peak_mib "$feedbib" "${urls[@]}") |"
+  mapfile -t urls < <(for i in $(seq 50); do echo "http://127.0.0.1:${ports[$i]}/0/three.xml?feed=$i"; done)
+  echo "| HTTP, each under the limit kept in memory | 50 | $(mb "$served/three.xml") | 50 | $(peak_mib "$feedbib" -j 50 "${urls[@]}") |"
+  echo
+  stop_delay_server
+fi
+
+if has_part micro; then
 echo "## Micro-benchmarks"
 echo
 build-bench/bench/feedbib_bench --benchmark_min_time=0.2 2>/dev/null
 echo
 build-bench/bench/feedbib_bench_html --benchmark_min_time=0.5 2>/dev/null
+fi

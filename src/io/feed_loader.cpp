@@ -88,7 +88,7 @@ public:
     std::size_t size() const { return feeds_.size(); }
 
     Result<ByteSource> take(std::size_t index) {
-        Feed& feed = index < feeds_.size() ? feeds_[index] : feeds_.at(index);
+        Feed& feed = feeds_.at(index);
         {
             std::lock_guard lock(mutex_);
             if (index < nextToTake_) throw std::logic_error("feeds are taken once each, in order");
@@ -116,6 +116,7 @@ private:
     // Tells the loop that something changed: a feed was taken, or the
     // loader is going.
     void wake() {
+        if (wakeWrite_ < 0) return;  // no loop runs: no feed needs a transfer
         char byte = 1;
         [[maybe_unused]] ssize_t n = ::write(wakeWrite_, &byte, 1);  // a full pipe wakes the loop as well
     }

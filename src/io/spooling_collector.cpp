@@ -10,7 +10,7 @@ namespace feedbib::platform {
 namespace {
 
 // Writes to the temporary file go in blocks of this size.
-constexpr std::size_t writeBlockSize = std::size_t{1} << 18;
+constexpr std::size_t writeBlockSize = std::size_t{1} << 16;
 
 // A share of a budget, given back when the bytes it paid for go.
 class BudgetShare {

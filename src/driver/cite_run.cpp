@@ -6,7 +6,8 @@
 #include "cite/entry_writer.hpp"
 #include "cite/feed_reader.hpp"
 #include "cite/seen_items.hpp"
-#include "io/loader.hpp"
+#include "feed_locations.hpp"
+#include "io/feed_loader.hpp"
 #include "io/url.hpp"
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
@@ -56,10 +57,12 @@ struct Bibliography {
 // On success, nothing: the entries of the feed are written. On failure,
 // why the feed could not be read, in the words of the default mode's
 // messages.
-Status readFeed(const FeedArgument& feed, Bibliography& bibliography, EntryOutput& out) {
-    Result<platform::Url> url = platform::parseUrl(feed.text);
-    if (!url) return url.status();
-    Result<platform::ByteSource> loaded = platform::loadFeed(*url);
+Status readFeed(const FeedLocation& location, platform::FeedLoader& loader, Bibliography& bibliography,
+                EntryOutput& out) {
+    if (location.exception) std::rethrow_exception(location.exception);
+    if (!location.url) return Status::failure(location.failure);
+    const platform::Url* url = &*location.url;
+    Result<platform::ByteSource> loaded = loader.take(location.loadIndex);
     if (!loaded) return loaded.status();
     // Some feeds start with a line break before their XML declaration.
     Result<platform::ByteSource> bytes = loaded->afterLeadingWhiteSpace();
@@ -91,10 +94,14 @@ int runCitations(const CommandLine& line, platform::Output& out, platform::Outpu
 
     EntryOutput entries(out);
     bool anyFailed = false;
-    for (const FeedArgument& feed : line.feeds) {
+    // Every feed is loaded, a few at a time, and read in its turn.
+    FeedLocations locations = locateFeeds(line.feeds, false);
+    platform::FeedLoader loader(std::move(locations.loaded), line.jobs);
+    for (std::size_t i = 0; i < line.feeds.size(); ++i) {
+        const FeedArgument& feed = line.feeds[i];
         std::string why;
         try {
-            Status read = readFeed(feed, bibliography, entries);
+            Status read = readFeed(locations.feeds[i], loader, bibliography, entries);
             if (read.ok()) continue;
             why = read.message();
         } catch (const std::exception& exception) {

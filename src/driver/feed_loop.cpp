@@ -2,6 +2,7 @@
 
 #include "convert/entries.hpp"
 #include "convert/records.hpp"
+#include "feed_locations.hpp"
 #include "io/feed_loader.hpp"
 #include "io/url.hpp"
 #include "xml/xml_document.hpp"
@@ -12,35 +13,17 @@ namespace feedbib {
 
 namespace {
 
-// The arguments up to the first that is not a well-formed URL: their
-// locations, and how the argument after them fails, if one does.
-struct ParsedFeeds {
-    std::vector<platform::Url> urls;
-    bool invalidUrl = false;
-    std::exception_ptr exception;  // raised while parsing, to be reported in its turn
-};
-
-ParsedFeeds parseFeeds(std::span<const FeedArgument> feeds) {
-    ParsedFeeds parsed;
-    for (const FeedArgument& feed : feeds) {
-        try {
-            Result<platform::Url> url = platform::parseUrl(feed.text);
-            if (!url) {
-                parsed.invalidUrl = true;
-                break;
-            }
-            parsed.urls.push_back(std::move(*url));
-        } catch (...) {
-            parsed.exception = std::current_exception();
-            break;
-        }
+// Converts one feed in its turn; false when a failure was reported and the
+// run ends.
+bool convertFeed(const FeedArgument& feed, const FeedLocation& location, platform::FeedLoader& loader,
+                 platform::Output& out) {
+    if (location.exception) std::rethrow_exception(location.exception);
+    if (!location.url) {
+        writeError(invalidUrlMessage(feed.text), out);
+        return false;
     }
-    return parsed;
-}
-
-// Converts one loaded feed; false when a failure was reported and the run
-// ends.
-bool convertFeed(const platform::Url& url, Result<platform::ByteSource> bytes, bool isPubMed, platform::Output& out) {
+    const platform::Url& url = *location.url;
+    Result<platform::ByteSource> bytes = loader.take(location.loadIndex);
     if (!bytes) {
         writeDocumentFailure(url.text(), bytes.message(), out);
         return false;
@@ -51,7 +34,7 @@ bool convertFeed(const platform::Url& url, Result<platform::ByteSource> bytes, b
         writeDocumentFailure(url.text(), document.message(), out);
         return false;
     }
-    writeDocumentEntries(**document, isPubMed, out);
+    writeDocumentEntries(**document, feed.isPubMed, out);
     return true;
 }
 
@@ -59,18 +42,12 @@ bool convertFeed(const platform::Url& url, Result<platform::ByteSource> bytes, b
 
 int runFeeds(std::span<const FeedArgument> feeds, platform::Output& out, int jobs) {
     try {
-        // Only the feeds before the first bad argument can be converted:
-        // the run ends there.
-        ParsedFeeds parsed = parseFeeds(feeds);
-        const std::size_t count = parsed.urls.size();
-        platform::FeedLoader loader(parsed.urls, jobs);
-        for (std::size_t i = 0; i < count; ++i)
-            if (!convertFeed(parsed.urls[i], loader.take(i), feeds[i].isPubMed, out)) return 1;
-        if (parsed.exception) std::rethrow_exception(parsed.exception);
-        if (parsed.invalidUrl) {
-            writeError(invalidUrlMessage(feeds[count].text), out);
-            return 1;
-        }
+        // Only the feeds before the first bad argument are loaded: the run
+        // ends there.
+        FeedLocations locations = locateFeeds(feeds, true);
+        platform::FeedLoader loader(std::move(locations.loaded), jobs);
+        for (std::size_t i = 0; i < locations.feeds.size(); ++i)
+            if (!convertFeed(feeds[i], locations.feeds[i], loader, out)) return 1;
     } catch (const std::exception& exception) {
         writeError(caughtExceptionMessage(exception.what()), out);
         return 1;

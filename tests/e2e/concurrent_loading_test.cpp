@@ -306,4 +306,81 @@ TEST_F(ConcurrentLoading, AFullTemporaryDirectoryIsAFailureOfThatFeed) {
     EXPECT_TRUE(emptyAfter);
 }
 
+// A journal feed for citation mode: one item whose title and link are
+// `name`'s.
+std::string journalFeed(const std::string& name) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<channel>\n"
+           "<title>Latest articles</title>\n<item><title>On " +
+           name + "</title><link>https://journal.example.org/" + name +
+           "</link><dc:creator>Jane Doe</dc:creator><pubDate>Tue, 05 Mar 2024 06:00:00 GMT</pubDate></item>"
+           "\n</channel>\n</rss>\n";
+}
+
+class ConcurrentCitations : public FeedTest {
+protected:
+    void SetUp() override {
+        for (const std::string name : {"alpha", "beta", "gamma"})
+            server.server.Get("/" + name + ".xml", [name](const httplib::Request&, httplib::Response& res) {
+                res.set_content(journalFeed(name), "application/rss+xml");
+            });
+        server.server.Get("/slow.xml", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content(journalFeed("slowness"), "application/rss+xml");
+        });
+        server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content(journalFeed("nothing"), "text/xml");
+        });
+        server.server.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 410;
+            res.set_content("", "text/plain");
+        });
+        server.start();
+    }
+    TestServer server;
+};
+
+TEST_F(ConcurrentCitations, EveryFailureIsReportedInArgumentOrderWhateverTheNumberOfJobs) {
+    const std::string local = put("local.xml", journalFeed("locality"));
+    const std::string missing = server.url("/missing");
+    const std::string gone = server.url("/gone");
+    const std::vector<std::string> feeds = {server.url("/slow.xml"),
+                                            missing,
+                                            server.url("/alpha.xml"),
+                                            "not a url",
+                                            local,
+                                            gone,
+                                            "-",
+                                            server.url("/beta.xml"),
+                                            server.url("/alpha.xml")};
+    RunOptions options;
+    options.input = journalFeed("input");
+    std::vector<std::string> one = {"--cite", "-j", "1"};
+    one.insert(one.end(), feeds.begin(), feeds.end());
+    std::vector<std::string> byDefault = {"--cite"};
+    byDefault.insert(byDefault.end(), feeds.begin(), feeds.end());
+    RunResult sequential = runFeedbib(one, options);
+    RunResult concurrent = runFeedbib(byDefault, options);
+
+    EXPECT_EQ(concurrent.err, "feedbib: " + missing + ": the server answered with HTTP status 404\n" +
+                                  "feedbib: not a url: not a well-formed URL\n" + "feedbib: " + gone +
+                                  ": the server answered with HTTP status 410\n");
+    EXPECT_EQ(concurrent.status, 1);
+    // The entries in the order of the feeds; the second alpha is known by
+    // then and not written again.
+    const std::vector<std::string> links = {"slowness", "alpha", "locality", "input", "beta"};
+    std::size_t from = 0;
+    for (const std::string& link : links) {
+        std::size_t at = concurrent.out.find("url = {https://journal.example.org/" + link + "}", from);
+        EXPECT_NE(at, std::string::npos) << link;
+        if (at != std::string::npos) from = at;
+    }
+    EXPECT_EQ(concurrent.out.find("journal.example.org/alpha", concurrent.out.find("example.org/alpha}") + 1),
+              std::string::npos);
+    EXPECT_EQ(concurrent.out, sequential.out);
+    EXPECT_EQ(concurrent.err, sequential.err);
+    EXPECT_EQ(concurrent.status, sequential.status);
+}
+
 }  // namespace

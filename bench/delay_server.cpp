@@ -1,48 +1,89 @@
-// A local HTTP server for the loading benchmarks: listens on 127.0.0.1 on
-// COUNT ports the system picks, prints them one a line once all are bound,
-// and answers GET /MS/NAME, after waiting MS milliseconds, with the file
-// NAME of DIR, streamed in blocks so that a large file costs no memory.
-// Connections are kept alive. Runs until standard input ends.
+// A local HTTP/1.1 server for the loading benchmarks: listens on 127.0.0.1
+// on COUNT ports the system picks, prints them one a line once all are
+// bound, and answers GET /MS/NAME, after waiting MS milliseconds, with the
+// file NAME of DIR, streamed in blocks so that a large file costs no
+// memory. Connections are kept alive, each served by a thread of its own;
+// the listen queue is long, so that many feeds connecting at once wait for
+// no SYN to be sent again. Runs until standard input ends.
 //
 // Usage: feedbib_delay_server DIR COUNT
-// Many feeds connect at once; none should wait for a SYN to be sent again.
-#define CPPHTTPLIB_LISTEN_BACKLOG 256
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-void serve(httplib::Server& server, const std::string& dir) {
-    server.Get(R"(/(\d+)/([A-Za-z0-9._-]+))", [dir](const httplib::Request& req, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::stol(req.matches[1])));
-        auto file = std::make_shared<std::ifstream>(dir + "/" + std::string(req.matches[2]), std::ios::binary);
-        if (!*file) {
-            res.status = 404;
-            return;
+bool sendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Answers the requests of one connection until the client closes it.
+void serveConnection(int fd, std::string dir) {
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::string pending;
+    char buffer[8192];
+    for (;;) {
+        std::size_t end;
+        while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                ::close(fd);
+                return;
+            }
+            pending.append(buffer, static_cast<std::size_t>(n));
         }
-        file->seekg(0, std::ios::end);
-        const auto size = static_cast<std::size_t>(file->tellg());
-        file->seekg(0);
-        res.set_content_provider(size, "application/rss+xml",
-                                 [file](std::size_t, std::size_t length, httplib::DataSink& sink) {
-                                     char block[1 << 16];
-                                     file->read(block, static_cast<std::streamsize>(std::min(length, sizeof block)));
-                                     return file->gcount() > 0 &&
-                                            sink.write(block, static_cast<std::size_t>(file->gcount()));
-                                 });
-    });
-    server.set_keep_alive_max_count(100000);
-    // Headers and body leave at once, not held back for the ACK of the
-    // previous answer on a kept-alive connection.
-    server.set_tcp_nodelay(true);
+        const std::string request = pending.substr(0, end);
+        pending.erase(0, end + 4);
+        // "GET /MS/NAME?QUERY HTTP/1.1"
+        std::string target = request.substr(0, request.find("\r\n"));
+        std::size_t start = target.find(' ') + 1;
+        target = target.substr(start, target.find(' ', start) - start);
+        target = target.substr(0, target.find('?'));
+        std::size_t slash = target.find('/', 1);
+        long delay = slash == std::string::npos ? 0 : std::atol(target.substr(1, slash - 1).c_str());
+        std::string name = slash == std::string::npos ? "" : target.substr(slash + 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+
+        std::ifstream file;
+        if (!name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos)
+            file.open(dir + "/" + name, std::ios::binary);
+        if (!file) {
+            const char* notFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+            if (!sendAll(fd, notFound, std::strlen(notFound))) break;
+            continue;
+        }
+        file.seekg(0, std::ios::end);
+        const auto size = static_cast<unsigned long long>(file.tellg());
+        file.seekg(0);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml\r\nContent-Length: " +
+                                 std::to_string(size) + "\r\n\r\n";
+        if (!sendAll(fd, head.data(), head.size())) break;
+        std::vector<char> block(1 << 16);
+        bool sent = true;
+        while (sent && file.read(block.data(), static_cast<std::streamsize>(block.size())), file.gcount() > 0)
+            sent = sendAll(fd, block.data(), static_cast<std::size_t>(file.gcount()));
+        if (!sent) break;
+    }
+    ::close(fd);
 }
 
 }  // namespace
@@ -54,23 +95,35 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const int count = std::stoi(argv[2]);
-    std::vector<std::unique_ptr<httplib::Server>> servers;
-    std::vector<std::thread> threads;
+    std::vector<pollfd> listeners;
     for (int i = 0; i < count; ++i) {
-        auto server = std::make_unique<httplib::Server>();
-        // The first port takes many feeds at once; the others one each.
-        const std::size_t workers = i == 0 ? 64 : 4;
-        server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-        serve(*server, dir);
-        const int port = server->bind_to_any_port("127.0.0.1");
-        if (port < 0) return 1;
-        std::cout << port << "\n";
-        servers.push_back(std::move(server));
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd, 1024) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            std::perror("listen");
+            return 1;
+        }
+        std::cout << ntohs(address.sin_port) << "\n";
+        listeners.push_back({fd, POLLIN, 0});
     }
     std::cout.flush();
-    for (auto& server : servers) threads.emplace_back([&server] { server->listen_after_bind(); });
-    std::string line;
-    while (std::getline(std::cin, line)) {}
-    for (auto& server : servers) server->stop();
-    for (auto& thread : threads) thread.join();
+    listeners.push_back({STDIN_FILENO, POLLIN, 0});
+    for (;;) {
+        if (::poll(listeners.data(), listeners.size(), -1) < 0) continue;
+        if (listeners.back().revents != 0) {
+            char byte;
+            if (::read(STDIN_FILENO, &byte, 1) <= 0) break;
+        }
+        for (std::size_t i = 0; i + 1 < listeners.size(); ++i) {
+            if (listeners[i].revents == 0) continue;
+            int client = ::accept4(listeners[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) std::thread(serveConnection, client, dir).detach();
+        }
+    }
+    // The threads of open connections end with the process.
+    return 0;
 }

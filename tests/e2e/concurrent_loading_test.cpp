@@ -220,6 +220,53 @@ TEST_F(SlowFirstFeed, WithOneJobTheLaterFeedsWaitForTheFirst) {
     EXPECT_EQ(r.out, itemRecord("first") + itemRecord("second") + itemRecord("third"));
 }
 
+// A feed that answers only when released by the test (or after a long
+// wait), and a failing feed before it that answers once the first has been
+// asked for.
+class AbandonedTransfer : public testing::Test {
+protected:
+    void SetUp() override {
+        server.server.Get("/hang.xml", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            hangAsked = true;
+            changed.notify_all();
+            if (!changed.wait_for(lock, std::chrono::seconds(30), [this] { return released; })) hangAnswered = true;
+            res.set_content(itemFeed("hang"), "application/rss+xml");
+        });
+        server.server.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(30), [this] { return hangAsked; });
+            res.status = 404;
+            res.set_content("", "text/plain");
+        });
+        server.start();
+    }
+    void TearDown() override {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    TestServer server;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hangAsked = false;
+    bool released = false;
+    bool hangAnswered = false;
+};
+
+TEST_F(AbandonedTransfer, TheFirstFailureEndsTheRunWithoutWaitingForLaterTransfers) {
+    const std::string missing = server.url("/missing");
+    RunResult r = runFeedbib({missing, server.url("/hang.xml")});
+    EXPECT_EQ(r.out, loadFailure(missing, "the server answered with HTTP status 404"));
+    EXPECT_EQ(r.status, 1);
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(hangAsked);
+    // Had the run waited for the later feed, that feed would have given up
+    // waiting for the test and answered before the run ended.
+    EXPECT_FALSE(hangAnswered);
+}
+
 TEST_F(ConcurrentLoading, FeedsFromOneHostShareAConnection) {
     RunResult r =
         runFeedbib({"-j", "1", server.url("/port"), server.url("/port"), server.url("/port"), server.url("/port")});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times feedbib beside one streaming parse of the same bytes
 # (`xmllint --stream --noout`) on generated feeds of several sizes, with
-# and without descriptions and with --pubmed, and prints a Markdown table:
+# and without descriptions, with --pubmed and with --cite (beside the
+# default mode), and prints a Markdown table:
 # median wall time of several runs, the ratio to xmllint, time per item,
 # MB/s, and peak resident memory for a local file and for standard input.
 # Then times runs of many feeds from a local server that delays each answer
@@ -79,8 +80,8 @@ echo "## feedbib beside xmllint --stream --noout"
 echo
 echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); $(xmllint --version 2>&1 | head -1); median of $runs runs."
 echo
-echo "| items | descriptions | MB | xmllint s | feedbib s | ratio | µs/item | MB/s | --pubmed s | RSS file MiB | RSS stdin MiB | RSS http MiB | RSS xmllint MiB |"
-echo "|---:|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| items | descriptions | MB | xmllint s | feedbib s | ratio | µs/item | MB/s | --pubmed s | --cite s | --cite / default | RSS file MiB | RSS stdin MiB | RSS http MiB | RSS xmllint MiB |"
+echo "|---:|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for variant in $variants; do
   for n in $sizes; do
     feed="$data/feed-$n-$variant.xml"
@@ -91,15 +92,16 @@ for variant in $variants; do
     t_xmllint=$(median_time xmllint --stream --noout "$feed")
     t_feedbib=$(median_time "$feedbib" "$feed")
     t_pubmed=$(median_time "$feedbib" --pubmed "$feed")
+    t_cite=$(median_time "$feedbib" --cite "$feed")
     rss_file=$(peak_mib "$feedbib" "$feed")
     rss_stdin=$(peak_mib sh -c "exec \"$feedbib\" - < \"$feed\"")
     rss_http=-
     [ -n "$port" ] && rss_http=$(peak_mib "$feedbib" "http://127.0.0.1:$port/$(basename "$feed")")
     rss_xmllint=$(peak_mib xmllint --stream --noout "$feed")
-    awk -v n="$n" -v v="$variant" -v b="$bytes" -v tx="$t_xmllint" -v tf="$t_feedbib" -v tp="$t_pubmed" \
+    awk -v n="$n" -v v="$variant" -v b="$bytes" -v tx="$t_xmllint" -v tf="$t_feedbib" -v tp="$t_pubmed" -v tc="$t_cite" \
         -v rf="$rss_file" -v rs="$rss_stdin" -v rh="$rss_http" -v rx="$rss_xmllint" 'BEGIN {
-      printf "| %d | %s | %.1f | %.3f | %.3f | %.2f | %.2f | %.1f | %.3f | %s | %s | %s | %s |\n",
-             n, v, b / 1e6, tx, tf, tf / tx, tf / n * 1e6, b / 1e6 / tf, tp, rf, rs, rh, rx }'
+      printf "| %d | %s | %.1f | %.3f | %.3f | %.2f | %.2f | %.1f | %.3f | %.3f | %.2f | %s | %s | %s | %s |\n",
+             n, v, b / 1e6, tx, tf, tf / tx, tf / n * 1e6, b / 1e6 / tf, tp, tc, tc / tf, rf, rs, rh, rx }'
   done
 done
 echo

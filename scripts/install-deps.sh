@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian 12 packages that feedbib needs to
-# build, test and benchmark. Does nothing when all of them are present.
+# build, test, package and benchmark. Does nothing when all of them are
+# present.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libxml2-dev libcurl4-openssl-dev liburiparser-dev libgumbo-dev libutf8proc-dev zlib1g-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libtext-bibtex-perl libbtparse-dev
   libbenchmark-dev libxml2-utils time openssl
+  scdoc gzip dpkg-dev file lintian man-db zsh
   texlive-latex-base texlive-latex-recommended texlive-bibtex-extra biber
 )
 

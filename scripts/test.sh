@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds feedbib with its tests and runs the
-# whole test suite: once in a plain build, once more with AddressSanitizer
-# and UndefinedBehaviorSanitizer (halting on the first report), then a
-# short run of each fuzz target.
+# whole test suite: once in a plain build, whose Debian package is then
+# built and checked, once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer (halting on the first report), then a short
+# run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"
+# The Debian package of the plain build, unpacked and checked.
+tests/package/check_package.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEEDBIB_SANITIZE=ON
 cmake --build build-asan

@@ -113,6 +113,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
         if (line.cite && word.size() > 1 && word.front() == '-') return Failure{"unknown option " + word};
         line.feeds.push_back({word, isPubMed});
     }
+    if (line.cite && line.feeds.empty()) return Failure{"no feed given"};
     return line;
 }
 

@@ -4,16 +4,16 @@
 // places the line breaks that the default style sheet's boxes call for.
 #include "html/html_text.hpp"
 
-#include "raw_characters.hpp"
-#include "rendered_text_builder.hpp"
+#include "foreign_content_guard.hpp"
 #include "html_readings.hpp"
-#include "isolated_call.hpp"
+#include "parsed_fragment.hpp"
+#include "rendered_text_builder.hpp"
+#include "rendering_walk.hpp"
 #include "text/ascii.hpp"
 
 #include <gumbo.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace feedbib::platform {
@@ -245,6 +245,8 @@ struct Frame {
 
 class Walker {
 public:
+    explicit Walker(ElementListener* listener) : listener_(listener) {}
+
     std::string run(const GumboNode* root) {
         const GumboVector& top = root->v.element.children;
         for (unsigned i = 0; i < top.length; ++i) visit(static_cast<const GumboNode*>(top.data[i]));
@@ -265,6 +267,7 @@ private:
                 continue;
             }
             leave(f);
+            if (listener_ != nullptr) listener_->left(f.node->v.element, out_);
             stack_.pop_back();
         }
     }
@@ -347,6 +350,7 @@ private:
             return false;
         }
         stack_.push_back(f);
+        if (listener_ != nullptr) listener_->entered(element, out_);
         return true;
     }
 
@@ -375,83 +379,26 @@ private:
         }
     }
 
+    ElementListener* listener_;
     RenderedTextBuilder out_;
     std::vector<Frame> stack_;
 };
 
-struct OutputDeleter {
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
-};
-
 }  // namespace
 
+std::string renderTree(const GumboNode* root, ElementListener* listener) { return Walker(listener).run(root); }
+
 std::optional<std::string> parsedHtmlToText(std::string_view markup) {
-    std::optional<ProtectedMarkup> protectedMarkup = protectRawCharacters(markup);
-    std::string_view html = protectedMarkup ? std::string_view(protectedMarkup->markup) : markup;
-    GumboOptions options = kGumboDefaultOptions;
-    options.fragment_context = GUMBO_TAG_DIV;
-    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    options.max_errors = 0;
-    std::unique_ptr<GumboOutput, OutputDeleter> output(
-        gumbo_parse_with_options(&options, html.data(), html.size()));
-    if (!output || output->root == nullptr) return std::nullopt;
-    std::string text = Walker().run(output->root);
-    if (protectedMarkup) restoreRawCharacters(text, protectedMarkup->standInBase);
+    std::optional<ParsedFragment> fragment = ParsedFragment::parse(markup);
+    if (!fragment) return std::nullopt;
+    std::string text = renderTree(fragment->root(), nullptr);
+    fragment->restoreCharacters(text);
     return text;
 }
 
-namespace {
-
-// Whether the markup opens MathML or SVG content. gumbo fails assertions,
-// and so aborts the process, on some such content inside tables.
-bool holdsForeignContent(std::string_view html) {
-    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
-        std::string_view tag = html.substr(at + 1, 4);
-        if (equalsIgnoringAsciiCase(tag, "math") || equalsIgnoringAsciiCase(tag.substr(0, 3), "svg")) return true;
-    }
-    return false;
-}
-
-// The markup with MathML and SVG elements read as plain HTML spans, and
-// CDATA sections, which only foreign content knows, as their text: what
-// gumbo is given when it cannot read the markup as it stands.
-std::string withoutForeignContent(std::string_view html) {
-    std::string out;
-    out.reserve(html.size());
-    std::size_t at = 0;
-    while (at < html.size()) {
-        std::size_t open = html.find('<', at);
-        if (open == std::string_view::npos) break;
-        out.append(html.substr(at, open - at));
-        std::string_view rest = html.substr(open);
-        std::size_t slash = rest.size() > 1 && rest[1] == '/' ? 1 : 0;
-        std::string_view name = rest.substr(1 + slash);
-        if (rest.substr(0, 9) == "<![CDATA[") {
-            std::size_t end = rest.find("]]>", 9);
-            std::string_view text = rest.substr(9, end == std::string_view::npos ? std::string_view::npos : end - 9);
-            for (char c : text) out += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-            at = end == std::string_view::npos ? html.size() : open + end + 3;
-            continue;
-        }
-        std::size_t length = equalsIgnoringAsciiCase(name.substr(0, 4), "math") ? 4
-                             : equalsIgnoringAsciiCase(name.substr(0, 3), "svg") ? 3 : 0;
-        out += slash ? "</" : "<";
-        if (length > 0) out += "span";
-        at = open + 1 + slash + length;
-    }
-    out.append(html.substr(std::min(at, html.size())));
-    return out;
-}
-
-}  // namespace
-
 std::optional<std::string> htmlToText(std::string_view html) {
     if (auto plain = plainTextFastPath(html)) return plain;
-    if (!holdsForeignContent(html)) return parsedHtmlToText(html);
-    // gumbo may abort on foreign content: it is read in a child process,
-    // and read again without its foreign elements if the child dies.
-    if (auto text = runIsolated([html] { return parsedHtmlToText(html); })) return text;
-    return runIsolated([plain = withoutForeignContent(html)] { return parsedHtmlToText(plain); });
+    return readGuardedFromForeignContent(html, parsedHtmlToText);
 }
 
 }  // namespace feedbib::platform

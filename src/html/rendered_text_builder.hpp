@@ -32,6 +32,9 @@ public:
     void requireBreaks(int count);
     // A tab between table cells or a line feed between rows.
     void appendSeparator(char separator);
+    // The length of the text given so far: white space and line breaks
+    // still pending are not in it yet, and go to whatever text follows.
+    std::size_t emittedSize() const { return out_.size(); }
     // The text; the builder is left empty.
     std::string finish();
 

@@ -91,6 +91,26 @@ private:
     std::size_t next_ = 0;
 };
 
+// A stream that gives the bytes of another after its first `skip`.
+class SkippingStream final : public ByteStream {
+public:
+    SkippingStream(std::unique_ptr<ByteStream> inner, std::uint64_t skip) : inner_(std::move(inner)), skip_(skip) {}
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
+        while (skip_ > 0) {
+            Result<std::size_t> n = inner_->read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, skip_)));
+            if (!n || *n == 0) return n;
+            skip_ -= *n;
+        }
+        return inner_->read(buffer, size);
+    }
+
+private:
+    std::unique_ptr<ByteStream> inner_;
+    std::uint64_t skip_;
+};
+
+bool isXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
 
 void ChunkCollector::append(const char* data, std::size_t size) {
@@ -152,10 +172,31 @@ ByteSource ByteSource::fromChunks(std::vector<std::string> chunks) {
 }
 
 Result<std::unique_ptr<ByteStream>> ByteSource::open() const {
-    if (chunks_) return std::unique_ptr<ByteStream>(std::make_unique<MemoryStream>(chunks_));
-    Result<std::unique_ptr<FileStream>> stream = FileStream::open(path_);
+    std::unique_ptr<ByteStream> stream;
+    if (chunks_) {
+        stream = std::make_unique<MemoryStream>(chunks_);
+    } else {
+        Result<std::unique_ptr<FileStream>> file = FileStream::open(path_);
+        if (!file) return file.failure();
+        stream = std::move(*file);
+    }
+    if (start_ > 0) stream = std::make_unique<SkippingStream>(std::move(stream), start_);
+    return stream;
+}
+
+Result<ByteSource> ByteSource::afterLeadingWhiteSpace() const {
+    Result<std::unique_ptr<ByteStream>> stream = open();
     if (!stream) return stream.failure();
-    return std::unique_ptr<ByteStream>(std::move(*stream));
+    ByteSource skipping = *this;
+    char buffer[4096];
+    for (;;) {
+        Result<std::size_t> n = (*stream)->read(buffer, sizeof buffer);
+        if (!n) return n.failure();
+        std::size_t blanks = 0;
+        while (blanks < *n && isXmlWhiteSpace(buffer[blanks])) ++blanks;
+        skipping.start_ += blanks;
+        if (*n == 0 || blanks < *n) return skipping;
+    }
 }
 
 }  // namespace feedbib::platform

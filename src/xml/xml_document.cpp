@@ -42,6 +42,19 @@ public:
     std::string_view name() const { return view(xmlTextReaderConstName(reader_.get())); }
     std::string_view localName() const { return view(xmlTextReaderConstLocalName(reader_.get())); }
     bool hasNamespace() const { return xmlTextReaderConstNamespaceUri(reader_.get()) != nullptr; }
+    std::string_view namespaceUri() const { return view(xmlTextReaderConstNamespaceUri(reader_.get())); }
+    // The attribute of the element where the cursor stands; an empty URI
+    // is no namespace.
+    std::optional<std::string> attribute(std::string_view namespaceUri, std::string_view localName) const {
+        std::string uri(namespaceUri), local(localName);
+        xmlChar* value =
+            xmlTextReaderGetAttributeNs(reader_.get(), reinterpret_cast<const xmlChar*>(local.c_str()),
+                                        uri.empty() ? nullptr : reinterpret_cast<const xmlChar*>(uri.c_str()));
+        if (value == nullptr) return std::nullopt;
+        std::string text(reinterpret_cast<const char*>(value));
+        xmlFree(value);
+        return text;
+    }
     std::string_view value() const { return view(xmlTextReaderConstValue(reader_.get())); }
 
     // Moves to the node that follows the node at `depth` where the cursor
@@ -100,6 +113,19 @@ bool XmlNode::isElementNamed(std::string_view localName) const {
 
 std::string XmlNode::name() const { return isElement() ? std::string(cursor_->name()) : std::string(); }
 
+std::string_view XmlNode::namespaceUri() const { return isElement() ? cursor_->namespaceUri() : std::string_view(); }
+
+std::string_view XmlNode::localName() const { return isElement() ? cursor_->localName() : std::string_view(); }
+
+bool XmlNode::isElementIn(std::string_view namespaceUri, std::string_view localName) const {
+    return isElement() && cursor_->localName() == localName && cursor_->namespaceUri() == namespaceUri;
+}
+
+std::optional<std::string> XmlNode::attribute(std::string_view namespaceUri, std::string_view localName) const {
+    if (!isElement()) return std::nullopt;
+    return cursor_->attribute(namespaceUri, localName);
+}
+
 std::string XmlNode::text() const {
     XmlCursor& cursor = *cursor_;
     int type = cursor.ended() || cursor.depth() != depth_ ? -1 : cursor.type();
@@ -143,13 +169,19 @@ Result<std::unique_ptr<XmlDocument>> XmlDocument::parse(std::string bytes, const
     return open(ByteSource::fromBytes(std::move(bytes)), name);
 }
 
-XmlNode XmlDocument::selectFirst(std::span<const PathStep> path) {
+bool XmlDocument::startAtRoot() {
     cursor_ = std::make_unique<XmlCursor>(source_, name_);
     XmlCursor& cursor = *cursor_;
     // The root element: the first element at the top of the document.
     while (cursor.read() && !cursor.at(XML_READER_TYPE_ELEMENT, 0)) {
     }
-    if (cursor.ended() || path.empty()) return XmlNode();
+    return !cursor.ended();
+}
+
+XmlNode XmlDocument::root() { return startAtRoot() ? XmlNode(cursor_.get(), 0) : XmlNode(); }
+
+XmlNode XmlDocument::selectFirst(std::span<const PathStep> path) {
+    if (!startAtRoot() || path.empty()) return XmlNode();
     XmlNode node(cursor_.get(), 0);
     const PathStep& root = path.front();
     if (!node.isElementNamed(root.name) || root.position > 1) return XmlNode();

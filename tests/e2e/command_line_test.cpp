@@ -3,7 +3,9 @@
 
 namespace {
 
-TEST_F(FeedTest, NoFeedsWriteNothing) {
+class CommandLineRun : public FeedTest {};
+
+TEST_F(CommandLineRun, NoFeedsWriteNothing) {
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{}, {"--pubmed"}, {"--PUBMED", "--pubmed"}, {"--"}}) {
         RunResult r = runFeedbib(arguments);
@@ -13,7 +15,7 @@ TEST_F(FeedTest, NoFeedsWriteNothing) {
     }
 }
 
-TEST_F(FeedTest, NearMissesOfTheSwitchAreReadAsFeeds) {
+TEST_F(CommandLineRun, NearMissesOfTheSwitchAreReadAsFeeds) {
     for (const char* word : {"-pubmed", "--pubmed=1", "--pub"}) {
         RunOptions options;
         options.workingDirectory = dir;
@@ -23,7 +25,7 @@ TEST_F(FeedTest, NearMissesOfTheSwitchAreReadAsFeeds) {
     }
 }
 
-TEST_F(FeedTest, HelpAndVersionWinWhereverTheyStandAndReadNoFeed) {
+TEST_F(CommandLineRun, HelpAndVersionWinWhereverTheyStandAndReadNoFeed) {
     std::string missing = "file:///nonexistent/feed.xml";
     RunResult help = runFeedbib({missing, "--help"});
     EXPECT_EQ(help.out.rfind("Usage: feedbib [--pubmed] FEED...\n", 0), 0u) << help.out;
@@ -39,16 +41,15 @@ TEST_F(FeedTest, HelpAndVersionWinWhereverTheyStandAndReadNoFeed) {
     EXPECT_EQ(runFeedbib({"-V"}).out, version.out);
 }
 
-TEST_F(FeedTest, AfterDoubleDashEveryWordIsAFeed) {
+TEST_F(CommandLineRun, AfterDoubleDashEveryWordIsAFeed) {
     RunOptions options;
     options.workingDirectory = dir;
     put("--help", rss("<item><title>A</title></item>"));
     RunResult r = runFeedbib({"--", "--help", "--pubmed"}, options);
-    EXPECT_EQ(r.out, "@article{FixMe,\ntitle = {A}\n}\n\n" + errorRecord("Invalid XML document at --pubmed") +
-                         errorRecord("NSXMLDocument returned error cannot open " + dir + "/--pubmed: No such file or directory"));
+    EXPECT_EQ(r.out, "@article{FixMe,\ntitle = {A}\n}\n\n" + loadFailure("--pubmed", "cannot open " + dir + "/--pubmed: No such file or directory"));
 }
 
-TEST_F(FeedTest, ArgumentsThatAreNotUtf8GiveValidUtf8Messages) {
+TEST_F(CommandLineRun, ArgumentsThatAreNotUtf8GiveValidUtf8Messages) {
     RunResult r = runFeedbib({"caf\xE9 x"});
     EXPECT_EQ(r.out, errorRecord("Invalid URL caf\xEF\xBF\xBD x"));
 }

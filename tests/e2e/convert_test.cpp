@@ -79,7 +79,9 @@ TEST_P(Conversion, WritesTheExpectedRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Feeds, Conversion, testing::ValuesIn(conversionCases));
 
-TEST_F(FeedTest, OnlyTheFirstChannelOfTheRssRootIsRead) {
+class ConvertFeed : public FeedTest {};
+
+TEST_F(ConvertFeed, OnlyTheFirstChannelOfTheRssRootIsRead) {
     std::string feed =
         "<rss><channel><item><title>A</title></item></channel>"
         "<channel><item><title>B</title></item></channel></rss>";
@@ -87,7 +89,7 @@ TEST_F(FeedTest, OnlyTheFirstChannelOfTheRssRootIsRead) {
     EXPECT_EQ(r.out, "@article{FixMe,\ntitle = {A}\n}\n\n");
 }
 
-TEST_F(FeedTest, DocumentsThatAreNoRssGiveNothingAndTheRunGoesOn) {
+TEST_F(ConvertFeed, DocumentsThatAreNoRssGiveNothingAndTheRunGoesOn) {
     std::string atom = put("atom.xml", "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>x</title></entry></feed>");
     std::string noChannel = put("nochannel.xml", "<rss><item><title>x</title></item></rss>");
     std::string rssUpper = put("upper.xml", "<RSS><channel><item><title>x</title></item></channel></RSS>");
@@ -97,7 +99,7 @@ TEST_F(FeedTest, DocumentsThatAreNoRssGiveNothingAndTheRunGoesOn) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(FeedTest, InternalEntitiesAreResolvedAndWhiteSpaceTextIsNoNode) {
+TEST_F(ConvertFeed, InternalEntitiesAreResolvedAndWhiteSpaceTextIsNoNode) {
     std::string feed =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY j \"Journal of Tests\"><!ENTITY t \"<title>From an "
         "entity</title>\">]>\n<rss><channel><item>&t;<source>&j;</source>"
@@ -106,7 +108,7 @@ TEST_F(FeedTest, InternalEntitiesAreResolvedAndWhiteSpaceTextIsNoNode) {
     EXPECT_EQ(r.out, "@article{FixMe,\ntitle = {From an entity},\nsource = {Journal of Tests},\ntitle = {ab}\n}\n\n");
 }
 
-TEST_F(FeedTest, FeedsInOtherEncodingsAreConverted) {
+TEST_F(ConvertFeed, FeedsInOtherEncodingsAreConverted) {
     std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel><item><title>Caf\xE9</title>"
                          "</item></channel></rss>";
     RunResult r = runFeedbib({put("latin1.xml", latin1)});

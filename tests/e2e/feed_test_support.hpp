@@ -1,5 +1,6 @@
 // Small helpers for end-to-end tests: feeds written to a fresh directory
-// and the exact texts of records.
+// and the exact texts of records. Each test file derives its own fixture
+// from FeedTest, so that its tests are named after the file.
 #pragma once
 
 #include "run_binary.hpp"
@@ -16,6 +17,12 @@ inline std::string rss(const std::string& channelContent) {
 
 inline std::string errorRecord(const std::string& message) {
     return "@article{error,\ntitle = {*** ERROR *** " + message + "}}";
+}
+
+// The two records of a feed that cannot be loaded or parsed: where, then
+// why.
+inline std::string loadFailure(const std::string& shown, const std::string& description) {
+    return errorRecord("Invalid XML document at " + shown) + errorRecord("NSXMLDocument returned error " + description);
 }
 
 class FeedTest : public testing::Test {

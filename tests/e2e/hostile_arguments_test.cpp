@@ -6,11 +6,9 @@
 
 namespace {
 
-std::string loadFailure(const std::string& shown, const std::string& description) {
-    return errorRecord("Invalid XML document at " + shown) + errorRecord("NSXMLDocument returned error " + description);
-}
+class HostileArguments : public FeedTest {};
 
-TEST_F(FeedTest, APercentEncodedPathThatIsNotUtf8GivesValidUtf8Messages) {
+TEST_F(HostileArguments, APercentEncodedPathThatIsNotUtf8GivesValidUtf8Messages) {
     RunOptions options;
     options.workingDirectory = dir;
     RunResult r = runFeedbib({"caf%E9.xml"}, options);
@@ -19,7 +17,7 @@ TEST_F(FeedTest, APercentEncodedPathThatIsNotUtf8GivesValidUtf8Messages) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(FeedTest, VeryLongArgumentsAreQuotedWhole) {
+TEST_F(HostileArguments, VeryLongArgumentsAreQuotedWhole) {
     RunOptions options;
     options.workingDirectory = dir;
     const std::string longName(100000, 'a');
@@ -36,7 +34,7 @@ TEST_F(FeedTest, VeryLongArgumentsAreQuotedWhole) {
     EXPECT_EQ(invalid.err, "");
 }
 
-TEST(HostileArguments, AVeryLongUrlReachesTheServerAndItsAnswerIsReported) {
+TEST_F(HostileArguments, AVeryLongUrlReachesTheServerAndItsAnswerIsReported) {
     TestServer server;
     server.server.Get(".*", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(rss("<item><title>A</title></item>"), "application/rss+xml");

@@ -4,38 +4,9 @@
 #include "feed_test_support.hpp"
 #include "http_server.hpp"
 
-#include <zlib.h>
+#include "gzip_support.hpp"
 
 namespace {
-
-std::string loadFailure(const std::string& shown, const std::string& description) {
-    return errorRecord("Invalid XML document at " + shown) + errorRecord("NSXMLDocument returned error " + description);
-}
-
-// `size` zero bytes, gzip-compressed, without ever holding them whole.
-std::string gzipZeros(std::size_t size) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    const std::string zeros(1 << 20, '\0');
-    std::string out;
-    char buffer[1 << 16];
-    for (std::size_t left = size;;) {
-        const std::size_t n = std::min(left, zeros.size());
-        left -= n;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-        stream.avail_in = static_cast<uInt>(n);
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            out.append(buffer, sizeof buffer - stream.avail_out);
-        } while (stream.avail_out == 0);
-        if (left == 0) break;
-    }
-    deflateEnd(&stream);
-    return out;
-}
 
 const std::string feed = rss("<item><title>A</title></item>");
 

@@ -11,7 +11,9 @@
 
 namespace {
 
-TEST_F(FeedTest, AReaderThatGoesAwayEndsTheRunWithStatusOne) {
+class HostileOutput : public FeedTest {};
+
+TEST_F(HostileOutput, AReaderThatGoesAwayEndsTheRunWithStatusOne) {
     const std::string first = "@article{FixMe,\ntitle = {A}\n}\n\n";
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);

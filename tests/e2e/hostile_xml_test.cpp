@@ -12,10 +12,6 @@ namespace {
 
 const std::string hostile = std::string(FIXTURE_DIR) + "/hostile/";
 
-std::string loadFailure(const std::string& shown, const std::string& description) {
-    return errorRecord("Invalid XML document at " + shown) + errorRecord("NSXMLDocument returned error " + description);
-}
-
 struct DocumentCase {
     const char* fixture;
     std::string out;  // with %P for the path the test passes
@@ -28,7 +24,9 @@ std::string withPath(std::string text, const std::string& path) {
     return text;
 }
 
-TEST_F(FeedTest, HostileAndForeignDocumentsGiveExactRecords) {
+class HostileXml : public FeedTest {};
+
+TEST_F(HostileXml, HostileAndForeignDocumentsGiveExactRecords) {
     const std::vector<DocumentCase> cases = {
         // An external entity is never read: its reference stands for nothing.
         {"external-file-entity.xml", "@article{FixMe,\ntitle = {beforeafter}\n}\n\n", 0},
@@ -55,17 +53,16 @@ TEST_F(FeedTest, HostileAndForeignDocumentsGiveExactRecords) {
 
 // The push parser lets the overlong sequence C0 A0 through in a CDATA
 // section; the check refuses it, so that no record carries it.
-TEST_F(FeedTest, BytesThatAreNotUtf8InACdataSectionAreRefused) {
+TEST_F(HostileXml, BytesThatAreNotUtf8InACdataSectionAreRefused) {
     const std::string path = hostile + "overlong-utf8-in-cdata.xml";
     RunResult r = runFeedbib({path});
-    EXPECT_EQ(r.out, errorRecord("Invalid XML document at " + path) +
-                         errorRecord("NSXMLDocument returned error line 1, column 37: a CDATA section holds bytes "
+    EXPECT_EQ(r.out, loadFailure(path, "line 1, column 37: a CDATA section holds bytes "
                                      "that are not UTF-8"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(FeedTest, TheFileAnExternalEntityNamesNeverReachesTheOutput) {
+TEST_F(HostileXml, TheFileAnExternalEntityNamesNeverReachesTheOutput) {
     RunResult r = runFeedbib({hostile + "external-file-entity.xml"});
     EXPECT_EQ(r.out.find("root:"), std::string::npos);
 }
@@ -127,7 +124,7 @@ std::string repeat(const std::string& piece, std::size_t times) {
     return out;
 }
 
-TEST_F(FeedTest, HugeDocumentsGiveAClearResult) {
+TEST_F(HostileXml, HugeDocumentsGiveAClearResult) {
     const std::string quadratic = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY a \"" + std::string(50000, 'A') +
                                   "\">]>\n<rss><channel><item><title>" + repeat("&a;", 50000) +
                                   "</title></item></channel></rss>\n";
@@ -162,7 +159,7 @@ TEST_F(FeedTest, HugeDocumentsGiveAClearResult) {
 // large for any character shows the replacement character, as in a
 // browser, and markup that trips the HTML parser's own checks is read
 // like any other instead of ending the process.
-TEST_F(FeedTest, DescriptionsThatTripTheHtmlReaderGiveTheirText) {
+TEST_F(HostileXml, DescriptionsThatTripTheHtmlReaderGiveTheirText) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"&amp;#xfff66ff6", "\uFFFD"},
         {"a&amp;#2222222222;b", "a\uFFFDb"},
@@ -176,7 +173,7 @@ TEST_F(FeedTest, DescriptionsThatTripTheHtmlReaderGiveTheirText) {
     }
 }
 
-TEST_F(FeedTest, ADocumentCutAnywhereGivesTheLoadErrorRecordsOnly) {
+TEST_F(HostileXml, ADocumentCutAnywhereGivesTheLoadErrorRecordsOnly) {
     const std::string whole = "<rss><channel><item><title>caf\u00e9</title></item><item><title>B</title></item></channel></rss>";
     const std::vector<std::pair<std::size_t, std::string>> cuts = {
         {whole.find("\u00e9") + 1, "line 1, column 31: Extra content at the end of the document"},

@@ -2,7 +2,7 @@
 #include "feed_test_support.hpp"
 #include "http_server.hpp"
 
-#include <zlib.h>
+#include "gzip_support.hpp"
 
 namespace {
 
@@ -10,21 +10,9 @@ const std::string feed = rss("<item><title>A</title><link>http://x/a</link></ite
 const std::string records =
     "@article{FixMe,\ntitle = {A},\nurl = {http://x/a}\n}\n\n@article{FixMe,\ntitle = {B}\n}\n\n";
 
-std::string gzip(const std::string& data) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, data.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+class Sources : public FeedTest {};
 
-TEST_F(FeedTest, FileUrlPlainPathRelativePathAndStandardInputGiveTheSameRecords) {
+TEST_F(Sources, FileUrlPlainPathRelativePathAndStandardInputGiveTheSameRecords) {
     std::string path = put("feed.xml", feed);
     mkdir((dir + "/sub dir").c_str(), 0755);
     writeFile(dir + "/sub dir/feed.xml", feed);
@@ -44,7 +32,7 @@ TEST_F(FeedTest, FileUrlPlainPathRelativePathAndStandardInputGiveTheSameRecords)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(FeedTest, AFileThatCanBeReadOnlyOnceIsReadWhole) {
+TEST_F(Sources, AFileThatCanBeReadOnlyOnceIsReadWhole) {
     // /dev/stdin is a pipe here: it cannot be opened a second time to
     // convert what was checked.
     RunOptions options;
@@ -54,18 +42,16 @@ TEST_F(FeedTest, AFileThatCanBeReadOnlyOnceIsReadWhole) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(FeedTest, ADirectoryIsNoDocument) {
+TEST_F(Sources, ADirectoryIsNoDocument) {
     RunResult r = runFeedbib({dir});
-    EXPECT_EQ(r.out, errorRecord("Invalid XML document at " + dir) +
-                         errorRecord("NSXMLDocument returned error cannot read " + dir + ": Is a directory"));
+    EXPECT_EQ(r.out, loadFailure(dir, "cannot read " + dir + ": Is a directory"));
 }
 
-TEST_F(FeedTest, MessagesQuoteARelativePathAsGiven) {
+TEST_F(Sources, MessagesQuoteARelativePathAsGiven) {
     RunOptions options;
     options.workingDirectory = dir;
     RunResult r = runFeedbib({"missing.xml"}, options);
-    EXPECT_EQ(r.out, errorRecord("Invalid XML document at missing.xml") +
-                         errorRecord("NSXMLDocument returned error cannot open " + dir + "/missing.xml: No such file or directory"));
+    EXPECT_EQ(r.out, loadFailure("missing.xml", "cannot open " + dir + "/missing.xml: No such file or directory"));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -78,7 +64,7 @@ protected:
         server.server.Get("/gzip.xml", [](const httplib::Request& req, httplib::Response& res) {
             accepted = req.get_header_value("Accept-Encoding");
             res.set_header("Content-Encoding", "gzip");
-            res.set_content(gzip(feed), "application/rss+xml");
+            res.set_content(gzipCompressed(feed), "application/rss+xml");
         });
         server.server.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(server.url("/feed.xml"), 301);
@@ -111,13 +97,11 @@ TEST_F(HttpFeeds, FeedsLoadOverHttpWithRedirectsAndCompression) {
 TEST_F(HttpFeeds, AnErrorStatusIsAFailedLoadThatNamesTheStatus) {
     std::string url = server.url("/missing");
     RunResult r = runFeedbib({url, server.url("/feed.xml")});
-    EXPECT_EQ(r.out, errorRecord("Invalid XML document at " + url) +
-                         errorRecord("NSXMLDocument returned error the server answered with HTTP status 404"));
+    EXPECT_EQ(r.out, loadFailure(url, "the server answered with HTTP status 404"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(runFeedbib({server.url("/broken")}).out,
-              errorRecord("Invalid XML document at " + server.url("/broken")) +
-                  errorRecord("NSXMLDocument returned error the server answered with HTTP status 500"));
+              loadFailure(server.url("/broken"), "the server answered with HTTP status 500"));
 }
 
 TEST_F(HttpFeeds, ARedirectToAFileUrlIsRefused) {

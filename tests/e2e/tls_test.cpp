@@ -9,7 +9,9 @@
 
 namespace {
 
-TEST_F(FeedTest, AServerWithASelfSignedCertificateIsRefused) {
+class Tls : public FeedTest {};
+
+TEST_F(Tls, AServerWithASelfSignedCertificateIsRefused) {
     std::string key = dir + "/key.pem";
     std::string certificate = dir + "/certificate.pem";
     std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "

@@ -105,5 +105,88 @@ TEST(XmlDocument, ExternalEntitiesAreNeverLoaded) {
     EXPECT_EQ(readAll(*document), (std::vector<std::string>{"[item]", "t=[]", "u=inside"}));
 }
 
+TEST(XmlCursor, ReadsNamespacesWhateverThePrefix) {
+    auto document = parseOrFail(
+        "<r:RDF xmlns:r=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns=\"http://purl.org/rss/1.0/\"\n"
+        "       xmlns:x=\"http://purl.org/dc/elements/1.1/\">\n"
+        " <item r:about=\"https://example.org/a\"><x:creator>Ann</x:creator><title>T</title>"
+        "<plain xmlns=\"\">p</plain></item>\n</r:RDF>");
+    XmlNode root = document->root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.name(), "r:RDF");
+    EXPECT_EQ(root.namespaceUri(), "http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+    EXPECT_EQ(root.localName(), "RDF");
+    EXPECT_TRUE(root.isElementIn("http://www.w3.org/1999/02/22-rdf-syntax-ns#", "RDF"));
+    EXPECT_FALSE(root.isElementIn("", "RDF"));
+    EXPECT_FALSE(root.isElementNamed("RDF"));
+
+    XmlNode item = root.firstChild();
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item.isElementIn("http://purl.org/rss/1.0/", "item"));
+    EXPECT_FALSE(item.isElementNamed("item"));  // in a namespace, by default
+    EXPECT_EQ(item.attribute("http://www.w3.org/1999/02/22-rdf-syntax-ns#", "about"), "https://example.org/a");
+    EXPECT_EQ(item.attribute("", "about"), std::nullopt);
+
+    std::vector<std::string> seen;
+    for (XmlNode child = item.firstChild(); child; child = child.nextSibling()) {
+        std::string uri(child.namespaceUri()), local(child.localName()), name = child.name();
+        seen.push_back(uri + " " + local + " " + name + "=" + child.text());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"http://purl.org/dc/elements/1.1/ creator x:creator=Ann",
+                                              "http://purl.org/rss/1.0/ title title=T", " plain plain=p"}));
+    EXPECT_FALSE(item.nextSibling());
+}
+
+TEST(XmlCursor, ReadsAttributesByNamespaceAndLocalName) {
+    auto document = parseOrFail(
+        "<feed xmlns=\"http://www.w3.org/2005/Atom\" xmlns:e=\"urn:e\">"
+        "<link rel=\"alternate\" type=\"text/html\" href=\"https://example.org/1\" e:rel=\"other\"/>"
+        "<category term=\"t\" label=\"Label &amp; more\"/>"
+        "<guid isPermaLink=\"false\">g</guid></feed>");
+    XmlNode root = document->root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.attribute("", "rel"), std::nullopt);
+    XmlNode link = root.firstChild();
+    ASSERT_TRUE(link.isElementIn("http://www.w3.org/2005/Atom", "link"));
+    EXPECT_EQ(link.attribute("", "rel"), "alternate");
+    EXPECT_EQ(link.attribute("", "type"), "text/html");
+    EXPECT_EQ(link.attribute("", "href"), "https://example.org/1");
+    EXPECT_EQ(link.attribute("urn:e", "rel"), "other");
+    EXPECT_EQ(link.attribute("http://www.w3.org/2005/Atom", "rel"), std::nullopt);
+    EXPECT_EQ(link.attribute("", "title"), std::nullopt);
+    XmlNode category = link.nextSibling();
+    EXPECT_EQ(category.attribute("", "term"), "t");
+    EXPECT_EQ(category.attribute("", "label"), "Label & more");
+    XmlNode guid = category.nextSibling();
+    EXPECT_EQ(guid.attribute("", "isPermaLink"), "false");
+    EXPECT_EQ(guid.text(), "g");
+    // Once its text is read, the cursor has left the element.
+    EXPECT_EQ(guid.attribute("", "isPermaLink"), std::nullopt);
+    EXPECT_FALSE(guid.nextSibling());
+}
+
+TEST(XmlDocument, TheRootIsReadWhateverItsName) {
+    auto document = parseOrFail("<?xml version=\"1.0\"?>\n<!-- before -->\n<html><body><p>x</p></body></html>");
+    XmlNode root = document->root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.name(), "html");
+    EXPECT_EQ(root.namespaceUri(), "");
+    EXPECT_TRUE(root.isElementNamed("html"));
+    XmlNode body = root.firstChild();
+    EXPECT_EQ(body.name(), "body");
+    EXPECT_EQ(body.text(), "x");
+    EXPECT_FALSE(body.nextSibling());
+    // A text node has no element name.
+    auto text = parseOrFail("<a>words<b/></a>");
+    XmlNode words = text->root().firstChild();
+    ASSERT_TRUE(words);
+    EXPECT_FALSE(words.isElement());
+    EXPECT_EQ(words.localName(), "");
+    EXPECT_EQ(words.namespaceUri(), "");
+    EXPECT_EQ(words.attribute("", "x"), std::nullopt);
+    EXPECT_EQ(words.text(), "words");
+    EXPECT_TRUE(words.nextSibling().isElementNamed("b"));
+}
+
 }  // namespace
 }  // namespace feedbib::platform

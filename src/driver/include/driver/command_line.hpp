@@ -45,7 +45,7 @@ std::span<const std::string_view> knownOptions();
 // needs --cite; -j N, -jN, --jobs N and --jobs=N take a number from 1 to
 // 1000. Outside citation mode any other word is a feed, one that starts
 // with "-" included; in citation mode such a word, but "-" (standard
-// input), is an unknown option.
+// input), is an unknown option, and a run without a feed is an error.
 Result<CommandLine> parseCommandLine(std::span<const std::string> words);
 
 }  // namespace feedbib

@@ -6,6 +6,7 @@
 
 #include "base/result.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,9 +42,15 @@ public:
     // cannot be opened again.
     Result<std::unique_ptr<ByteStream>> open() const;
 
+    // On success, the same bytes but for the blanks, tabs and line breaks
+    // they start with; every stream of it begins after them. On failure,
+    // why the bytes cannot be read.
+    Result<ByteSource> afterLeadingWhiteSpace() const;
+
 private:
     std::string path_;
     std::shared_ptr<const std::vector<std::string>> chunks_;
+    std::uint64_t start_ = 0;  // bytes every stream skips
 };
 
 // Collects bytes in chunks of about 1 MiB, so that holding them never

@@ -26,6 +26,11 @@ public:
 
 private:
     friend Result<Url> parseUrl(std::string_view argument);
+
+// The text with its percent-encoded groups decoded ("10.1002%2Fx" gives
+// "10.1002/x"); a "%" that starts no group stays as it is, and "+" stays a
+// plus. The result may hold any byte, NUL included.
+std::string percentDecoded(std::string_view text);
     std::string text_;
     std::string location_;
     std::string localPath_;
@@ -37,5 +42,10 @@ private:
 // PlatformError when a relative reference needs the current directory and
 // it cannot be found.
 Result<Url> parseUrl(std::string_view argument);
+
+// The text with its percent-encoded groups decoded ("10.1002%2Fx" gives
+// "10.1002/x"); a "%" that starts no group stays as it is, and "+" stays a
+// plus. The result may hold any byte, NUL included.
+std::string percentDecoded(std::string_view text);
 
 }  // namespace feedbib::platform

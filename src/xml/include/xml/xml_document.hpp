@@ -1,6 +1,7 @@
 // XML documents read as a stream, never held whole in memory: a document
 // is first checked whole for well-formedness, then read a second time,
-// forward only, through a cursor. Parsing is safe for documents from
+// forward only, through a cursor that knows each element's namespace and
+// attributes. Parsing is safe for documents from
 // anywhere: no external entity or DTD is loaded, nothing is fetched while
 // parsing, and the parser's limits on entity expansion, depth and text size
 // stay on. Internal entities are resolved, and text made only of white
@@ -11,6 +12,7 @@
 #include "io/byte_source.hpp"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +37,22 @@ public:
     // The name as the document writes it, prefix included; empty for nodes
     // without a name.
     std::string name() const;
+
+    // The element's name the way namespaces read it: its namespace URI
+    // (empty for an element in no namespace) and its local name, whatever
+    // prefix the document binds. Both are empty for a node that is not an
+    // element. The views stay valid until the cursor moves.
+    std::string_view namespaceUri() const;
+    std::string_view localName() const;
+    // True for an element of that local name in that namespace; an empty
+    // URI stands for no namespace.
+    bool isElementIn(std::string_view namespaceUri, std::string_view localName) const;
+    // The value of the element's attribute of that local name in that
+    // namespace (an empty URI: an attribute in no namespace, as an attribute
+    // without a prefix is). Nothing when the element has no such attribute,
+    // for a node that is not an element, and once the cursor has moved into
+    // the element's children. Like name(), take attributes before text().
+    std::optional<std::string> attribute(std::string_view namespaceUri, std::string_view localName) const;
     // All character data within the node, in document order (the XPath
     // string-value).
     std::string text() const;
@@ -75,9 +93,18 @@ public:
     // document; call it once. Raises PlatformError when the document turns
     // out to have changed since it was checked.
     XmlNode selectFirst(std::span<const PathStep> path);
+    // The root element, whatever its name, for a reader that decides from it
+    // how to read the rest; an empty node for a document without one.
+    // Starts the reading of the document, as selectFirst does: call one of
+    // the two, once. Raises PlatformError when the document turns out to
+    // have changed since it was checked.
+    XmlNode root();
 
 private:
     XmlDocument(ByteSource source, std::string name);
+    // Opens the second reading and moves to the root element: false when
+    // there is none.
+    bool startAtRoot();
 
     ByteSource source_;
     std::string name_;

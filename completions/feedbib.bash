@@ -1,0 +1,55 @@
+# Bash completion for feedbib(1): its options, a file after --known, a
+# number after -j/--jobs, and file names for the feeds.
+
+_feedbib() {
+    local cur prev word
+    COMPREPLY=()
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=
+    if ((COMP_CWORD > 0)); then
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+    fi
+
+    # After "--" every word is a feed.
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- ]]; then
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return 0
+        fi
+    done
+
+    # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
+    # the word before the "=", the value the word after it.
+    local option=$prev
+    if [[ $cur == = && ( $prev == --known || $prev == --jobs ) ]]; then
+        cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+        option=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+
+    case $option in
+        --known)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return 0
+            ;;
+        -j | --jobs)
+            # A number of transfers: offer a few, any other is welcome too.
+            mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 16 32" -- "$cur")
+            return 0
+            ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --jobs -j -- --help -h --version -V" -- "$cur")
+        return 0
+    fi
+
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    return 0
+}
+
+complete -F _feedbib feedbib

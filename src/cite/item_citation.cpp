@@ -1,0 +1,251 @@
+#include "item_citation.hpp"
+
+#include "cite/citation_line.hpp"
+#include "cite/identifiers.hpp"
+#include "cite/journal_source.hpp"
+#include "cite/person_names.hpp"
+#include "cite/publication_date.hpp"
+#include "cite/publisher_profiles.hpp"
+#include "feed_text.hpp"
+#include "text/ascii.hpp"
+#include "text/text.hpp"
+#include "title_decorations.hpp"
+
+#include <optional>
+
+namespace feedbib::cite {
+
+namespace {
+
+using platform::StyledText;
+
+bool hasDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
+
+// "n/a" and the empty text are no page.
+bool isPage(std::string_view text) { return !text.empty() && !platform::equalsIgnoringAsciiCase(text, "n/a"); }
+
+std::optional<StyledText> styled(std::string_view markup) {
+    std::optional<StyledText> text = platform::htmlToStyledText(markup);
+    if (text && text->empty()) return std::nullopt;
+    return text;
+}
+
+// The first value of the best rank that `read` turns into something.
+template <typename Read>
+auto firstUsable(const ItemSources& item, Field field, Read read) -> decltype(read(std::string_view())) {
+    for (const SourceValue* value : item.byRank(field))
+        if (auto usable = read(std::string_view(value->value))) return usable;
+    return {};
+}
+
+std::optional<std::string> nonEmpty(std::string text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::vector<Person> personsOf(const SourceValue& value) {
+    return value.reading == Reading::rssAuthor ? parseRssAuthor(value.value) : parsePersons(value.value);
+}
+
+// Every person of the best rank that names anyone.
+std::vector<Person> authorsFrom(const ItemSources& item) {
+    std::vector<Person> authors;
+    std::optional<int> rank;
+    for (const SourceValue* value : item.byRank(Field::author)) {
+        if (rank && value->rank != *rank && !authors.empty()) break;
+        rank = value->rank;
+        for (Person& person : personsOf(*value)) authors.push_back(std::move(person));
+    }
+    return authors;
+}
+
+StyledText titleFrom(const ItemSources& item) {
+    std::optional<StyledText> title = firstUsable(item, Field::title, [](std::string_view markup) {
+        std::optional<StyledText> text = styled(markup);
+        if (text) removeTitleDecoration(*text);
+        return text && !text->empty() ? text : std::nullopt;
+    });
+    return title ? std::move(*title) : StyledText();
+}
+
+// The first description that holds a publisher profile.
+std::optional<ProfileFields> profileFrom(const ItemSources& item) {
+    return firstUsable(item, Field::abstract, [](std::string_view markup) { return readPublisherProfile(markup); });
+}
+
+// The first dc:source that names a journal, plainly or as a citation.
+std::optional<JournalSource> journalSourceFrom(const ItemSources& item) {
+    return firstUsable(item, Field::source, [](std::string_view text) { return parseJournalSource(text); });
+}
+
+std::string journalFrom(const ItemSources& item, const ChannelValues& channel, std::string_view title,
+                        const std::optional<JournalSource>& source, const std::optional<ProfileFields>& profile) {
+    // Some feeds put the article's own title in publicationName.
+    if (auto name = firstUsable(item, Field::journal, [title](std::string_view name) {
+            return platform::namesEqual(name, title) ? std::nullopt : nonEmpty(std::string(name));
+        }))
+        return *name;
+    if (!channel.journal.empty()) return channel.journal;
+    // dc:source: a plain name, or the name a citation-style value starts with.
+    if (source && !source->journal.empty()) return source->journal;
+    if (profile) return profile->journal;
+    return {};
+}
+
+void setDate(Citation& citation, const ItemSources& item, const std::optional<JournalSource>& source,
+             const std::optional<ProfileFields>& profile) {
+    if (auto date = firstUsable(item, Field::date, [](std::string_view text) { return parsePublicationDate(text); })) {
+        citation.year = date->year;
+        citation.month = date->month;
+    } else if (source && source->year > 0) {
+        citation.year = source->year;
+    } else if (profile && profile->year > 0) {
+        citation.year = profile->year;
+        citation.month = profile->month;
+    }
+}
+
+// A volume or number without a digit ("eFirst") is none.
+std::string issuePartFrom(const ItemSources& item, Field field) {
+    auto part = firstUsable(
+        item, field, [](std::string_view text) { return hasDigit(text) ? nonEmpty(std::string(text)) : std::nullopt; });
+    return part ? *part : std::string();
+}
+
+void setPages(Citation& citation, const ItemSources& item) {
+    auto page = [](std::string_view text) { return isPage(text) ? nonEmpty(std::string(text)) : std::nullopt; };
+    std::optional<std::string> first = firstUsable(item, Field::startingPage, page);
+    std::optional<std::string> last = firstUsable(item, Field::endingPage, page);
+    if (first && last) {
+        citation.firstPage = *first;
+        if (*last != *first) citation.lastPage = *last;
+        return;
+    }
+    if (auto range = firstUsable(item, Field::pageRange, page)) {
+        std::size_t hyphen = range->find('-');
+        if (hyphen != std::string::npos && range->find('-', hyphen + 1) == std::string::npos && hyphen > 0 &&
+            hyphen + 1 < range->size()) {
+            citation.firstPage = std::string(platform::trimBlanks(std::string_view(*range).substr(0, hyphen)));
+            citation.lastPage = std::string(platform::trimBlanks(std::string_view(*range).substr(hyphen + 1)));
+        } else {
+            citation.firstPage = *range;
+        }
+        return;
+    }
+    if (first) citation.firstPage = *first;
+}
+
+std::vector<std::string> keywordsFrom(const ItemSources& item) {
+    std::vector<std::string> keywords;
+    for (const SourceValue& value : item.values(Field::keyword)) {
+        bool repeated = false;
+        for (const std::string& kept : keywords) repeated = repeated || platform::namesEqual(kept, value.value);
+        if (!repeated) keywords.push_back(value.value);
+    }
+    return keywords;
+}
+
+// arXiv's announcement prefix goes; the blank that ends the first run, before
+// a styled one, stays.
+void removeArxivPrefix(StyledText& text) {
+    std::string& first = text.front().text;
+    std::string_view trimmed = platform::trimBlanks(first);
+    std::string stripped = stripArxivAbstractPrefix(first);
+    if (stripped == trimmed) return;
+    bool endsWithBlank = !first.empty() && first.back() == ' ';
+    first = stripped.empty() || !endsWithBlank ? stripped : stripped + ' ';
+    if (first.empty()) text.erase(text.begin());
+}
+
+// A description that is only the journal's name, a citation line or a
+// publisher profile's lines is no abstract.
+StyledText abstractFrom(const ItemSources& item, std::string_view journal) {
+    std::optional<StyledText> abstract = firstUsable(item, Field::abstract, [journal](std::string_view markup) {
+        std::optional<StyledText> text;
+        if (isProfileText(markup)) return text;
+        text = styled(markup);
+        if (!text) return text;
+        removeArxivPrefix(*text);
+        std::string plain = plainText(*text);
+        if (plain.empty() || (!journal.empty() && platform::namesEqual(plain, journal)) ||
+            isCitationLine(plain, journal))
+            text.reset();
+        return text;
+    });
+    return abstract ? std::move(*abstract) : StyledText();
+}
+
+void setArxivIdentifiers(Citation& citation, const ItemSources& item) {
+    auto eprint =
+        firstUsable(item, Field::eprint, [](std::string_view text) { return nonEmpty(arxivIdFromText(text)); });
+    if (!eprint) return;
+    citation.eprint = *eprint;
+    auto primaryClass =
+        firstUsable(item, Field::primaryClass, [](std::string_view text) { return nonEmpty(std::string(text)); });
+    if (primaryClass) citation.primaryClass = *primaryClass;
+}
+
+std::string firstNonEmpty(const ItemSources& item, Field field) {
+    auto value = firstUsable(item, field, [](std::string_view text) { return nonEmpty(std::string(text)); });
+    return value ? *value : std::string();
+}
+
+}  // namespace
+
+ChannelValues channelValuesFrom(const ItemSources& channel) {
+    ChannelValues values;
+    auto title = firstUsable(channel, Field::title, [](std::string_view markup) { return styled(markup); });
+    if (title) values.title = plainText(*title);
+    values.journal = firstNonEmpty(channel, Field::journal);
+    values.issn = firstNonEmpty(channel, Field::issn);
+    values.publisher = firstNonEmpty(channel, Field::publisher);
+    return values;
+}
+
+Citation citationFrom(const ItemSources& item, const ChannelValues& channel) {
+    Citation citation;
+    citation.title = titleFrom(item);
+    std::optional<ProfileFields> profile = profileFrom(item);
+    std::optional<JournalSource> source = journalSourceFrom(item);
+
+    citation.authors = authorsFrom(item);
+    if (citation.authors.empty() && profile && profile->authorsGiven) citation.authors = profile->authors;
+    citation.journal = journalFrom(item, channel, plainText(citation.title), source, profile);
+    setDate(citation, item, source, profile);
+
+    citation.volume = issuePartFrom(item, Field::volume);
+    if (citation.volume.empty() && source) citation.volume = source->volume;
+    if (citation.volume.empty() && profile) citation.volume = profile->volume;
+    citation.number = issuePartFrom(item, Field::number);
+    if (citation.number.empty() && source) citation.number = source->number;
+    if (citation.number.empty() && profile) citation.number = profile->number;
+    setPages(citation, item);
+    if (citation.firstPage.empty() && source) {
+        citation.firstPage = source->firstPage;
+        citation.lastPage = source->lastPage;
+    }
+    if (citation.firstPage.empty() && profile) {
+        citation.firstPage = profile->firstPage;
+        citation.lastPage = profile->lastPage;
+    }
+
+    auto doi = firstUsable(item, Field::doi, [](std::string_view text) { return nonEmpty(doiFromText(text)); });
+    if (doi) citation.doi = *doi;
+    if (citation.doi.empty() && source) citation.doi = source->doi;
+    if (citation.doi.empty() && profile) citation.doi = profile->doi;
+
+    citation.url = firstNonEmpty(item, Field::url);
+    citation.issn = firstNonEmpty(item, Field::issn);
+    if (citation.issn.empty()) citation.issn = channel.issn;
+    citation.publisher = firstNonEmpty(item, Field::publisher);
+    if (citation.publisher.empty()) citation.publisher = channel.publisher;
+    citation.keywords = keywordsFrom(item);
+    auto pmid = firstUsable(item, Field::pmid, [](std::string_view text) { return nonEmpty(pmidFromText(text)); });
+    if (pmid) citation.pmid = *pmid;
+    setArxivIdentifiers(citation, item);
+    citation.note = firstNonEmpty(item, Field::note);
+    citation.abstract = abstractFrom(item, citation.journal);
+    return citation;
+}
+
+}  // namespace feedbib::cite

@@ -1,0 +1,127 @@
+#include "html/styled_text.hpp"
+
+#include "html/html_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace feedbib::platform {
+
+// A run as "text" with its styles, so that failures read as the runs.
+void PrintTo(const StyledRun& run, std::ostream* out) {
+    *out << '"' << run.text << '"';
+    if (run.styles & italic) *out << " italic";
+    if (run.styles & bold) *out << " bold";
+    if (run.styles & subscript) *out << " sub";
+    if (run.styles & superscript) *out << " sup";
+}
+
+namespace {
+
+// The text htmlToText gives, as one paragraph: each run of white space one
+// blank, none at either end.
+std::string asOneParagraph(const std::string& text) {
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string wordsOf(const StyledText& runs) {
+    std::string out;
+    for (const StyledRun& run : runs) out += run.text;
+    return out;
+}
+
+struct StyledCase {
+    std::string html;
+    StyledText runs;
+};
+
+TEST(HtmlToStyledText, KeepsInlineStylesAndTheWordsOfHtmlToText) {
+    const StyledCase cases[] = {
+        // Emphasis inside text; the blanks around it stay outside.
+        {"A <em>new</em> catalyst", {{"A ", plain}, {"new", italic}, {" catalyst", plain}}},
+        {"<i>in vivo</i> study", {{"in vivo", italic}, {" study", plain}}},
+        {"<em> spaced </em>word", {{"spaced", italic}, {" word", plain}}},
+        {"<strong>Bold</strong> and <b>bold</b>", {{"Bold", bold}, {" and ", plain}, {"bold", bold}}},
+        // Nested styles add up.
+        {"<em>a <b>b</b></em> c", {{"a ", italic}, {"b", italic | bold}, {" c", plain}}},
+        {"<b><i>x</i></b>y", {{"x", italic | bold}, {"y", plain}}},
+        {"<em>CO<sub>2</sub></em> uptake", {{"CO", italic}, {"2", italic | subscript}, {" uptake", plain}}},
+        // Chemical formulas and charges.
+        {"CO<sub>2</sub> capture", {{"CO", plain}, {"2", subscript}, {" capture", plain}}},
+        {"H<sub>2</sub>O", {{"H", plain}, {"2", subscript}, {"O", plain}}},
+        {"Ca<sup>2+</sup> ions", {{"Ca", plain}, {"2+", superscript}, {" ions", plain}}},
+        // Neighbouring runs of the same styles are one run.
+        {"<i>E. coli</i><em> strains</em>", {{"E. coli strains", italic}}},
+        {"<i>a</i> <i>b</i>", {{"a b", italic}}},
+        {"<i>a</i> <b>b</b>", {{"a", italic}, {" ", plain}, {"b", bold}}},
+        {"<i></i>plain<b></b>", {{"plain", plain}}},
+        // Other tags give their text; hidden content gives none.
+        {"<span class=\"x\">a</span> <a href=\"https://example.org/\">link</a> <u>u</u> <code>c</code>",
+         {{"a link u c", plain}}},
+        {"a<script>alert(1)</script> b<style>p{}</style> <i hidden>gone</i>c", {{"a b c", plain}}},
+        // One paragraph: blocks, breaks, cells and preformatted text.
+        {"<p>First</p><p>Second<br>line</p>", {{"First Second line", plain}}},
+        {"<ul><li>one</li><li><i>two</i></li></ul>", {{"one ", plain}, {"two", italic}}},
+        {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", {{"a b c", plain}}},
+        {"<pre>a\n   b\tc</pre>", {{"a b c", plain}}},
+        // White space.
+        {"  a \n\t b  ", {{"a b", plain}}},
+        {"<p>\n  a\n</p>\n<div> <b> b </b> </div>\n", {{"a ", plain}, {"b", bold}}},
+        {"", {}},
+        {" \n ", {}},
+        {"<p> </p>", {}},
+        // References decoded, in text and in styles alike.
+        {"Smith &amp; Wesson &ndash; &#x3B1;-helix &lt;i&gt;", {{"Smith & Wesson \u2013 \u03B1-helix <i>", plain}}},
+        {"<i>&alpha;</i>-synuclein&nbsp;fibrils", {{"\u03B1", italic}, {"-synuclein\u00A0fibrils", plain}}},
+        // Markup gumbo cannot read as it stands: foreign content that makes
+        // it fail, broken bytes, overflowing references.
+        {"<table><math><mi><![CDATA[e]]>m", {{"em", plain}}},
+        {"<table><math><select><mi><select><tr>", {}},
+        {"<i>bad \xFF byte</i>", {{"bad \uFFFD byte", italic}}},
+        {"x&#2222222222;<sup>&#xeeeeeeee;</sup>", {{"x\uFFFD", plain}, {"\uFFFD", superscript}}},
+        {"<b>raw \x01 control</b>", {{"raw \x01 control", bold}}},
+        // MathML and SVG as htmlToText reads them.
+        {"<math><mi>x</mi></math> = 1", {{"\U0001D465 = 1", plain}}},
+        {"<svg><text>drawn</text><desc>no</desc></svg> <b>b</b>", {{"drawn ", plain}, {"b", bold}}},
+    };
+    for (const StyledCase& c : cases) {
+        SCOPED_TRACE("markup: " + c.html);
+        std::optional<StyledText> runs = htmlToStyledText(c.html);
+        ASSERT_TRUE(runs.has_value());
+        EXPECT_EQ(*runs, c.runs);
+        std::optional<std::string> text = htmlToText(c.html);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(wordsOf(*runs), asOneParagraph(*text));
+    }
+}
+
+// Hostile nesting, far deeper than any title: no recursion on the stack,
+// and the styles of every open element still count.
+TEST(HtmlToStyledText, SurvivesDeepNesting) {
+    std::string html;
+    for (int i = 0; i < 20000; ++i) html += "<b><i>";
+    html += "x";
+    EXPECT_EQ(htmlToStyledText(html), (StyledText{{"x", italic | bold}}));
+    html.clear();
+    for (int i = 0; i < 100000; ++i) html += "<sub>";
+    html += "y";
+    for (int i = 0; i < 100000; ++i) html += "</sub>";
+    html += "z";
+    EXPECT_EQ(htmlToStyledText(html), (StyledText{{"y", subscript}, {"z", plain}}));
+}
+
+}  // namespace
+}  // namespace feedbib::platform

@@ -1,6 +1,6 @@
 #include "isolated_parse.hpp"
 
-#include "btparse_handles.hpp"
+#include "entry_reading.hpp"
 
 #include "base/system_call.hpp"
 
@@ -57,56 +57,39 @@ private:
     std::string buffer_;
 };
 
-// The body of the child: parses every entry and reports what it holds. A
-// serious error ends the parse: the file is not used.
+// Sends what the parse finds to the parent. Every entry read is sent at
+// once, so that should btparse end the process on the next one, the
+// parent knows where that one starts.
+class RecordSink : public EntrySink {
+public:
+    explicit RecordSink(int out) : records_(out) {}
+    void key(std::string_view key) override { records_.add(keyTag, key); }
+    void doi(std::string_view doi) override { records_.add(doiTag, doi); }
+    void url(std::string_view url) override { records_.add(urlTag, url); }
+    void entryRead(int line) override {
+        records_.add(lineTag, line);
+        records_.flush();
+    }
+    void seriousError(int line) override {
+        records_.add(errorTag, line);
+        records_.flush();
+    }
+    bool finish() {
+        records_.add(endTag, "");
+        return records_.flush();
+    }
+
+private:
+    RecordWriter records_;
+};
+
+// The body of the child: parses every entry and reports what it holds.
 [[noreturn]] void runChild(std::string_view text, int out, int messages) {
     ::dup2(messages, STDERR_FILENO);
     ::alarm(childSeconds);
-    RecordWriter records(out);
-    bool ok = true;
-    {
-        BtparseSession session;
-        FilePointer stream = streamOver(text);
-        if (!stream) ::_exit(3);
-        boolean entryOk = TRUE;
-        while (AST* parsed = bt_parse_entry(stream.get(), nullptr, 0, &entryOk)) {
-            AstPointer entry(parsed);
-            if (!entryOk) {
-                records.add(errorTag, entry->line);
-                ok = false;
-                break;
-            }
-            if (bt_entry_metatype(entry.get()) != BTE_REGULAR) continue;
-            if (const char* key = bt_entry_key(entry.get())) records.add(keyTag, key);
-            char* name = nullptr;
-            AST* field = nullptr;
-            while ((field = bt_next_field(entry.get(), field, &name)) != nullptr) {
-                if (name == nullptr) continue;
-                const char* value = bt_get_text(field);
-                if (value == nullptr) continue;
-                if (std::strcmp(name, "doi") == 0) records.add(doiTag, value);
-                if (std::strcmp(name, "url") == 0) records.add(urlTag, value);
-            }
-            // Sent at once: should btparse end the process on the next
-            // entry, the parent knows where that one starts.
-            records.add(lineTag, entry->line);
-            records.flush();
-        }
-        if (ok && !entryOk) {
-            records.add(errorTag, 0);
-            ok = false;
-        }
-        // A parse stopped early leaves btparse's state for this file
-        // behind; the process ends here, so it goes with it. Cleaning up
-        // is kept for the complete parse only.
-        if (!ok) {
-            records.flush();
-            std::fflush(stderr);
-            ::_exit(0);
-        }
-    }
-    records.add(endTag, "");
-    bool written = records.flush();
+    RecordSink sink(out);
+    bool ok = parseEntriesHere(text, sink);
+    bool written = !ok || sink.finish();
     std::fflush(stderr);
     ::_exit(written ? 0 : 1);
 }
@@ -205,10 +188,9 @@ ParseReport parseInChild(std::string_view text) {
     report.messages = readMessages(messages);
     ::close(messages);
     readRecords(bytes, report);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        report.finished = false;
-        report.ending = describeEnding(status);
-    }
+    // A child that reported the end of the text or a serious error has
+    // said all there is, even if btparse went on to end it badly.
+    if (!report.finished) report.ending = describeEnding(status);
     return report;
 }
 

@@ -1,7 +1,9 @@
 // The characters that have a LaTeX form of their own, and the combining
 // accents LaTeX can put on a letter: data only, looked up by code point.
-// The forms work with the fonts LaTeX loads by default (OT1), except the
-// few letters that only T1 fonts have (þ, ð, ŋ, đ, guillemets, the ogonek).
+// The forms work with the font encoding LaTeX uses by default (OT1),
+// except those that only T1 has: þ, ð, ŋ, đ, the guillemets, the low
+// quotes „ and ‚, and the ogonek. A document with such letters needs
+// \usepackage[T1]{fontenc}, as it would for the UTF-8 letters themselves.
 #pragma once
 
 #include <string_view>

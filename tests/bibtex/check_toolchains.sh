@@ -30,7 +30,7 @@ for tool in pdflatex bibtex biber; do
   fi
 done
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/feedbib-toolchains.XXXXXX") || exit 2
+scratch=$(mktemp -d -t feedbib-toolchains.XXXXXX) || exit 2
 trap 'rm -rf "$scratch"' EXIT
 cp "$bib" "$scratch/refs.bib"
 cd "$scratch" || exit 2

@@ -29,6 +29,9 @@ private:
     std::string path_;
 };
 
+// The @comment entry also checks the link order: btparse's parser rule
+// `comment` shares its name with a libxml2 function, and takes libxml2's
+// (and crashes) when libxml2 comes first.
 TEST(KnownEntries, ReadsTheKeysDoisAndUrlsOfRegularEntries) {
     BibFile file("refs.bib",
                  "% a comment line\n"

@@ -108,6 +108,9 @@ TEST(EntryWriter, KeepsEveryNameWholeInTheList) {
               "Marek, Luk{\\'a}{\\v{s}} and {Smith, and Sons}, A. and Black, {and} and Plato");
     EXPECT_EQ(formatAuthors({{"Fox", "", "III", false}, {"Rock & Roll Team", "", "", true}}),
               "Fox, III, and {Rock \\& Roll Team}");
+    // A thin space is written "\\,", whose comma would split the name.
+    EXPECT_EQ(formatAuthors({{"Van\xE2\x80\x89" "Dyke", "Ann\xC2\xA0" "and\xC2\xA0" "Bo", "", false}}),
+              "{Van\\,Dyke}, {Ann~and~Bo}");
 }
 
 }  // namespace

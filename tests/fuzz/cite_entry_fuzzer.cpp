@@ -11,10 +11,12 @@
 // balance as bibtex and as TeX count them; that no value outside url, doi
 // and eprint holds a `%`, `#` or `&` TeX would act on or an odd number of
 // math shifts; and that btparse reads the text back with exactly the two
-// keys and the DOIs and URLs written.
+// keys and the DOIs and URLs written. btparse runs in this process (the
+// writer's output has a known shape), not in the child process the user's
+// files get: a fork per input would cost most of the fuzzer's time.
 #include "record_checks.hpp"
 
-#include "bibtex/known_entries.hpp"
+#include "entry_reading.hpp"
 #include "cite/citation_keys.hpp"
 #include "cite/entry_writer.hpp"
 #include "cite/latex_text.hpp"
@@ -193,6 +195,17 @@ std::string_view checkEntry(std::string_view text, std::string_view key, const C
     return text.substr(1);
 }
 
+// What btparse reads, gathered.
+struct ReadBack : feedbib::bibtex::EntrySink {
+    std::vector<std::string> keys, dois, urls;
+    int errorLine = -1;
+    void key(std::string_view key) override { keys.emplace_back(key); }
+    void doi(std::string_view doi) override { dois.emplace_back(doi); }
+    void url(std::string_view url) override { urls.emplace_back(url); }
+    void entryRead(int) override {}
+    void seriousError(int line) override { errorLine = line; }
+};
+
 void checkCitation(std::string_view bytes) {
     Citation c = citationFrom(bytes);
     feedbib::cite::CitationKeys keys;
@@ -207,18 +220,23 @@ void checkCitation(std::string_view bytes) {
     rest = checkEntry(rest, second, c);
     require(rest.empty(), "text follows the entries");
 
-    feedbib::Result<feedbib::bibtex::KnownEntries> read = feedbib::bibtex::parseKnownEntries(text, "fuzz.bib");
-    require(read.ok(), read.ok() ? "" : "btparse does not read the entries: " + read.message());
-    require(read->keys == std::vector<std::string>{first, second}, "btparse reads other keys");
+    ReadBack read;
+    require(feedbib::bibtex::parseEntriesHere(text, read), "btparse finds a serious error in the entries");
+    require(read.keys == std::vector<std::string>{first, second}, "btparse reads other keys");
     const std::string doi = feedbib::cite::verbatimText(c.doi);
     const std::string url = feedbib::cite::verbatimText(c.url);
-    require(read->dois == (doi.empty() ? std::vector<std::string>{} : std::vector<std::string>{doi, doi}),
+    require(read.dois == (doi.empty() ? std::vector<std::string>{} : std::vector<std::string>{doi, doi}),
             "btparse reads other DOIs");
-    require(read->urls == (url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url, url}),
+    require(read.urls == (url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url, url}),
             "btparse reads other URLs");
 }
 
 }  // namespace
+
+// btparse loses a few bytes of a value now and then (in
+// bt_postprocess_value); the leak checker is told to pass over what is
+// lost inside btparse, and only that.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libbtparse.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -5,6 +5,9 @@
 # tests/fuzz/corpus/TARGET; crash inputs land in BUILD/artifacts/TARGET/.
 # Keep each one as a regression case under tests/fuzz/regressions/TARGET/.
 # FEEDBIB_FUZZ_BUILD names the build folder (default: build-fuzz).
+# cite_entry runs btparse in process, and btparse loses a few bytes per
+# field it reads: its memory grows by about 1.5 KiB per input, so run it in
+# sessions of 10 minutes or less (the corpus carries over).
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 document|html|pubmed|cite_entry|citations SECONDS [libFuzzer options]" >&2

@@ -1,0 +1,34 @@
+// Reading every entry of a BibTeX text with btparse in the calling
+// process, reporting what each regular entry holds as it goes. btparse
+// keeps its state in globals, prints on standard error and may end the
+// process on input it cannot handle (see known_entries.hpp): the user's
+// files are read only through parseInChild, and this is called directly
+// only on text whose shape is known (the entry writer's own output).
+// Relies on btparse.
+#pragma once
+
+#include <string_view>
+
+namespace feedbib::bibtex {
+
+// Receives what the parse finds, in the order of the text.
+class EntrySink {
+public:
+    virtual ~EntrySink() = default;
+    virtual void key(std::string_view key) = 0;
+    virtual void doi(std::string_view doi) = 0;
+    virtual void url(std::string_view url) = 0;
+    // A regular entry was read whole; it starts at `line`.
+    virtual void entryRead(int line) = 0;
+    // The first serious (lexical or syntax) error, in the entry that starts
+    // at `line` (0 when unknown). Nothing more is reported after it.
+    virtual void seriousError(int line) = 0;
+};
+
+// Parses the whole text, which holds no NUL byte, and reports to the sink.
+// The parse always runs to the end of the text, as btparse needs in order
+// to reset its state for the next one. True when there was no serious
+// error.
+bool parseEntriesHere(std::string_view text, EntrySink& sink);
+
+}  // namespace feedbib::bibtex

@@ -8,14 +8,29 @@
 namespace feedbib::platform {
 namespace {
 
-// Whether the markup opens MathML or SVG content. gumbo fails assertions,
-// and so aborts the process, on some such content inside tables.
-bool holdsForeignContent(std::string_view html) {
+// Whether the markup opens MathML or SVG content, and whether it opens one
+// of the elements that take the tree builder into the insertion modes of
+// tables and of select elements, where gumbo fails on some foreign
+// content; a fragment read in a <div> reaches those modes only through
+// them.
+struct RiskyContent {
+    bool foreign = false;
+    bool tableModes = false;
+};
+
+RiskyContent riskyContent(std::string_view html) {
+    RiskyContent found;
     for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
-        std::string_view tag = html.substr(at + 1, 4);
-        if (equalsIgnoringAsciiCase(tag, "math") || equalsIgnoringAsciiCase(tag.substr(0, 3), "svg")) return true;
+        std::string_view tag = html.substr(at + 1, 8);
+        if (equalsIgnoringAsciiCase(tag.substr(0, 4), "math") || equalsIgnoringAsciiCase(tag.substr(0, 3), "svg"))
+            found.foreign = true;
+        else if (equalsIgnoringAsciiCase(tag.substr(0, 5), "table") ||
+                 equalsIgnoringAsciiCase(tag.substr(0, 8), "template") ||
+                 equalsIgnoringAsciiCase(tag.substr(0, 6), "select"))
+            found.tableModes = true;
+        if (found.foreign && found.tableModes) break;
     }
-    return false;
+    return found;
 }
 
 // The markup with MathML and SVG elements read as plain HTML spans, and
@@ -53,10 +68,11 @@ std::string withoutForeignContent(std::string_view html) {
 
 }  // namespace
 
-std::optional<std::string> readGuardedFromForeignContent(std::string_view html, const MarkupReading& read) {
-    if (!holdsForeignContent(html)) return read(html);
-    if (auto text = runIsolated([&] { return read(html); })) return text;
-    return runIsolated([&read, plain = withoutForeignContent(html)] { return read(plain); });
+std::optional<std::string> ForeignContentGuard::read(std::string_view html) {
+    RiskyContent risky = riskyContent(html);
+    if (!risky.foreign || !risky.tableModes) return read_(html);
+    if (auto text = worker_.call(html)) return text;
+    return worker_.call(withoutForeignContent(html));
 }
 
 }  // namespace feedbib::platform

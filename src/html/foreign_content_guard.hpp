@@ -1,10 +1,13 @@
 // The safety bound around every reading of markup by gumbo: gumbo fails
-// assertions, and so aborts the process, on some MathML and SVG content
-// (inside tables among others). Markup that holds such content is read in
-// a child process (isolated_call.hpp), and read again without its foreign
-// elements if the child dies. Relies on isolated_call; knows nothing of
-// what the reading gives.
+// assertions, and so aborts the process, on some MathML and SVG content in
+// the insertion modes of tables and of select elements. Markup that holds
+// such content and one of the elements that lead to those modes is read in
+// a child process (isolated_call.hpp), one for all such markup of the
+// reading, and read again without its foreign elements if the child dies.
+// Relies on isolated_call; knows nothing of what the reading gives.
 #pragma once
+
+#include "isolated_call.hpp"
 
 #include <functional>
 #include <optional>
@@ -15,10 +18,20 @@ namespace feedbib::platform {
 
 using MarkupReading = std::function<std::optional<std::string>(std::string_view html)>;
 
-// What `read` gives for the markup: read here when the markup opens no
-// MathML or SVG content; otherwise in a child process, then, if the child
-// does not finish, read there again with the MathML and SVG elements as
-// plain spans. Nothing when the reading gives nothing or no child finishes.
-std::optional<std::string> readGuardedFromForeignContent(std::string_view html, const MarkupReading& read);
+class ForeignContentGuard {
+public:
+    explicit ForeignContentGuard(MarkupReading read) : read_(read), worker_(std::move(read)) {}
+
+    // What the reading gives for the markup: read here when the markup
+    // cannot take gumbo where it fails; otherwise in the child process,
+    // then, if the child does not finish, there again with the MathML and
+    // SVG elements as plain spans. Nothing when the reading gives nothing
+    // or no child finishes.
+    std::optional<std::string> read(std::string_view html);
+
+private:
+    MarkupReading read_;
+    IsolatedWorker worker_;
+};
 
 }  // namespace feedbib::platform

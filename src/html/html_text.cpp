@@ -398,7 +398,8 @@ std::optional<std::string> parsedHtmlToText(std::string_view markup) {
 
 std::optional<std::string> htmlToText(std::string_view html) {
     if (auto plain = plainTextFastPath(html)) return plain;
-    return readGuardedFromForeignContent(html, parsedHtmlToText);
+    static ForeignContentGuard guard(parsedHtmlToText);
+    return guard.read(html);
 }
 
 }  // namespace feedbib::platform

@@ -1,5 +1,7 @@
 #include "parsed_fragment.hpp"
 
+#include "nesting_cap.hpp"
+
 namespace feedbib::platform {
 
 void ParsedFragment::OutputDeleter::operator()(GumboOutput* output) const {
@@ -11,6 +13,10 @@ std::optional<ParsedFragment> ParsedFragment::parse(std::string_view markup) {
     if (std::optional<ProtectedMarkup> mended = protectRawCharacters(markup))
         fragment.mended_ = std::make_unique<const ProtectedMarkup>(std::move(*mended));
     std::string_view html = fragment.mended_ ? std::string_view(fragment.mended_->markup) : markup;
+    if (std::optional<std::string> capped = capNesting(html)) {
+        fragment.capped_ = std::make_unique<const std::string>(std::move(*capped));
+        html = *fragment.capped_;
+    }
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = GUMBO_TAG_DIV;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;

@@ -1,7 +1,8 @@
 // A fragment of markup as gumbo parses it for the readings of this folder:
 // in the context of a <div>, after raw characters and out-of-range
-// references are mended (raw_characters.hpp). Relies on gumbo; the tree is
-// gumbo's own, for the walks to read.
+// references are mended (raw_characters.hpp) and nesting is bounded
+// (nesting_cap.hpp). Relies on gumbo; the tree is gumbo's own, for the
+// walks to read.
 #pragma once
 
 #include "raw_characters.hpp"
@@ -37,6 +38,7 @@ private:
     // Held apart so that the tree's pointers into the mended markup stay
     // valid when the fragment moves.
     std::unique_ptr<const ProtectedMarkup> mended_;
+    std::unique_ptr<const std::string> capped_;  // the markup within the bounds, when it was not
     std::unique_ptr<GumboOutput, OutputDeleter> output_;
 };
 

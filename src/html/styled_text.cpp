@@ -162,7 +162,8 @@ std::optional<StyledText> htmlToStyledText(std::string_view html) {
         paragraph.append(*plainText, plain);
         return paragraph.finish();
     }
-    std::optional<std::string> text = readGuardedFromForeignContent(html, parsedHtmlToEncodedStyledText);
+    static ForeignContentGuard guard(parsedHtmlToEncodedStyledText);
+    std::optional<std::string> text = guard.read(html);
     if (!text) return std::nullopt;
     return decoded(*text);
 }

@@ -5,7 +5,14 @@
 namespace feedbib::platform {
 
 bool AttributeCounter::feed(const char* data, std::size_t size) {
+    if (excess_ != Excess::none) return false;
     const char* end = data + size;
+    // Adds the bytes from `from` to the length of the start tag being read.
+    auto lengthen = [&](const char* from, const char* to) {
+        length_ += static_cast<std::size_t>(to - from);
+        if (length_ > maxStartTagBytes) excess_ = Excess::startTagBytes;
+        return excess_ == Excess::none;
+    };
     while (data < end) {
         auto left = static_cast<std::size_t>(end - data);
         // Text, quoted values, end tags and the rest of a start tag are
@@ -17,25 +24,49 @@ bool AttributeCounter::feed(const char* data, std::size_t size) {
             state_ = State::lessThan;
         } else if (state_ == State::startTag && quote_ != 0) {
             const void* close = std::memchr(data, quote_, left);
-            if (close == nullptr) return true;
-            data = static_cast<const char*>(close) + 1;
-            quote_ = 0;
+            const char* after = close == nullptr ? end : static_cast<const char*>(close) + 1;
+            if (!lengthen(data, after)) return false;
+            data = after;
+            if (close != nullptr) quote_ = 0;
         } else if (state_ == State::startTag) {
+            const char* from = data;
             while (data < end && *data != '"' && *data != '\'' && *data != '=' && *data != '>') ++data;
-            if (data == end) return true;
-            char c = *data++;
-            if (c == '>') state_ = State::text;
-            else if (c == '=') ++attributes_;
+            bool found = data < end;
+            if (found) ++data;
+            if (!lengthen(from, data)) return false;
+            if (!found) return true;
+            char c = data[-1];
+            if (c == '>') {
+                if (!endStartTag()) return false;
+            } else if (c == '=') ++attributes_;
             else quote_ = c;
-            if (attributes_ > maxAttributes) return false;
+            if (attributes_ > maxAttributes) {
+                excess_ = Excess::attributes;
+                return false;
+            }
         } else if (state_ == State::endTag) {
             const void* close = std::memchr(data, '>', left);
             if (close == nullptr) return true;
             data = static_cast<const char*>(close) + 1;
             state_ = State::text;
-        } else if (step(*data)) {
-            ++data;
+        } else {
+            if (state_ == State::cdata && ++length_ > maxCdataBytes) {
+                excess_ = Excess::cdataBytes;
+                return false;
+            }
+            if (step(*data)) ++data;
         }
+    }
+    return true;
+}
+
+bool AttributeCounter::endStartTag() {
+    state_ = State::text;
+    auto n = static_cast<std::uint64_t>(attributes_);
+    pairs_ += n * (n - (n > 0 ? 1 : 0)) / 2;
+    if (pairs_ > maxAttributePairs) {
+        excess_ = Excess::attributePairs;
+        return false;
     }
     return true;
 }
@@ -66,12 +97,16 @@ bool AttributeCounter::step(char c) {
             state_ = State::startTag;
             quote_ = 0;
             attributes_ = 0;
+            length_ = 1;  // the '<'
             return false;
         }
         return true;
     case State::bang:
         if (c == '-') state_ = State::bangDash;
-        else if (c == '[') state_ = State::cdata;
+        else if (c == '[') {
+            state_ = State::cdata;
+            length_ = 3;  // "<!["
+        }
         else {
             state_ = State::doctype;
             quote_ = 0;

@@ -1,22 +1,39 @@
 // A lexical watch over the bytes of an XML document for start tags with
 // too many attributes, which libxml2 checks for duplicates in time that
-// grows with the square of their number. It sees the bytes before the
-// parser does, in pieces of any size; it understands only enough of XML to
-// tell start tags from text, comments, CDATA sections, processing
-// instructions and the document type declaration.
+// grows with the square of their number, and for start tags and CDATA
+// sections too long for libxml2's push parser, which looks through all it
+// holds of an unfinished start tag or CDATA section again for every piece
+// that holds a '>'. It sees the bytes before the parser does, in pieces of
+// any size; it understands only enough of XML to tell start tags from
+// text, comments, CDATA sections, processing instructions and the
+// document type declaration.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace feedbib::platform {
 
 class AttributeCounter {
 public:
     static constexpr int maxAttributes = 1000;
+    static constexpr std::size_t maxStartTagBytes = 250'000;
+    static constexpr std::size_t maxCdataBytes = 500'000;
+
+    // libxml2 compares every attribute of a start tag with those before
+    // it: the pairs it compares, over all start tags, are bounded too.
+    static constexpr std::uint64_t maxAttributePairs = 10'000'000;
+
+    enum class Excess { none, attributes, startTagBytes, cdataBytes, attributePairs };
 
     // Takes the next bytes; false once a start tag has more than
-    // maxAttributes attributes.
+    // maxAttributes attributes or more than maxStartTagBytes bytes, or a
+    // CDATA section more than maxCdataBytes bytes, from '<' to '>'.
     bool feed(const char* data, std::size_t size);
+    // Which bound the bytes went past, once feed() is false.
+    Excess excess() const { return excess_; }
+    // The pairs of attributes within the start tags read so far.
+    std::uint64_t pairs() const { return pairs_; }
 
 private:
     enum class State {
@@ -26,12 +43,18 @@ private:
     // Moves on by one byte; false when the byte must be looked at again in
     // the new state.
     bool step(char c);
+    // At the '>' of a start tag; false when its pairs of attributes are
+    // too many.
+    bool endStartTag();
 
     State state_ = State::text;
     char quote_ = 0;       // the quote that opened the value being read, if any
     int run_ = 0;          // dashes, brackets or question marks just seen
     int subsetDepth_ = 0;  // brackets open in the document type declaration
     int attributes_ = 0;   // in the start tag being read
+    std::size_t length_ = 0;  // of the start tag or CDATA section being read, so far
+    std::uint64_t pairs_ = 0;
+    Excess excess_ = Excess::none;
 };
 
 }  // namespace feedbib::platform

@@ -1,6 +1,7 @@
 #include "xml/xml_document.hpp"
 
 #include "base/platform_error.hpp"
+#include "parser_input.hpp"
 #include "xml_check.hpp"
 #include "parser_setup.hpp"
 #include "xml_reader.hpp"
@@ -22,7 +23,7 @@ std::string_view view(const xmlChar* text) {
 // The second reading of a document, forward only, shared by its nodes.
 class XmlCursor {
 public:
-    XmlCursor(const ByteSource& source, const std::string& name) : reader_(openAgain(source), name) {}
+    XmlCursor(const ByteSource& source, const std::string& name) : XmlCursor(openAgain(source), name) {}
 
     // Moves to the next node in document order; false at the end.
     bool read() { return check(reader_.read()); }
@@ -73,11 +74,12 @@ public:
 private:
     // The source opened for the second reading; it opened for the first, so
     // a failure now means it changed in between.
-    static std::unique_ptr<ByteStream> openAgain(const ByteSource& source) {
-        Result<std::unique_ptr<ByteStream>> stream = source.open();
-        if (!stream) throw PlatformError(stream.message());
-        return std::move(*stream);
+    static ParserInput openAgain(const ByteSource& source) {
+        Result<ParserInput> input = openParserInput(source);
+        if (!input) throw PlatformError(input.message());
+        return std::move(*input);
     }
+    XmlCursor(ParserInput input, const std::string& name) : reader_(std::move(input.stream), name, input.options) {}
 
     bool isWhiteSpace() const {
         int t = type();

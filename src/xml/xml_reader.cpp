@@ -1,6 +1,7 @@
 #include "xml_reader.hpp"
 
 #include "base/platform_error.hpp"
+#include "subset_filter.hpp"
 
 namespace feedbib::platform {
 
@@ -12,12 +13,12 @@ int StreamInput::read(void* self, char* buffer, int size) {
     return -1;
 }
 
-Reader::Reader(std::unique_ptr<ByteStream> stream, const std::string& name)
-    : stream_(std::move(stream)), input_{stream_.get(), &errors_} {
+Reader::Reader(std::unique_ptr<ByteStream> stream, const std::string& name, int options)
+    : stream_(std::make_unique<SubsetFilter>(std::move(stream))), input_{stream_.get(), &errors_} {
     initialiseParser();
     {
         ErrorScope scope(errors_);
-        reader_ = xmlReaderForIO(&StreamInput::read, &StreamInput::close, &input_, name.c_str(), nullptr, parseOptions);
+        reader_ = xmlReaderForIO(&StreamInput::read, &StreamInput::close, &input_, name.c_str(), nullptr, options);
     }
     if (reader_ == nullptr) throw PlatformError("cannot create an XML reader: " + errors_.describe());
     xmlTextReaderSetStructuredErrorHandler(reader_, &ErrorCollector::collect, &errors_);

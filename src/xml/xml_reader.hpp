@@ -25,7 +25,8 @@ struct StreamInput {
 // One reading of a document, node by node.
 class Reader {
 public:
-    Reader(std::unique_ptr<ByteStream> stream, const std::string& name);
+    // `options` for the parser, from openParserInput().
+    Reader(std::unique_ptr<ByteStream> stream, const std::string& name, int options);
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     ~Reader();

@@ -6,6 +6,8 @@
 
 #include "gzip_support.hpp"
 
+#include <filesystem>
+
 namespace {
 
 const std::string feed = rss("<item><title>A</title></item>");
@@ -57,6 +59,51 @@ TEST_F(HostileServer, BrokenAnswersGiveTheLoadErrorRecords) {
         EXPECT_EQ(r.status, 1) << path;
         EXPECT_EQ(r.err, "") << path;
     }
+}
+
+// Refusals tested against targets that would be read if the refusal were
+// gone: a well-formed feed that holds a marker, which must never show.
+class HostileTargets : public testing::Test {
+protected:
+    void SetUp() override {
+        target = dir + "/target.xml";
+        writeFile(target, rss("<item><title>" + marker + "</title></item>"));
+        server.server.Get("/to-file", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file://" + target, 302);
+        });
+        server.server.Get("/bad-request", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = 400;
+            res.set_content(rss("<item><title>" + marker + "</title></item>"), "application/rss+xml");
+        });
+        server.start();
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+    }
+    const std::string marker = "MARKER-never-shown";
+    std::string dir = makeTempDir();
+    std::string target;
+    TestServer server;
+};
+
+TEST_F(HostileTargets, ARedirectToAFileUrlNeverReadsTheFile) {
+    // The file reads as a feed by itself.
+    ASSERT_NE(runFeedbib({"file://" + target}).out.find(marker), std::string::npos);
+    const std::string url = server.url("/to-file");
+    RunResult r = runFeedbib({url});
+    EXPECT_EQ(r.out.find(marker), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind(errorRecord("Invalid XML document at " + url), 0), 0u) << r.out;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(HostileTargets, AStatusOfExactly400IsAFailedLoad) {
+    const std::string url = server.url("/bad-request");
+    RunResult r = runFeedbib({url});
+    EXPECT_EQ(r.out, loadFailure(url, "the server answered with HTTP status 400"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // names in order.
 #include "document_shape.hpp"
 #include "record_checks.hpp"
+#include "slow_input_watch.hpp"
 
 #include "base/result.hpp"
 #include "convert/entries.hpp"
@@ -18,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,15 @@ namespace platform = feedbib::platform;
 
 void checkDocument(std::string_view bytes, bool isPubMed) {
     const std::string shownName = "fuzz.xml";
+    // The conversion alone is timed, not the checks of its output.
+    std::optional<feedbib::fuzz::SlowInputWatch> watch(std::in_place, bytes.size());
     Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::parse(std::string(bytes), shownName);
     platform::StringOutput out;
     if (document)
         feedbib::writeDocumentEntries(**document, isPubMed, out);
     else
         feedbib::writeDocumentFailure(shownName, document.message(), out);
+    watch.reset();
     require(platform::isValidUtf8(out.text), "the output is not valid UTF-8");
 
     if (!document) {

@@ -3,6 +3,7 @@
 // which is all that the conversion ever hands it, a text it gives must be
 // valid UTF-8 too.
 #include "record_checks.hpp"
+#include "slow_input_watch.hpp"
 
 #include "html/html_text.hpp"
 #include "text/text.hpp"
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using feedbib::fuzz::require;
     namespace platform = feedbib::platform;
     std::string_view html(reinterpret_cast<const char*>(data), size);
+    feedbib::fuzz::SlowInputWatch watch(size);
     try {
         std::optional<std::string> text = platform::htmlToText(html);
         if (text && platform::isValidUtf8(html))

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace feedbib::platform {
@@ -43,6 +44,46 @@ TEST(AttributeCounter, RefusesOnlyAStartTagWithTooManyAttributes) {
     std::string tags;
     for (int i = 0; i < 3; ++i) tags += tagWith(limit - 1);
     EXPECT_TRUE(accepts(tags));
+}
+
+// What the watch refuses, fed whole and one byte at a time.
+AttributeCounter::Excess excessOf(const std::string& xml) {
+    AttributeCounter whole;
+    whole.feed(xml.data(), xml.size());
+    AttributeCounter bytes;
+    for (char c : xml) bytes.feed(&c, 1);
+    EXPECT_EQ(whole.excess(), bytes.excess()) << xml.substr(0, 80);
+    return whole.excess();
+}
+
+TEST(AttributeCounter, RefusesAStartTagOrACdataSectionTooLong) {
+    using Excess = AttributeCounter::Excess;
+    const std::size_t tagLimit = AttributeCounter::maxStartTagBytes;
+    const std::size_t cdataLimit = AttributeCounter::maxCdataBytes;
+    // Lengths from '<' to '>': "<x a='" and "'>" are 8 of the tag's bytes.
+    EXPECT_EQ(excessOf("<x a='" + std::string(tagLimit - 8, '>') + "'><y b=''/></x>"), Excess::none);
+    EXPECT_EQ(excessOf("<x a='" + std::string(tagLimit - 7, '>') + "'></x>"), Excess::startTagBytes);
+    EXPECT_EQ(excessOf("<x" + std::string(tagLimit, ' ') + "></x>"), Excess::startTagBytes);
+    // The length of one tag is not carried to the next.
+    std::string tags;
+    for (int i = 0; i < 3; ++i) tags += "<x a='" + std::string(tagLimit - 8, 'v') + "'>";
+    EXPECT_EQ(excessOf(tags), Excess::none);
+    // "<![CDATA[" and "]]>" are 12 of the section's bytes.
+    EXPECT_EQ(excessOf("<r><![CDATA[" + std::string(cdataLimit - 12, '>') + "]]></r>"), Excess::none);
+    EXPECT_EQ(excessOf("<r><![CDATA[" + std::string(cdataLimit - 11, '>') + "]]></r>"), Excess::cdataBytes);
+    // Each tag of n attributes makes n(n-1)/2 pairs, which add up.
+    std::string tag = tagWith(AttributeCounter::maxAttributes - 1);  // 999 attributes and q
+    std::uint64_t pairsPerTag = 1000 * 999 / 2;
+    std::size_t within = static_cast<std::size_t>(AttributeCounter::maxAttributePairs / pairsPerTag);
+    std::string many;
+    for (std::size_t i = 0; i < within; ++i) many += tag;
+    EXPECT_EQ(excessOf(many), Excess::none);
+    EXPECT_EQ(excessOf(many + tag), Excess::attributePairs);
+    // Nothing else is long in that sense.
+    const std::string long_(cdataLimit + 10, 'v');
+    for (const std::string& xml : {"<r>" + long_ + "</r>", "<!--" + long_ + "-->", "<?pi " + long_ + "?>",
+                                   "<!DOCTYPE r [<!ENTITY e '" + long_ + "'>]><r/>"})
+        EXPECT_EQ(excessOf(xml), Excess::none) << xml.substr(0, 20);
 }
 
 }  // namespace

@@ -9,15 +9,15 @@
 #
 # Environment: SIZES (default "1000000 4000000" bytes), RUNS (default 3),
 # CAP (default 120), SHAPES (default all), BENCH_DATA (where the documents
-# are written; default a folder under TMPDIR), FEEDBIB (the binary to time;
-# default a Release build in build-bench).
+# are written and kept between runs; default a new temporary folder),
+# FEEDBIB (the binary to time; default a Release build in build-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sizes=${SIZES:-"1000000 4000000"}
 runs=${RUNS:-3}
 cap=${CAP:-120}
-data=${BENCH_DATA:-${TMPDIR:-/tmp}/feedbib-shapes}
+data=${BENCH_DATA:-$(mktemp -d)}
 mkdir -p "$data"
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DFEEDBIB_TESTS=OFF -DFEEDBIB_BENCH=ON >&2

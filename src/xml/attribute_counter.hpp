@@ -18,7 +18,7 @@ class AttributeCounter {
 public:
     static constexpr int maxAttributes = 1000;
     static constexpr std::size_t maxStartTagBytes = 250'000;
-    static constexpr std::size_t maxCdataBytes = 500'000;
+    static constexpr std::size_t maxCdataBytes = 250'000;
 
     // libxml2 compares every attribute of a start tag with those before
     // it: the pairs it compares, over all start tags, are bounded too.

@@ -153,9 +153,9 @@ TEST_F(HostileBounds, LongStartTagsAndCdataSections) {
         {"a start tag of 250,000 bytes", withSubset("", "a" + tag(250000) + "b"), "", titled("ab")},
         {"a start tag of 250,001 bytes", withSubset("", "a" + tag(250001) + "b"),
          "a start tag is longer than 250000 bytes", ""},
-        {"a CDATA section of 500,000 bytes", withSubset("", cdata(500000)), "", titled(std::string(499988, '>'))},
-        {"a CDATA section of 500,001 bytes", withSubset("", cdata(500001)),
-         "a CDATA section is longer than 500000 bytes", ""},
+        {"a CDATA section of 250,000 bytes", withSubset("", cdata(250000)), "", titled(std::string(249988, '>'))},
+        {"a CDATA section of 250,001 bytes", withSubset("", cdata(250001)),
+         "a CDATA section is longer than 250000 bytes", ""},
     });
 }
 

@@ -76,7 +76,14 @@ public:
 
 private:
     // Copies the markup up to `end` that is not yet in the output.
+    // Copies the markup up to `end` that is not yet in the output, but for
+    // the attributes of the current tag past the bound.
     void copyTo(std::size_t end) {
+        if (cutFrom_ < cutTo_ && copied_ <= cutFrom_ && end >= cutTo_) {
+            out_.append(html_.substr(copied_, cutFrom_ - copied_));
+            copied_ = cutTo_;
+            changed_ = true;
+        }
         if (end > copied_) out_.append(html_.substr(copied_, end - copied_));
         copied_ = std::max(copied_, end);
     }
@@ -158,16 +165,27 @@ private:
         bool selfClosing = false;
         std::size_t cut = 0;
         std::size_t end = attributesEnd(nameEnd, selfClosing, cut);
+        cutFrom_ = cutTo_ = 0;
         if (cut != 0 && cut < end) {
             // The attributes past the bound go; the tag keeps its end.
             std::size_t kept = html_[end - 1] != '>' ? end : end - (selfClosing ? 2 : 1);
-            if (kept > cut) skip(cut, kept);
+            if (kept > cut) {
+                cutFrom_ = cut;
+                cutTo_ = kept;
+            }
         }
-        if (isEnd) {
-            endTag(name, open, end);
-            return end;
+        tagOpen_ = open;
+        std::size_t next = end;
+        if (isEnd) endTag(name, open, end);
+        else next = startTag(name, open, end, selfClosing);
+        // The attributes past the bound go now, if nothing took them yet.
+        if (cutFrom_ < cutTo_ && copied_ <= cutFrom_) {
+            copyTo(cutFrom_);
+            copied_ = cutTo_;
+            changed_ = true;
         }
-        return startTag(name, open, end, selfClosing);
+        cutFrom_ = cutTo_ = 0;
+        return next;
     }
 
     std::size_t startTag(const std::string& name, std::size_t open, std::size_t end, bool selfClosing) {
@@ -191,6 +209,16 @@ private:
             // Past the cap: the element is kept, holding nothing, and its
             // end tag goes.
             ++emptied_[name];
+            if (!boundaryOpen_ && foreign_ == 0) {
+                // The tree builder looks through its open elements for a
+                // paragraph at most start tags, down to the first element
+                // that bounds the search: an applet, which shows as its
+                // content, keeps that search short past the cap.
+                copyTo(open);
+                out_ += "<applet>";
+                boundaryOpen_ = true;
+                changed_ = true;
+            }
             if (isOneOf(name, tableParts)) {
                 skip(open, end);
                 return end;
@@ -263,6 +291,13 @@ private:
     }
 
     void pop() {
+        if (boundaryOpen_) {
+            // Back within the cap: the applet ends before the tag that
+            // closes the element at the cap.
+            copyTo(tagOpen_);
+            out_ += "</applet>";
+            boundaryOpen_ = false;
+        }
         const OpenElement& element = stack_.back();
         if (element.name == "svg" || element.name == "math") --foreign_;
         if (element.name == "p") --openParagraphs_;
@@ -319,6 +354,11 @@ private:
     // are still to come.
     std::map<std::string, std::size_t, std::less<>> emptied_;
     std::size_t openParagraphs_ = 0;
+    bool boundaryOpen_ = false;  // the applet written at the cap
+    std::size_t tagOpen_ = 0;    // where the tag being read begins
+    // The attributes of the tag being read past the bound, if any.
+    std::size_t cutFrom_ = 0;
+    std::size_t cutTo_ = 0;
     // The kind of the last element written empty (see plainKind), and
     // where its tag ends.
     std::string lastEmptied_;

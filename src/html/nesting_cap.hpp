@@ -5,6 +5,8 @@
 // browser's tree builder does (Chromium's stops nesting at 512 levels),
 // elements deeper than the cap are kept but hold nothing: their content
 // goes to the element at the cap, so every text still shows, in its order.
+// An applet element, which shows as its content, holds what lies past the
+// cap, so that the tree builder's searches for an open paragraph stop there.
 // Formatting elements (b, i, font, a...), which shape no text, are dropped
 // once many are open. The depth is followed by a light reading of the
 // tags that knows void and raw-text elements and paragraphs that close

@@ -1,5 +1,7 @@
 // The bound on nesting before gumbo: markup within the bounds passes as it
-// stands, and markup past them is rewritten as the cap describes.
+// stands, and markup past them is rewritten as the cap describes; past the
+// cap, an applet (which shows as its content) keeps the tree builder's
+// searches for an open paragraph short, until the markup is back within.
 #include "nesting_cap.hpp"
 
 #include "innertext_cases.hpp"
@@ -34,14 +36,14 @@ TEST(NestingCap, RewritesOnlyPastTheBounds) {
           repeat("<div>", cap) + "x" + repeat("</div>", cap)})
         EXPECT_EQ(capNesting(html), std::nullopt) << html.substr(0, 60);
     EXPECT_EQ(capNesting(repeat("<div>", cap + 1) + "x" + repeat("</div>", cap + 1)),
-              repeat("<div>", cap) + "<div></div>x" + repeat("</div>", cap));
+              repeat("<div>", cap) + "<applet><div></div>x</applet>" + repeat("</div>", cap));
     // Right after an empty element of its kind, more are left out, with
     // their end tags.
     EXPECT_EQ(capNesting(repeat("<div>", cap) + "<ol><li><ul>x</ul></li></ol>" + repeat("</div>", cap)),
-              repeat("<div>", cap) + "<ol></ol>x" + repeat("</div>", cap));
+              repeat("<div>", cap) + "<applet><ol></ol>x</applet>" + repeat("</div>", cap));
     // The parts of a table go.
     EXPECT_EQ(capNesting(repeat("<span>", cap) + "<table><tr><td>x</td></tr></table>" + repeat("</span>", cap)),
-              repeat("<span>", cap) + "x" + repeat("</span>", cap));
+              repeat("<span>", cap) + "<applet>x</applet>" + repeat("</span>", cap));
     // Formatting elements past 16 go, with their end tags.
     const std::size_t formatting = maxOpenFormattingElements;
     EXPECT_EQ(capNesting(repeat("<b>", formatting) + "<i>x</i>y" + repeat("</b>", formatting)),

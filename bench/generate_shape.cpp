@@ -185,6 +185,20 @@ const std::vector<Shape>& shapes() {
              for (int i = 0; i < 600; ++i) nest += "</li></ol>";
              return feed("", "t", escaped(fill(n * 4 / 5, [&](std::size_t) { return nest; })));
          }},
+        {"foreign-descriptions", "very many short descriptions that hold SVG",
+         [](std::size_t n) {
+             return "<rss><channel>" +
+                    fill(n, [](std::size_t) { return std::string("<item><description>&lt;svg&gt;x</description></item>"); }) +
+                    "</channel></rss>\n";
+         }},
+        {"foreign-table-descriptions", "very many short descriptions that hold SVG in a table",
+         [](std::size_t n) {
+             return "<rss><channel>" +
+                    fill(n, [](std::size_t) {
+                        return std::string("<item><description>&lt;table&gt;&lt;svg&gt;x</description></item>");
+                    }) +
+                    "</channel></rss>\n";
+         }},
         {"table-markup", "a description of nested tables",
          [](std::size_t n) {
              std::size_t depth = n / 60;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one of them for a given
-# number of seconds:  tests/fuzz/run.sh [--slow] document|html|pubmed SECONDS [libFuzzer options]
+# number of seconds:  tests/fuzz/run.sh [--slow] document|html|pubmed|cite_entry|citations SECONDS [libFuzzer options]
 # The working corpus grows under the build folder, seeded from
 # tests/fuzz/corpus/TARGET; crash inputs land in BUILD/artifacts/TARGET/.
 # Keep each one as a regression case under tests/fuzz/regressions/TARGET/.

@@ -38,5 +38,23 @@ protected:
         writeFile(path, content);
         return path;
     }
+    // Runs the binary on `document`, written to `fileName`. With an empty
+    // `description` the output must be exactly `records` with status 0;
+    // otherwise the two load-failure records with that description, with
+    // status 1. Nothing goes to standard error either way.
+    void expectOutcome(const std::string& what, const std::string& fileName, const std::string& document,
+                       const std::string& description, const std::string& records) {
+        const std::string path = put(fileName, document);
+        RunResult r = runFeedbib({path});
+        if (description.empty()) {
+            EXPECT_EQ(r.out, records) << what;
+            EXPECT_EQ(r.status, 0) << what;
+        } else {
+            EXPECT_EQ(r.out, loadFailure(path, description)) << what;
+            EXPECT_EQ(r.status, 1) << what;
+        }
+        EXPECT_EQ(r.err, "") << what;
+    }
+
     std::string dir = makeTempDir();
 };

@@ -55,18 +55,7 @@ protected:
     };
 
     void expectAll(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            const std::string path = put("bound.xml", c.document);
-            RunResult r = runFeedbib({path});
-            if (c.description.empty()) {
-                EXPECT_EQ(r.out, c.records) << c.what;
-                EXPECT_EQ(r.status, 0) << c.what;
-            } else {
-                EXPECT_EQ(r.out, loadFailure(path, c.description)) << c.what;
-                EXPECT_EQ(r.status, 1) << c.what;
-            }
-            EXPECT_EQ(r.err, "") << c.what;
-        }
+        for (const Case& c : cases) expectOutcome(c.what, "bound.xml", c.document, c.description, c.records);
     }
 };
 

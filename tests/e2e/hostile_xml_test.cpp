@@ -141,18 +141,7 @@ TEST_F(HostileXml, HugeDocumentsGiveAClearResult) {
         {"200,000 attributes", "<rss><channel><item" + attributes + "><title>t</title></item></channel></rss>",
          "an element has more than 1000 attributes", ""},
     };
-    for (const GeneratedCase& c : cases) {
-        const std::string path = put("huge.xml", c.document);
-        RunResult r = runFeedbib({path});
-        if (c.description.empty()) {
-            EXPECT_EQ(r.out, c.records) << c.what;
-            EXPECT_EQ(r.status, 0) << c.what;
-        } else {
-            EXPECT_EQ(r.out, loadFailure(path, c.description)) << c.what;
-            EXPECT_EQ(r.status, 1) << c.what;
-        }
-        EXPECT_EQ(r.err, "") << c.what;
-    }
+    for (const GeneratedCase& c : cases) expectOutcome(c.what, "huge.xml", c.document, c.description, c.records);
 }
 
 // Descriptions that once tripped the HTML reader: a numeric reference too

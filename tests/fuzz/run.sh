@@ -46,6 +46,8 @@ case "$target" in
   document) dict=rss.dict ;;
   html) dict=html.dict ;;
   pubmed) dict=pubmed.dict ;;
+  cite_entry) dict=cite.dict ;;
+  citations) dict=citations.dict ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 

@@ -40,7 +40,12 @@ const std::string invalidCdata = "a CDATA section holds bytes that are not UTF-8
 // own at every reference, and the tree builder appends the replacement to
 // the text it is building; real documents declare a handful of entities.
 constexpr int maxEntityDeclarations = 1000;
+// References are counted against the bytes read so far: 10,000 of them
+// at any point, and one more for every 8 bytes, which keeps their parses
+// within a few times the cost of those bytes as ordinary text while a
+// feed that uses a declared entity throughout its items stays readable.
 constexpr int maxEntityReferences = 10000;
+constexpr std::size_t bytesPerEntityReference = 8;
 // The tree builder appends the replacement of every reference in text to
 // the text it is building, in time that grows with the length of that
 // text: the lengths of the texts that references join add up to at most
@@ -69,7 +74,8 @@ std::string tooManyEntityDeclarations() {
     return "the document declares more than " + std::to_string(maxEntityDeclarations) + " entities";
 }
 std::string tooManyEntityReferences() {
-    return "the document refers to entities more than " + std::to_string(maxEntityReferences) + " times";
+    return "the document refers to entities more than " + std::to_string(maxEntityReferences) +
+           " times and more than once every " + std::to_string(bytesPerEntityReference) + " bytes";
 }
 std::string tooMuchJoinedText() {
     return "the texts that entity references join add up to more than " + std::to_string(maxJoinedText) + " bytes";
@@ -81,7 +87,7 @@ struct CheckState {
     std::size_t textLength = 0;  // of the text node the tree builder would be building
     unsigned depth = 0;          // elements open
     int entityDeclarations = 0;
-    int entityReferences = 0;    // to internal entities, nested ones included
+    long entityReferences = 0;   // to internal entities, nested ones included
     std::size_t joinedText = 0;  // the lengths of the texts that references in text join
     std::size_t entityCopies = 0;  // the reader's count of the replacement text it copies
     bool boundsOnly = false;     // the reader's own limits are left to the reader
@@ -199,8 +205,13 @@ xmlEntityPtr checkEntityReference(void* context, const xmlChar* name) {
     // A declaration looks its entity up too.
     if (parser->inSubset != 0) return entity;
     if (++state->entityReferences > maxEntityReferences) {
-        state->fail(tooManyEntityReferences());
-        return nullptr;
+        const xmlParserInputPtr document = state->context->input;
+        const std::size_t readSoFar = document->consumed + static_cast<std::size_t>(document->cur - document->base);
+        const std::size_t allowed = maxEntityReferences + readSoFar / bytesPerEntityReference;
+        if (static_cast<std::size_t>(state->entityReferences) > allowed) {
+            state->fail(tooManyEntityReferences());
+            return nullptr;
+        }
     }
     auto pairs = state->entityPairs.find(reinterpret_cast<const char*>(name));
     if (pairs != state->entityPairs.end()) {

@@ -97,15 +97,25 @@ TEST_F(HostileBounds, EntityDeclarations) {
 }
 
 TEST_F(HostileBounds, EntityReferences) {
+    // 10,000 references at any point, and one more for every 8 bytes read.
     expectAll({
-        {"10,000 references", withSubset("<!ENTITY e \"v\">", repeat("<b>&e;</b>", 10000)), "",
+        {"10,000 references close together", withSubset("<!ENTITY e \"v\">", repeat("&e;", 10000)), "",
          titled(std::string(10000, 'v'))},
-        {"10,001 references", withSubset("<!ENTITY e \"v\">", repeat("<b>&e;</b>", 10001)),
-         "line 3, column 100034: the document refers to entities more than 10000 times", ""},
+        {"20,000 references close together", withSubset("<!ENTITY e \"v\">", repeat("&e;", 20000)),
+         "line 3, column 48079: the document refers to entities more than 10000 times and more than once every 8 bytes",
+         ""},
+        // A feed that uses a declared entity throughout its items is read.
+        {"30,000 references 10 bytes apart", withSubset("<!ENTITY e \"v\">", repeat("<b>&e;</b>", 30000)), "",
+         titled(std::string(30000, 'v'))},
         // References in attribute values and in other entities count too.
         {"references in attribute values",
-         withSubset("<!ENTITY e \"v\">", "<b a='" + repeat("&e;", 10001) + "'/>"),
-         "line 3, column 30037: the document refers to entities more than 10000 times", ""},
+         withSubset("<!ENTITY e \"v\">", "<b a='" + repeat("&e;", 20000) + "'/>"),
+         "line 3, column 48088: the document refers to entities more than 10000 times and more than once every 8 bytes",
+         ""},
+        {"references in other entities",
+         withSubset("<!ENTITY e \"v\"><!ENTITY f \"" + repeat("&e;", 5000) + "\">", repeat("&f;", 3)),
+         "line 3, column 37: the document refers to entities more than 10000 times and more than once every 8 bytes",
+         ""},
     });
 }
 

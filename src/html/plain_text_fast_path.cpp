@@ -2,12 +2,20 @@
 #include "html_readings.hpp"
 #include "text/text.hpp"
 
+#include <cctype>
+
 namespace feedbib::platform {
 
 std::optional<std::string> plainTextFastPath(std::string_view html) {
     for (std::size_t i = 0; i < html.size();) {
         unsigned char c = static_cast<unsigned char>(html[i]);
-        if (c == '<' || c == '&') return std::nullopt;
+        if (c == '<') return std::nullopt;
+        // An ampersand starts a character reference only before a letter,
+        // a digit or '#'; anywhere else it is text as it stands.
+        if (c == '&') {
+            unsigned char next = i + 1 < html.size() ? static_cast<unsigned char>(html[i + 1]) : ' ';
+            if (next == '#' || (next < 0x80 && std::isalnum(next))) return std::nullopt;
+        }
         if (c < 0x80) { ++i; continue; }
         std::size_t length = utf8SequenceLength(html, i);
         if (length == 0) return std::nullopt;

@@ -7,10 +7,12 @@
 #include "cite/publication_date.hpp"
 #include "cite/publisher_profiles.hpp"
 #include "feed_text.hpp"
+#include "html/html_text.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 #include "title_decorations.hpp"
 
+#include <cctype>
 #include <optional>
 
 namespace feedbib::cite {
@@ -157,12 +159,61 @@ void removeArxivPrefix(StyledText& text) {
     if (first.empty()) text.erase(text.begin());
 }
 
+// A line that says where the article stands, the way some publishers open
+// a description: a citation line ("Journal, Volume 12, Issue 3, Page
+// 201-219, December 2018."), Nature's "Journal, Published online: DATE;
+// doi:...", or PubMed's "Journal. 2024 Mar 4:e1. doi: ...".
+bool isLeadingCitation(std::string_view line, std::string_view journal) {
+    constexpr std::size_t longestCitation = 400;
+    if (line.empty() || line.size() > longestCitation) return false;
+    // A first line that cites its article gives a volume, a page or a
+    // year; a short sentence of words alone may read as a name.
+    if (hasDigit(line) && isCitationLine(line, journal)) return true;
+    if (line.find("Published online:") != std::string_view::npos && line.find("doi:") != std::string_view::npos)
+        return true;
+    if (journal.empty() || line.size() < journal.size() + 6 || !platform::namesEqual(line.substr(0, journal.size()), journal))
+        return false;
+    std::string_view after = line.substr(journal.size());
+    return after.substr(0, 2) == ". " && std::isdigit(static_cast<unsigned char>(after[2])) &&
+           line.find("doi:") != std::string_view::npos;
+}
+
+// The markup without its first line when that line is a leading citation
+// and something follows it; the markup as it is otherwise. The line ends
+// at the first end of a paragraph or line break, and the rest is taken
+// only when it shows exactly the text that follows the line.
+std::string_view withoutLeadingCitation(std::string_view markup, std::string_view journal) {
+    std::optional<std::string> shown = platform::htmlToText(markup);
+    if (!shown) return markup;
+    std::size_t lineEnd = shown->find('\n');
+    if (lineEnd == std::string::npos) return markup;
+    if (!isLeadingCitation(platform::trimBlanks(std::string_view(*shown).substr(0, lineEnd)), journal)) return markup;
+    std::string lowered(markup);
+    for (char& c : lowered) c = platform::asciiLower(c);
+    std::size_t cut = std::string::npos;
+    for (std::string_view end : {"</p>", "<br"}) {
+        std::size_t at = lowered.find(end);
+        if (at != std::string::npos && (cut == std::string::npos || at < cut)) cut = at;
+    }
+    if (cut == std::string::npos) return markup;
+    std::size_t restStart = markup.find('>', cut);
+    if (restStart == std::string_view::npos) return markup;
+    std::string_view rest = markup.substr(restStart + 1);
+    std::optional<std::string> restShown = platform::htmlToText(rest);
+    if (!restShown || restShown->empty() ||
+        collapseWhiteSpace(*restShown) != collapseWhiteSpace(std::string_view(*shown).substr(lineEnd + 1)))
+        return markup;
+    return rest;
+}
+
 // A description that is only the journal's name, a citation line or a
-// publisher profile's lines is no abstract.
+// publisher profile's lines is no abstract; one that opens with a citation
+// line is the abstract that follows it.
 StyledText abstractFrom(const ItemSources& item, std::string_view journal) {
-    std::optional<StyledText> abstract = firstUsable(item, Field::abstract, [journal](std::string_view markup) {
+    std::optional<StyledText> abstract = firstUsable(item, Field::abstract, [journal](std::string_view whole) {
         std::optional<StyledText> text;
-        if (isProfileText(markup)) return text;
+        if (isProfileText(whole)) return text;
+        std::string_view markup = withoutLeadingCitation(whole, journal);
         text = styled(markup);
         if (!text) return text;
         removeArxivPrefix(*text);

@@ -133,9 +133,11 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"url", "https://www.nature.com/articles/s41557-021-00611-2"},
            {"issn", "1755-4330"},
            {"publisher", "Nature Publishing Group"},
+           // The citation paragraph that opens the description is no part of
+           // the abstract.
            {"abstract",
-            "Nature Chemistry, Published online: 01 March 2021; doi:10.1038/s41557-021-00611-2 A twelve-membered ring "
-            "made in four steps folds into two shapes that trade places when the solvent changes."}},
+            "A twelve-membered ring made in four steps folds into two shapes that trade places when the solvent "
+            "changes."}},
           {{"author", "Freitas, Julian De"},
            {"title", "Catalysis in <i>confined</i> water"},  // dc:title before title
            {"journal", "Nature Chemistry"},
@@ -145,9 +147,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"url", "https://www.nature.com/articles/s41557-021-00637-6"},
            {"issn", "1755-4330"},
            {"publisher", "Nature Publishing Group"},
-           {"abstract",
-            "Nature Chemistry, Published online: 15 March 2021; doi:10.1038/s41557-021-00637-6 Water held in a porous "
-            "cage speeds up an invented reaction \u2013 tenfold."}},
+           {"abstract", "Water held in a porous cage speeds up an invented reaction \u2013 tenfold."}},
           {{"author", "Tanaka, Mei and Grant, Oliver"},
            {"title", "Light-driven ratchets built from two rotors"},
            {"journal", "Nature Chemistry"},
@@ -174,9 +174,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"doi", "10.1080/21664250.2018.1550011"},
            {"url", "https://journals.example.org/doi/abs/10.1080/21664250.2018.1550011?af=R"},
            {"publisher", "Example Academic Press"},
-           {"abstract",
-            "Journal of Coastal Ecology, Volume 12, Issue 3, Page 201-219, December 2018. Counts over two winters show "
-            "the pools shelter more young fish than the open shore."}},
+           {"abstract", "Counts over two winters show the pools shelter more young fish than the open shore."}},
           // Volume and number without a digit, a page "n/a", and a
           // description that is only a citation line: none of them a value.
           {{"author", "Okafor, Chidi"},
@@ -272,9 +270,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"doi", "10.1093/sleep/zsae001"},
            {"url", "https://pubmed.ncbi.nlm.nih.gov/38400001/?utm_source=Other&utm_medium=rss&utm_campaign=pubmed-2"},
            {"pmid", "38400001"},
-           {"abstract",
-            "Sleep. 2024 Mar 4:zsae001. doi: 10.1093/sleep/zsae001. Online ahead of print. <b>ABSTRACT</b> Spindle "
-            "density rose after two weeks of invented naps."}},
+           {"abstract", "<b>ABSTRACT</b> Spindle density rose after two weeks of invented naps."}},
           {{"author", "Nguyen, T. H."},
            {"title", "Memory after invented sleep loss in older adults"},
            {"journal", "J Sleep Res"},
@@ -435,6 +431,17 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
            {"url", "https://e.org/2"},
            {"publisher", "Item Press"},
            {"abstract", "A <i>blue</i> one."}}}},
+        // A description that opens with a citation line gives what follows
+        // it; one whose first line is the abstract's own stays whole.
+        {rssRoot +
+             "<title>C</title><item><title>Cited</title><prism:publicationName>Invented Letters"
+             "</prism:publicationName><description>&lt;p&gt;Invented Letters, Volume 3, Issue 1, "
+             "Page 9-12, May 2020.&lt;/p&gt;&lt;p&gt;Dew forms &lt;i&gt;early&lt;/i&gt;.&lt;/p&gt;"
+             "</description></item><item><title>Uncited</title><prism:publicationName>Invented Letters"
+             "</prism:publicationName><description>&lt;p&gt;Volume matters.&lt;/p&gt;&lt;p&gt;So does "
+             "doi: nothing.&lt;/p&gt;</description></item></channel></rss>",
+         {{{"title", "Cited"}, {"journal", "Invented Letters"}, {"abstract", "Dew forms <i>early</i>."}},
+          {{"title", "Uncited"}, {"journal", "Invented Letters"}, {"abstract", "Volume matters. So does doi: nothing."}}}},
         // Dates: the first source in the table's order that reads, not
         // the first in the item. content:encoded before description. A
         // bare address is nobody. PubMed and DOI identifiers.

@@ -1,5 +1,5 @@
 // One download through libcurl, its easy handle set up in this one place
-// with every option and limit of the loader (see io/loader.hpp): the
+// with every option and limit of the loader (see io/feed_loader.hpp): the
 // protocols, redirects, compression, TLS verification, time limits, the
 // inflation limit, and the body collected into a spooling collector. The
 // handle is driven by whoever adds it to a multi handle; finish() turns

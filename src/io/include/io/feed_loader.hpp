@@ -6,9 +6,16 @@
 // which alone touches libcurl; local files and standard input need no
 // transfer and are read by the caller's thread when their turn comes. A
 // download past a few MiB, or past what the run may hold in memory, is
-// spooled to a temporary file (see io/spooling_collector.hpp). Every
-// transfer keeps the options and limits of io/loader.hpp. Relies on
+// spooled to a temporary file (see io/spooling_collector.hpp). Relies on
 // libcurl and POSIX.
+//
+// http, https, ftp and remote file URLs go through libcurl. Redirects are
+// followed to http and https only, TLS certificates are verified,
+// compressed responses are accepted, and an HTTP status of 400 or more is
+// a failure. A connection that cannot be made in 30 s, or a transfer
+// slower than a byte a second for a minute, fails; so does a compressed
+// body that inflates past 128 MiB to more than 100 times the bytes
+// received.
 #pragma once
 
 #include "base/result.hpp"
@@ -38,7 +45,7 @@ public:
     // Waits for feed `index` alone, and gives it. Feeds are taken once
     // each, in increasing order; those passed over are abandoned. On
     // success, the bytes of the feed, ready to be read as often as needed.
-    // On failure, what went wrong, in the words of loadFeed ("cannot open
+    // On failure, what went wrong ("cannot open
     // PATH: No such file or directory", libcurl's message, "the server
     // answered with HTTP status 404", "cannot write a temporary file for
     // the download: No space left on device"). Raises PlatformError when

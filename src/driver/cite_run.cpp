@@ -6,6 +6,7 @@
 #include "cite/entry_writer.hpp"
 #include "cite/feed_reader.hpp"
 #include "cite/seen_items.hpp"
+#include "feed_document.hpp"
 #include "feed_locations.hpp"
 #include "io/feed_loader.hpp"
 #include "io/url.hpp"
@@ -61,14 +62,8 @@ Status readFeed(const FeedLocation& location, platform::FeedLoader& loader, Bibl
                 EntryOutput& out) {
     if (location.exception) std::rethrow_exception(location.exception);
     if (!location.url) return Status::failure(location.failure);
-    const platform::Url* url = &*location.url;
-    Result<platform::ByteSource> loaded = loader.take(location.loadIndex);
-    if (!loaded) return loaded.status();
     // Some feeds start with a line break before their XML declaration.
-    Result<platform::ByteSource> bytes = loaded->afterLeadingWhiteSpace();
-    if (!bytes) return bytes.status();
-    const std::string& shownName = url->kind() == platform::Url::Kind::StandardInput ? url->text() : url->location();
-    Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::open(std::move(*bytes), shownName);
+    Result<std::unique_ptr<platform::XmlDocument>> document = openFeedDocument(location, loader, true);
     if (!document) return document.status();
     return cite::readCitations(**document, [&](cite::Citation citation) {
         if (bibliography.seen.isSeen(citation)) return;

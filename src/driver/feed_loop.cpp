@@ -2,6 +2,7 @@
 
 #include "convert/entries.hpp"
 #include "convert/records.hpp"
+#include "feed_document.hpp"
 #include "feed_locations.hpp"
 #include "io/feed_loader.hpp"
 #include "io/url.hpp"
@@ -22,16 +23,9 @@ bool convertFeed(const FeedArgument& feed, const FeedLocation& location, platfor
         writeError(invalidUrlMessage(feed.text), out);
         return false;
     }
-    const platform::Url& url = *location.url;
-    Result<platform::ByteSource> bytes = loader.take(location.loadIndex);
-    if (!bytes) {
-        writeDocumentFailure(url.text(), bytes.message(), out);
-        return false;
-    }
-    const std::string& shownName = url.kind() == platform::Url::Kind::StandardInput ? url.text() : url.location();
-    Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::open(std::move(*bytes), shownName);
+    Result<std::unique_ptr<platform::XmlDocument>> document = openFeedDocument(location, loader, false);
     if (!document) {
-        writeDocumentFailure(url.text(), document.message(), out);
+        writeDocumentFailure(location.url->text(), document.message(), out);
         return false;
     }
     writeDocumentEntries(**document, feed.isPubMed, out);

@@ -7,6 +7,7 @@
 #include "cite/publication_date.hpp"
 #include "cite/publisher_profiles.hpp"
 #include "feed_text.hpp"
+#include "page_range.hpp"
 #include "html/html_text.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
@@ -124,14 +125,10 @@ void setPages(Citation& citation, const ItemSources& item) {
         return;
     }
     if (auto range = firstUsable(item, Field::pageRange, page)) {
-        std::size_t hyphen = range->find('-');
-        if (hyphen != std::string::npos && range->find('-', hyphen + 1) == std::string::npos && hyphen > 0 &&
-            hyphen + 1 < range->size()) {
-            citation.firstPage = std::string(platform::trimBlanks(std::string_view(*range).substr(0, hyphen)));
-            citation.lastPage = std::string(platform::trimBlanks(std::string_view(*range).substr(hyphen + 1)));
-        } else {
-            citation.firstPage = *range;
-        }
+        // A range the page reader does not know is kept whole.
+        std::optional<PageRange> pages = parsePageRange(*range);
+        citation.firstPage = pages ? pages->first : *range;
+        if (pages) citation.lastPage = pages->last;
         return;
     }
     if (first) citation.firstPage = *first;

@@ -1,19 +1,11 @@
 #include "cite/seen_items.hpp"
 
 #include "cite/latex_text.hpp"
+#include "text_scan.hpp"
 
-#include "text/ascii.hpp"
 #include "text/case_folding.hpp"
 
 namespace feedbib::cite {
-
-namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && platform::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
-}
-
-}  // namespace
 
 std::string comparableDoi(std::string_view doi) {
     std::string bare = verbatimText(doi);

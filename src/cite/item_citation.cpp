@@ -8,6 +8,7 @@
 #include "cite/publisher_profiles.hpp"
 #include "feed_text.hpp"
 #include "page_range.hpp"
+#include "text_scan.hpp"
 #include "html/html_text.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
@@ -21,8 +22,6 @@ namespace feedbib::cite {
 namespace {
 
 using platform::StyledText;
-
-bool hasDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
 // "n/a" and the empty text are no page.
 bool isPage(std::string_view text) { return !text.empty() && !platform::equalsIgnoringAsciiCase(text, "n/a"); }
@@ -111,7 +110,7 @@ void setDate(Citation& citation, const ItemSources& item, const std::optional<Jo
 // A volume or number without a digit ("eFirst") is none.
 std::string issuePartFrom(const ItemSources& item, Field field) {
     auto part = firstUsable(
-        item, field, [](std::string_view text) { return hasDigit(text) ? nonEmpty(std::string(text)) : std::nullopt; });
+        item, field, [](std::string_view text) { return holdsDigit(text) ? nonEmpty(std::string(text)) : std::nullopt; });
     return part ? *part : std::string();
 }
 
@@ -165,7 +164,7 @@ bool isLeadingCitation(std::string_view line, std::string_view journal) {
     if (line.empty() || line.size() > longestCitation) return false;
     // A first line that cites its article gives a volume, a page or a
     // year; a short sentence of words alone may read as a name.
-    if (hasDigit(line) && isCitationLine(line, journal)) return true;
+    if (holdsDigit(line) && isCitationLine(line, journal)) return true;
     if (line.find("Published online:") != std::string_view::npos && line.find("doi:") != std::string_view::npos)
         return true;
     if (journal.empty() || line.size() < journal.size() + 6 || !platform::namesEqual(line.substr(0, journal.size()), journal))

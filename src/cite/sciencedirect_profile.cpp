@@ -20,8 +20,6 @@ namespace feedbib::cite {
 
 namespace {
 
-bool holdsDigit(std::string_view text) { return std::any_of(text.begin(), text.end(), isAsciiDigit); }
-
 bool readVolume(std::string_view value, ProfileFields& fields) {
     if (!holdsDigit(value)) return false;
     fields.volume = value;

@@ -56,4 +56,6 @@ std::size_t leadingDigits(std::string_view text) {
 
 bool isAllDigits(std::string_view text) { return !text.empty() && leadingDigits(text) == text.size(); }
 
+bool holdsDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
+
 }  // namespace feedbib::cite

@@ -31,6 +31,9 @@ void skipSpace(std::string_view& text);
 // The number of ASCII digits the text starts with.
 std::size_t leadingDigits(std::string_view text);
 
+// True when the text holds an ASCII digit anywhere.
+bool holdsDigit(std::string_view text);
+
 // True when the text is not empty and holds only ASCII digits.
 bool isAllDigits(std::string_view text);
 

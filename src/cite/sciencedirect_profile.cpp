@@ -13,7 +13,6 @@
 #include "page_range.hpp"
 #include "text_scan.hpp"
 
-#include <algorithm>
 #include <string>
 
 namespace feedbib::cite {

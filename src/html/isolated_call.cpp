@@ -2,9 +2,12 @@
 
 #include "base/system_call.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,21 +37,50 @@ bool readAll(int fd, char* data, std::size_t size) {
     return true;
 }
 
-// A message on the socket: its length in 8 bytes, then its bytes.
+// A message on the socket: its length in 8 bytes, then its bytes, sent in
+// one piece so that the reader wakes once for it.
 bool writeMessage(int fd, std::string_view bytes) {
     std::uint64_t length = bytes.size();
-    char head[sizeof length];
-    std::memcpy(head, &length, sizeof length);
-    return writeAll(fd, head, sizeof head) && writeAll(fd, bytes.data(), bytes.size());
+    std::string message(sizeof length, '\0');
+    std::memcpy(message.data(), &length, sizeof length);
+    message.append(bytes);
+    return writeAll(fd, message.data(), message.size());
 }
 
+// Waits a short while for the socket to become readable while staying on
+// the processor: a call and its reply often follow each other within
+// microseconds, and waking a sleeping process on another processor costs
+// more than that. Past the budget the caller's read blocks as usual.
+void spinUntilReadable(int fd) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::microseconds(50);
+    pollfd p{fd, POLLIN, 0};
+    do {
+        if (::poll(&p, 1, 0) != 0) return;
+        ::sched_yield();
+    } while (Clock::now() < end);
+}
+
+// The next message. The two ends take turns, one message each, so no read
+// can take bytes of a message after this one: the first read asks for the
+// length and as much of a short message as has come with it.
 std::optional<std::string> readMessage(int fd) {
-    char head[sizeof(std::uint64_t)];
-    if (!readAll(fd, head, sizeof head)) return std::nullopt;
+    constexpr std::size_t headSize = sizeof(std::uint64_t);
+    char first[headSize + 4096];
+    std::size_t got = 0;
+    spinUntilReadable(fd);
+    while (got < headSize) {
+        ssize_t n = retryOnInterrupt([&] { return ::read(fd, first + got, sizeof first - got); });
+        if (n <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(n);
+    }
     std::uint64_t length = 0;
-    std::memcpy(&length, head, sizeof length);
+    std::memcpy(&length, first, headSize);
+    std::size_t early = got - headSize;
+    if (early > length) return std::nullopt;
     std::string bytes(length, '\0');
-    if (!readAll(fd, bytes.data(), bytes.size())) return std::nullopt;
+    std::memcpy(bytes.data(), first + headSize, early);
+    if (!readAll(fd, bytes.data() + early, bytes.size() - early)) return std::nullopt;
     return bytes;
 }
 

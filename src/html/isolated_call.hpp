@@ -3,6 +3,9 @@
 // once and serves one call after another over a socket, since starting a
 // process costs far more than most calls; a child that dies is replaced at
 // the next call, at most maxRestarts times in the life of the process.
+// Each end waits up to 50 microseconds for the other's message before it
+// sleeps, yielding the processor meanwhile: markup read call after call
+// would otherwise pay for waking a process on another processor each time.
 // Relies on fork(2) and a UNIX socket pair.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
 
+#include <optional>
 #include <string>
 
 namespace feedbib {
@@ -91,12 +92,19 @@ int runCitations(const CommandLine& line, platform::Output& out, platform::Outpu
     bool anyFailed = false;
     // Every feed is loaded, a few at a time, and read in its turn.
     FeedLocations locations = locateFeeds(line.feeds, false);
-    platform::FeedLoader loader(std::move(locations.loaded), line.jobs);
+    std::optional<platform::FeedLoader> loader;
+    try {
+        loader.emplace(std::move(locations.loaded), line.jobs);
+    } catch (const std::exception& exception) {
+        // Without a loader (no descriptor or thread left) no feed can be read.
+        err.write("feedbib: " + oneLine(exception.what()) + "\n");
+        return 1;
+    }
     for (std::size_t i = 0; i < line.feeds.size(); ++i) {
         const FeedArgument& feed = line.feeds[i];
         std::string why;
         try {
-            Status read = readFeed(locations.feeds[i], loader, bibliography, entries);
+            Status read = readFeed(locations.feeds[i], *loader, bibliography, entries);
             if (read.ok()) continue;
             why = read.message();
         } catch (const std::exception& exception) {

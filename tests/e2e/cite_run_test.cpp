@@ -176,3 +176,35 @@ TEST_F(CiteOutput, AFullDiskEndsTheRunWithOneMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+class CiteDescriptors : public FeedTest {};
+
+// With no descriptor left past the standard three, the loader that
+// downloads cannot be made: citation mode says so on standard error, as
+// the default mode says so in its error record, and neither writes an
+// entry.
+TEST_F(CiteDescriptors, NoDescriptorForTheLoaderIsReportedInBothModes) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime makes pipes of its own to check memory, and finds none";
+#endif
+    TestServer server;
+    server.server.Get("/toc.xml", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(journalFeed(sleepItem), "application/rss+xml");
+    });
+    server.start();
+    RunOptions options;
+    options.openFileLimit = 4;
+    RunResult cite = runFeedbib({"--cite", server.url("/toc.xml")}, options);
+    EXPECT_EQ(cite.out, "");
+    EXPECT_EQ(cite.err, "feedbib: cannot make a pipe: Too many open files\n");
+    EXPECT_EQ(cite.status, 1);
+    RunResult plain = runFeedbib({server.url("/toc.xml")}, options);
+    EXPECT_NE(plain.out.find("cannot make a pipe: Too many open files"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("Sleep and memory"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.status, 1);
+}
+
+}  // namespace

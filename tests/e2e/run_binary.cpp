@@ -70,6 +70,12 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
             rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         }
+        if (options.openFileLimit >= 0) {
+            // Only the standard three stay open, so the limit counts from them.
+            close_range(3, ~0U, 0);
+            rlimit limit{static_cast<rlim_t>(options.openFileLimit), static_cast<rlim_t>(options.openFileLimit)};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(127);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

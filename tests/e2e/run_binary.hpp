@@ -20,6 +20,7 @@ struct RunOptions {
     int stdoutFd = -1;           // when set, standard output is this descriptor, which the call closes
     std::vector<std::string> environment;  // "NAME=VALUE" entries that replace or add to the test's own
     long fileSizeLimit = -1;     // when set, RLIMIT_FSIZE of the binary in bytes, with SIGXFSZ ignored
+    long openFileLimit = -1;     // when set, RLIMIT_NOFILE of the binary, which inherits only descriptors 0 to 2
 };
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options = {});

@@ -50,6 +50,28 @@ std::string startTagWithAttributes(std::size_t bytes, const std::string& prefix,
     return "<x" + fill(bytes, [&](std::size_t i) { return " " + prefix + number(i) + "=" + quote + quote; });
 }
 
+// An ASCII document in UTF-16, little endian, after a byte order mark,
+// declared so.
+std::string inUtf16(const std::string& document) {
+    const std::string plain = "<?xml version=\"1.0\"?>";
+    std::string ascii = document;
+    if (ascii.compare(0, plain.size(), plain) == 0)
+        ascii.replace(0, plain.size(), "<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    std::string out = "\xFF\xFE";
+    out.reserve(2 * ascii.size() + 2);
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// Attribute-list declarations with default values of 500 bytes, so that
+// most pieces the parser is given end inside a literal.
+std::string subsetLiterals(std::size_t bytes) {
+    return fill(bytes, [](std::size_t i) { return "<!ATTLIST e" + number(i) + " a CDATA \"" + std::string(500, 'v') + "\">\n"; });
+}
+
 struct Shape {
     const char* name;
     const char* what;
@@ -82,6 +104,14 @@ const std::vector<Shape>& shapes() {
              std::string title;
              for (std::size_t i = 0; i < count; ++i) title += "&e" + number(i) + ";";
              return feed(subset, title);
+         }},
+        {"subset-literals", "an internal subset of declarations with long literals",
+         [](std::size_t n) { return feed(subsetLiterals(n), "t"); }},
+        {"utf16-subset-literals", "the same in UTF-16",
+         [](std::size_t n) { return inUtf16(feed(subsetLiterals(n / 2), "t")); }},
+        {"utf16-cdata-sections", "many CDATA sections in UTF-16",
+         [](std::size_t n) {
+             return inUtf16(feed("", fill(n / 2, [](std::size_t) { return std::string("<![CDATA[x<y>z]]>"); })));
          }},
         {"entity-references", "one internal entity, referenced very many times",
          [](std::size_t n) { return feed("<!ENTITY e \"v\">\n", fill(n, [](std::size_t) { return "&e;"; })); }},

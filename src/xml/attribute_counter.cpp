@@ -1,11 +1,54 @@
 #include "attribute_counter.hpp"
 
 #include <cstring>
+#include <string>
 
 namespace feedbib::platform {
 
 bool AttributeCounter::feed(const char* data, std::size_t size) {
     if (excess_ != Excess::none) return false;
+    if (width_ == Width::unknown) {
+        if (size == 0) return true;
+        if (!hasPending_ && size == 1) {
+            pending_ = static_cast<unsigned char>(data[0]);
+            hasPending_ = true;
+            return true;
+        }
+        auto first = hasPending_ ? pending_ : static_cast<unsigned char>(data[0]);
+        auto second = static_cast<unsigned char>(hasPending_ ? data[0] : data[1]);
+        if ((first == 0xFF && second == 0xFE) || (first == '<' && second == 0)) width_ = Width::utf16LittleEndian;
+        else if ((first == 0xFE && second == 0xFF) || (first == 0 && second == '<')) width_ = Width::utf16BigEndian;
+        else width_ = Width::bytes;
+        if (width_ == Width::bytes && hasPending_) {
+            hasPending_ = false;
+            const char held = static_cast<char>(pending_);
+            if (!feedBytes(&held, 1)) return false;
+        }
+    }
+    return width_ == Width::bytes ? feedBytes(data, size) : feedCodeUnits(data, size);
+}
+
+bool AttributeCounter::feedCodeUnits(const char* data, std::size_t size) {
+    std::string narrow;
+    narrow.reserve(size / 2 + 1);
+    const bool little = width_ == Width::utf16LittleEndian;
+    for (std::size_t i = 0; i < size; ++i) {
+        auto byte = static_cast<unsigned char>(data[i]);
+        if (!hasPending_) {
+            pending_ = byte;
+            hasPending_ = true;
+            continue;
+        }
+        hasPending_ = false;
+        unsigned low = little ? pending_ : byte;
+        unsigned high = little ? byte : pending_;
+        // Anything beyond ASCII is text to the watch.
+        narrow += high == 0 && low < 0x80 ? static_cast<char>(low) : '\x80';
+    }
+    return feedBytes(narrow.data(), narrow.size());
+}
+
+bool AttributeCounter::feedBytes(const char* data, std::size_t size) {
     const char* end = data + size;
     // Adds the bytes from `from` to the length of the start tag being read.
     auto lengthen = [&](const char* from, const char* to) {
@@ -54,7 +97,15 @@ bool AttributeCounter::feed(const char* data, std::size_t size) {
                 excess_ = Excess::cdataBytes;
                 return false;
             }
-            if (step(*data)) ++data;
+            // A byte that takes the watch into a new state is looked at
+            // again there, and counted once, when it is taken.
+            const bool doctype = inDoctype();
+            if (!step(*data)) continue;
+            ++data;
+            if (doctype && ++length_ > maxDoctypeBytes) {
+                excess_ = Excess::doctypeBytes;
+                return false;
+            }
         }
     }
     return true;
@@ -69,6 +120,16 @@ bool AttributeCounter::endStartTag() {
         return false;
     }
     return true;
+}
+
+bool AttributeCounter::inDoctype() const {
+    switch (state_) {
+    case State::doctype: case State::doctypeLessThan: case State::doctypeBang: case State::doctypeBangDash:
+    case State::doctypeComment: case State::doctypeInstruction:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool AttributeCounter::step(char c) {
@@ -111,12 +172,20 @@ bool AttributeCounter::step(char c) {
             state_ = State::doctype;
             quote_ = 0;
             subsetDepth_ = 0;
+            length_ = 2;  // "<!"
             return false;
         }
         return true;
     case State::bangDash:
-        state_ = c == '-' ? State::comment : State::doctype;
-        return c == '-';
+        if (c == '-') {
+            state_ = State::comment;
+            return true;
+        }
+        state_ = State::doctype;
+        quote_ = 0;
+        subsetDepth_ = 0;
+        length_ = 3;  // "<!-"
+        return false;
     case State::comment:
         return closes('-', 2, State::text);
     case State::cdata:

@@ -66,6 +66,9 @@ std::string tooMuchMarkup(const AttributeCounter& watch) {
         return attributePairsExceeded();
     case AttributeCounter::Excess::cdataBytes:
         return "a CDATA section is longer than " + std::to_string(AttributeCounter::maxCdataBytes) + " bytes";
+    case AttributeCounter::Excess::doctypeBytes:
+        return "the document type declaration is longer than " + std::to_string(AttributeCounter::maxDoctypeBytes) +
+               " bytes";
     default:
         return "an element has more than " + std::to_string(AttributeCounter::maxAttributes) + " attributes";
     }

@@ -143,9 +143,18 @@ TEST_F(HostileBounds, TheReadersEntityCopyRule) {
     });
 }
 
+// An ASCII text in UTF-16, little endian, after a byte order mark.
+std::string utf16(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+}
+
 // The push parser looks through an unfinished start tag or CDATA section
-// again for every piece of the document that holds a '>'.
-TEST_F(HostileBounds, LongStartTagsAndCdataSections) {
+// again for every piece of the document that holds a '>', and through an
+// unfinished document type declaration again for most pieces that end in
+// one of its literals.
+TEST_F(HostileBounds, LongStartTagsCdataSectionsAndDocumentTypeDeclarations) {
     auto tag = [](std::size_t bytes) { return "<x a='" + std::string(bytes - 9, '>') + "'/>"; };
     auto cdata = [](std::size_t bytes) { return "<![CDATA[" + std::string(bytes - 12, '>') + "]]>"; };
     expectAll({
@@ -155,6 +164,25 @@ TEST_F(HostileBounds, LongStartTagsAndCdataSections) {
         {"a CDATA section of 250,000 bytes", withSubset("", cdata(250000)), "", titled(std::string(249988, '>'))},
         {"a CDATA section of 250,001 bytes", withSubset("", cdata(250001)),
          "a CDATA section is longer than 250000 bytes", ""},
+        // "<!DOCTYPE rss [", "]>", "<!ENTITY e '" and "'>" are 31 bytes.
+        {"a document type declaration of 100,000 bytes",
+         withSubset("<!ENTITY e '" + std::string(100000 - 31, 'v') + "'>", "ab"), "", titled("ab")},
+        {"a document type declaration of 100,001 bytes",
+         withSubset("<!ENTITY e '" + std::string(100001 - 31, 'v') + "'>", "ab"),
+         "the document type declaration is longer than 100000 bytes", ""},
+        // In UTF-16 the lengths are those of code units.
+        {"a long comment in UTF-16",
+         utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<rss><channel><!--" + std::string(300000, 'c') +
+               "--><item><title>ab</title></item></channel></rss>\n"),
+         "", titled("ab")},
+        {"a CDATA section of 250,001 code units in UTF-16",
+         utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<rss><channel><item><title>" + cdata(250001) +
+               "</title></item></channel></rss>\n"),
+         "a CDATA section is longer than 250000 bytes", ""},
+        {"a document type declaration of 100,001 code units in UTF-16",
+         utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<!DOCTYPE rss [<!ENTITY e '" +
+               std::string(100001 - 31, 'v') + "'>]>\n<rss><channel><item><title>ab</title></item></channel></rss>\n"),
+         "the document type declaration is longer than 100000 bytes", ""},
     });
 }
 

@@ -14,6 +14,7 @@
 #include "text/text.hpp"
 #include "title_decorations.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -179,19 +180,18 @@ bool isLeadingCitation(std::string_view line, std::string_view journal) {
 // at the first end of a paragraph or line break, and the rest is taken
 // only when it shows exactly the text that follows the line.
 std::string_view withoutLeadingCitation(std::string_view markup, std::string_view journal) {
+    std::size_t cut = std::min(findIgnoringCase(markup, "</p>"), findIgnoringCase(markup, "<br"));
+    if (cut == std::string_view::npos) return markup;
+    // Most descriptions open with no citation: the markup before the cut
+    // shows the first line, and tells that without a reading of the rest.
+    std::optional<std::string> opening = platform::htmlToText(markup.substr(0, cut));
+    if (!opening) return markup;
+    auto firstLine = [](std::string_view text) { return platform::trimBlanks(text.substr(0, text.find('\n'))); };
+    if (!isLeadingCitation(firstLine(*opening), journal)) return markup;
     std::optional<std::string> shown = platform::htmlToText(markup);
     if (!shown) return markup;
     std::size_t lineEnd = shown->find('\n');
-    if (lineEnd == std::string::npos) return markup;
-    if (!isLeadingCitation(platform::trimBlanks(std::string_view(*shown).substr(0, lineEnd)), journal)) return markup;
-    std::string lowered(markup);
-    for (char& c : lowered) c = platform::asciiLower(c);
-    std::size_t cut = std::string::npos;
-    for (std::string_view end : {"</p>", "<br"}) {
-        std::size_t at = lowered.find(end);
-        if (at != std::string::npos && (cut == std::string::npos || at < cut)) cut = at;
-    }
-    if (cut == std::string::npos) return markup;
+    if (lineEnd == std::string::npos || !isLeadingCitation(firstLine(*shown), journal)) return markup;
     std::size_t restStart = markup.find('>', cut);
     if (restStart == std::string_view::npos) return markup;
     std::string_view rest = markup.substr(restStart + 1);

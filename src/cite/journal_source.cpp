@@ -114,13 +114,6 @@ std::optional<JournalSource> readYearCommaVolumeCommaPages(std::string_view text
     return named(year->before, std::move(source));
 }
 
-// The position of the label, ASCII letters compared without case.
-std::size_t findIgnoringCase(std::string_view text, std::string_view label) {
-    for (std::size_t at = 0; at + label.size() <= text.size(); ++at)
-        if (startsWithIgnoringCase(text.substr(at), label)) return at;
-    return std::string_view::npos;
-}
-
 // "Name, Published online: 2021-03-01; | doi:10.1038/...".
 std::optional<JournalSource> readPublishedOnline(std::string_view text) {
     static constexpr std::string_view label = ", published online:";

@@ -44,8 +44,7 @@ bool mayHoldProfile(std::string_view markup) {
         for (const ProfileLine& kind : profile->lines) {
             std::string_view word = leadingWord(kind.label);
             if (!kind.required || word.empty()) continue;
-            for (std::size_t at = 0; at + word.size() <= markup.size(); ++at)
-                if (startsWithIgnoringCase(markup.substr(at), word)) return true;
+            if (findIgnoringCase(markup, word) != std::string_view::npos) return true;
         }
     return false;
 }

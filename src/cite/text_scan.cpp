@@ -37,6 +37,18 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && platform::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+std::size_t findIgnoringCase(std::string_view text, std::string_view word) {
+    if (word.empty()) return 0;
+    // Only where the first letter stands, in either case, is the rest compared.
+    const char lower = platform::asciiLower(word[0]);
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        if (text[at] != lower && text[at] != upper) continue;
+        if (platform::equalsIgnoringAsciiCase(text.substr(at, word.size()), word)) return at;
+    }
+    return std::string_view::npos;
+}
+
 bool consumePrefix(std::string_view& text, std::string_view prefix) {
     if (!startsWithIgnoringCase(text, prefix)) return false;
     text.remove_prefix(prefix.size());

@@ -20,6 +20,10 @@ std::string_view trimmedText(std::string_view text);
 // without case.
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
+// Where the word first stands in the text, ASCII letters compared without
+// case; npos when it stands nowhere (0 for an empty word).
+std::size_t findIgnoringCase(std::string_view text, std::string_view word);
+
 // When the text starts with the prefix (ASCII letters compared without
 // case), drops it from the text and gives true; otherwise leaves the text
 // as it is and gives false.

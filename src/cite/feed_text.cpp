@@ -13,15 +13,16 @@ bool isXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c ==
 std::string collapseWhiteSpace(std::string_view raw) {
     std::string out;
     out.reserve(raw.size());
-    bool pendingBlank = false;
-    for (char c : raw) {
-        if (isXmlWhiteSpace(c)) {
-            pendingBlank = !out.empty();
-            continue;
-        }
-        if (pendingBlank) out += ' ';
-        pendingBlank = false;
-        out += c;
+    std::size_t at = 0;
+    while (at < raw.size()) {
+        // A run of white space, then a run of the rest, appended whole.
+        while (at < raw.size() && isXmlWhiteSpace(raw[at])) ++at;
+        if (at == raw.size()) break;
+        if (!out.empty()) out += ' ';
+        std::size_t end = at;
+        while (end < raw.size() && !isXmlWhiteSpace(raw[end])) ++end;
+        out.append(raw, at, end - at);
+        at = end;
     }
     return out;
 }
@@ -41,7 +42,7 @@ std::string cleanAddress(std::string_view raw) {
     out.reserve(collapsed.size());
     for (std::size_t i = 0; i < collapsed.size(); ++i) {
         out += collapsed[i];
-        if (std::string_view(collapsed).substr(i, escapedAmpersand.size()) == escapedAmpersand)
+        if (collapsed[i] == '&' && std::string_view(collapsed).substr(i, escapedAmpersand.size()) == escapedAmpersand)
             i += escapedAmpersand.size() - 1;
     }
     return out;

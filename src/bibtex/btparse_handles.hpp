@@ -1,6 +1,6 @@
 // Owners for what btparse hands out: the library's set-up, an entry's
-// syntax tree and a stream over text in memory, each released on every
-// way out. Meant for a process that parses one file and ends (see
+// syntax tree, the text of a value and a stream over text in memory, each
+// released on every way out. Meant for a process that parses one file and ends (see
 // isolated_parse.hpp): btparse's global state allows one file at a time.
 // Relies on btparse and the C library's fmemopen.
 #pragma once
@@ -8,6 +8,7 @@
 #include <btparse.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +27,12 @@ struct AstDeleter {
     void operator()(AST* ast) const { bt_free_ast(ast); }
 };
 using AstPointer = std::unique_ptr<AST, AstDeleter>;
+
+// bt_get_text gives a value's text in memory of its own, from malloc.
+struct TextDeleter {
+    void operator()(char* text) const { std::free(text); }
+};
+using TextPointer = std::unique_ptr<char, TextDeleter>;
 
 struct FileDeleter {
     void operator()(std::FILE* file) const { std::fclose(file); }

@@ -46,10 +46,14 @@ bool parseEntriesHere(std::string_view text, EntrySink& sink) {
         AST* field = nullptr;
         while ((field = bt_next_field(entry.get(), field, &name)) != nullptr) {
             if (name == nullptr) continue;
-            const char* value = bt_get_text(field);
+            const bool isDoi = std::strcmp(name, "doi") == 0;
+            if (!isDoi && std::strcmp(name, "url") != 0) continue;
+            TextPointer value(bt_get_text(field));
             if (value == nullptr) continue;
-            if (std::strcmp(name, "doi") == 0) sink.doi(value);
-            if (std::strcmp(name, "url") == 0) sink.url(value);
+            if (isDoi)
+                sink.doi(value.get());
+            else
+                sink.url(value.get());
         }
         sink.entryRead(entry->line);
     }

@@ -233,11 +233,6 @@ void checkCitation(std::string_view bytes) {
 
 }  // namespace
 
-// btparse loses a few bytes of a value now and then (in
-// bt_postprocess_value); the leak checker is told to pass over what is
-// lost inside btparse, and only that.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libbtparse.so\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {

@@ -36,6 +36,37 @@ std::string patterned(std::size_t size) {
     return bytes;
 }
 
+// Limits the size of the files this process writes, with SIGXFSZ ignored
+// so that a write past the limit fails with EFBIG; the limit and the
+// handler are put back by restore() or at the end of the object's life.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        if (getrlimit(RLIMIT_FSIZE, &previous_) != 0) return;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous_;
+        small.rlim_cur = bytes;
+        set_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+        if (!set_) std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() { restore(); }
+
+    bool ok() const { return set_; }
+    void restore() {
+        if (!set_) return;
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, oldHandler_);
+        set_ = false;
+    }
+
+private:
+    rlimit previous_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
 // Puts TMPDIR at a fresh directory for the life of the object.
 class TemporaryDirectory {
 public:
@@ -194,21 +225,15 @@ TEST(SpoolingCollector, ATemporaryDirectoryThatIsNotThereIsAFailure) {
 
 TEST(SpoolingCollector, AFileThatCannotGrowIsAFailureThatNamesWhy) {
     TemporaryDirectory tmp;
-    // Files of this process may grow to 64 KiB; a write past that fails
-    // with EFBIG instead of raising SIGXFSZ.
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 1 << 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    // Files of this process may grow to 64 KiB.
+    FileSizeLimit limit(1 << 16);
+    ASSERT_TRUE(limit.ok());
 
     SpoolingCollector collector("the download", 1000);
     Status kept = appendInPieces(collector, patterned(1 << 20), 4096);
     Result<ByteSource> source = collector.take();
 
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.restore();
     ASSERT_FALSE(kept.ok());
     EXPECT_EQ(kept.message(), "cannot write a temporary file for the download: File too large");
     ASSERT_FALSE(source.ok());
@@ -217,12 +242,8 @@ TEST(SpoolingCollector, AFileThatCannotGrowIsAFailureThatNamesWhy) {
 
 TEST(SpoolingCollector, TheLastBytesThatCannotBeWrittenFailTheTake) {
     TemporaryDirectory tmp;
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 5000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(5000);
+    ASSERT_TRUE(limit.ok());
 
     // The first 4000 bytes reach the file when it is made; the rest wait
     // in the write block until the take.
@@ -230,8 +251,7 @@ TEST(SpoolingCollector, TheLastBytesThatCannotBeWrittenFailTheTake) {
     Status kept = appendInPieces(collector, patterned(8000), 4000);
     Result<ByteSource> source = collector.take();
 
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.restore();
     EXPECT_TRUE(kept.ok());
     ASSERT_FALSE(source.ok());
     EXPECT_EQ(source.message(), "cannot write a temporary file for the download: File too large");

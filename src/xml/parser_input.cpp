@@ -1,6 +1,7 @@
 #include "parser_input.hpp"
 
 #include "parser_setup.hpp"
+#include "text/text.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -90,20 +91,8 @@ private:
                               : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0]);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             out_ += notUtf8;
-        } else if (c < 0x80) {
-            out_ += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out_ += static_cast<char>(0xC0 | (c >> 6));
-            out_ += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out_ += static_cast<char>(0xE0 | (c >> 12));
-            out_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out_ += static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out_ += static_cast<char>(0xF0 | (c >> 18));
-            out_ += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out_ += static_cast<char>(0x80 | (c & 0x3F));
+            appendUtf8(out_, static_cast<char32_t>(c));
         }
     }
 

@@ -64,7 +64,7 @@ BENCHMARK(reformatTwentyAuthors);
 
 void trimBlanks(benchmark::State& state) {
     const std::string text = "\xC2\xA0  Slow-wave sleep spindles predict overnight gains in motor sequence learning.\t ";
-    for (auto _ : state) benchmark::DoNotOptimize(feedbib::platform::trimBlanks(text));
+    for (auto _ : state) benchmark::DoNotOptimize(feedbib::text::trimBlanks(text));
 }
 BENCHMARK(trimBlanks);
 
@@ -73,9 +73,9 @@ void namesEqual(benchmark::State& state) {
     for (auto _ : state) {
         int equal = 0;
         for (const char* name : names) {
-            equal += feedbib::platform::namesEqual(name, "link");
-            equal += feedbib::platform::namesEqual(name, "description");
-            equal += feedbib::platform::namesEqual(name, "author");
+            equal += feedbib::text::namesEqual(name, "link");
+            equal += feedbib::text::namesEqual(name, "description");
+            equal += feedbib::text::namesEqual(name, "author");
         }
         benchmark::DoNotOptimize(equal);
     }
@@ -83,7 +83,7 @@ void namesEqual(benchmark::State& state) {
 BENCHMARK(namesEqual);
 
 void namesEqualNonAscii(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(feedbib::platform::namesEqual("t\xC3\xADtulo", "LINK"));
+    for (auto _ : state) benchmark::DoNotOptimize(feedbib::text::namesEqual("t\xC3\xADtulo", "LINK"));
 }
 BENCHMARK(namesEqualNonAscii);
 

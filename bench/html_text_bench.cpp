@@ -159,9 +159,9 @@ void wholeFeed(benchmark::State& state, const std::vector<std::string>& feed, Re
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(feed.size()));
 }
 
-void readerOf(const std::string& html) { benchmark::DoNotOptimize(feedbib::platform::htmlToText(html)); }
+void readerOf(const std::string& html) { benchmark::DoNotOptimize(feedbib::html::htmlToText(html)); }
 void parsedReaderOf(const std::string& html) {
-    benchmark::DoNotOptimize(feedbib::platform::parsedHtmlToText(html));
+    benchmark::DoNotOptimize(feedbib::html::parsedHtmlToText(html));
 }
 
 void BM_GumboParse(benchmark::State& state) { eachDescription(state, markupFeed(), gumboParse); }

@@ -27,7 +27,7 @@ std::size_t lineStart(std::string_view text, int line) {
 
 // A message line fit to show: valid UTF-8, no control characters.
 std::string shownText(std::string_view line) {
-    std::string valid = platform::toValidUtf8(line);
+    std::string valid = text::toValidUtf8(line);
     std::string out;
     for (char c : valid)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
@@ -106,9 +106,9 @@ Result<KnownEntries> parseKnownEntries(std::string_view text, std::string_view s
 }
 
 Result<KnownEntries> readKnownEntries(const std::string& path) {
-    Result<platform::ByteSource> source = platform::ByteSource::fromFile(path);
+    Result<io::ByteSource> source = io::ByteSource::fromFile(path);
     if (!source) return source.failure();
-    Result<std::unique_ptr<platform::ByteStream>> stream = source->open();
+    Result<std::unique_ptr<io::ByteStream>> stream = source->open();
     if (!stream) return stream.failure();
     std::string text;
     char buffer[65536];

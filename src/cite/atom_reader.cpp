@@ -5,11 +5,11 @@
 
 namespace feedbib::cite {
 
-void readAtom(const platform::XmlNode& feed, CitationOutput& output) {
+void readAtom(const xml::XmlNode& feed, CitationOutput& output) {
     FeedItems items(output);
     // No element of an Atom entry is an RSS element.
     constexpr std::optional<std::string_view> noRss;
-    for (platform::XmlNode child = feed.firstChild(); child; child = child.nextSibling()) {
+    for (xml::XmlNode child = feed.firstChild(); child; child = child.nextSibling()) {
         if (child.isElementIn(ns::atom, "entry"))
             items.takeItem(child, noRss);
         else

@@ -7,6 +7,6 @@
 
 namespace feedbib::cite {
 
-void readAtom(const platform::XmlNode& feed, CitationOutput& output);
+void readAtom(const xml::XmlNode& feed, CitationOutput& output);
 
 }  // namespace feedbib::cite

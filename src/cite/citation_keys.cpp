@@ -34,10 +34,10 @@ void appendKeyCharacters(std::string& out, std::string_view letters) {
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> out;
     while (!text.empty()) {
-        platform::Found blank = platform::findBlank(text);
+        text::Found blank = text::findBlank(text);
         std::string_view word = text.substr(0, blank.pos);
         if (!word.empty()) out.push_back(word);
-        if (blank.pos == platform::npos) break;
+        if (blank.pos == text::npos) break;
         text.remove_prefix(blank.pos + blank.length);
     }
     return out;
@@ -46,10 +46,10 @@ std::vector<std::string_view> words(std::string_view text) {
 // A word that starts with a lower-case letter, as a particle does ("van",
 // "de", "von").
 bool startsLowerCase(std::string_view word) {
-    platform::CodePoint first = platform::decodeAt(word, 0);
+    text::CodePoint first = text::decodeAt(word, 0);
     if (first.value < 0x80) return first.value >= 'a' && first.value <= 'z';
     std::string ascii = asciiKeyPart(word.substr(0, first.length));
-    return !platform::isCapitalLetter(first.value) && !ascii.empty() && ascii[0] >= 'a' && ascii[0] <= 'z';
+    return !text::isCapitalLetter(first.value) && !ascii.empty() && ascii[0] >= 'a' && ascii[0] <= 'z';
 }
 
 std::string familyPart(const Citation& citation) {
@@ -67,7 +67,7 @@ std::string familyPart(const Citation& citation) {
 
 std::string wordPart(const Citation& citation) {
     std::string title;
-    for (const platform::StyledRun& run : citation.title) title += run.text;
+    for (const html::StyledRun& run : citation.title) title += run.text;
     for (std::string_view word : words(title)) {
         std::string folded = asciiKeyPart(word);
         if (!folded.empty() && !isStopWord(folded)) return folded;
@@ -80,7 +80,7 @@ std::string wordPart(const Citation& citation) {
 std::string asciiKeyPart(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        platform::CodePoint cp = platform::decodeAt(text, i);
+        text::CodePoint cp = text::decodeAt(text, i);
         i += cp.length;
         if (cp.value < 0x80) {
             char c = static_cast<char>(cp.value);
@@ -91,7 +91,7 @@ std::string asciiKeyPart(std::string_view text) {
             appendKeyCharacters(out, own->ascii);
             continue;
         }
-        platform::Decomposition parts = platform::canonicalDecomposition(cp.value);
+        text::Decomposition parts = text::canonicalDecomposition(cp.value);
         if (parts.base < 0x80) {
             char base = static_cast<char>(parts.base);
             appendKeyCharacters(out, std::string_view(&base, 1));
@@ -120,9 +120,9 @@ std::string keySuffix(std::size_t n) {
     return suffix;
 }
 
-void CitationKeys::take(std::string_view key) { taken_.insert(platform::foldedCase(key)); }
+void CitationKeys::take(std::string_view key) { taken_.insert(text::foldedCase(key)); }
 
-bool CitationKeys::isTaken(std::string_view key) const { return taken_.count(platform::foldedCase(key)) > 0; }
+bool CitationKeys::isTaken(std::string_view key) const { return taken_.count(text::foldedCase(key)) > 0; }
 
 std::string CitationKeys::assign(const Citation& citation) {
     const std::string base = baseKey(citation);

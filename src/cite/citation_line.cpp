@@ -66,7 +66,7 @@ bool isDatePart(std::string_view part) {
 
 bool isCitingPart(std::string_view part) {
     for (std::string_view status : statusParts)
-        if (platform::namesEqual(part, status)) return true;
+        if (text::namesEqual(part, status)) return true;
     for (std::string_view lead : ledParts) {
         std::string_view value = part;
         if (!consumePrefix(value, lead) || value.empty() || !isAsciiSpace(value.front())) continue;
@@ -93,12 +93,12 @@ bool isCitationLine(std::string_view text, std::string_view journal) {
     if (text.ends_with('.')) text = trimmedText(text.substr(0, text.size() - 1));
     if (text.empty()) return false;
     journal = trimmedText(journal);
-    if (!journal.empty() && platform::namesEqual(text, journal)) return true;
+    if (!journal.empty() && text::namesEqual(text, journal)) return true;
 
     std::string_view cited = text;
     bool named = false;
     if (!journal.empty() && cited.size() > journal.size() && cited[journal.size()] == ',' &&
-        platform::namesEqual(cited.substr(0, journal.size()), journal)) {
+        text::namesEqual(cited.substr(0, journal.size()), journal)) {
         cited.remove_prefix(journal.size() + 1);
         named = true;
     }

@@ -8,7 +8,7 @@ namespace feedbib::cite {
 namespace {
 
 bool isTitled(const Citation& citation, std::string_view name) {
-    return !name.empty() && platform::namesEqual(plainText(citation.title), name);
+    return !name.empty() && text::namesEqual(plainText(citation.title), name);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ bool wouldSplit(std::string_view written) {
         } else if (depth == 0 && c == ',') {
             return true;
         } else if (depth == 0 && isNameBlank(c) && i + 4 < part.size() &&
-                   platform::equalsIgnoringAsciiCase(std::string_view(part).substr(i + 1, 3), "and") &&
+                   text::equalsIgnoringAsciiCase(std::string_view(part).substr(i + 1, 3), "and") &&
                    isNameBlank(part[i + 4])) {
             return true;
         }

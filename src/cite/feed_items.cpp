@@ -11,15 +11,15 @@ constexpr int aboutRank = 100;
 
 }  // namespace
 
-void FeedItems::takeChannelElement(const platform::XmlNode& element, std::optional<std::string_view> rssNamespace) {
+void FeedItems::takeChannelElement(const xml::XmlNode& element, std::optional<std::string_view> rssNamespace) {
     if (readsChannel()) channelSources_.take(element, channelFieldSources(), rssNamespace);
 }
 
-void FeedItems::takeChannelChildren(const platform::XmlNode& channel, std::optional<std::string_view> rssNamespace) {
+void FeedItems::takeChannelChildren(const xml::XmlNode& channel, std::optional<std::string_view> rssNamespace) {
     if (readsChannel()) channelSources_.takeChildren(channel, channelFieldSources(), rssNamespace);
 }
 
-void FeedItems::takeItem(const platform::XmlNode& item, std::optional<std::string_view> rssNamespace,
+void FeedItems::takeItem(const xml::XmlNode& item, std::optional<std::string_view> rssNamespace,
                          std::optional<std::string> about) {
     if (!channel_) {
         channel_ = channelValuesFrom(channelSources_);

@@ -23,12 +23,12 @@ public:
     // True until the first item has been read.
     bool readsChannel() const { return !channel_; }
     // An element of the channel; it counts only before the first item.
-    void takeChannelElement(const platform::XmlNode& element, std::optional<std::string_view> rssNamespace);
+    void takeChannelElement(const xml::XmlNode& element, std::optional<std::string_view> rssNamespace);
     // Every element of a channel element.
-    void takeChannelChildren(const platform::XmlNode& channel, std::optional<std::string_view> rssNamespace);
+    void takeChannelChildren(const xml::XmlNode& channel, std::optional<std::string_view> rssNamespace);
     // An item, read whole and given on. `about` is the RSS 1.0 item's
     // rdf:about, a URL of last resort.
-    void takeItem(const platform::XmlNode& item, std::optional<std::string_view> rssNamespace,
+    void takeItem(const xml::XmlNode& item, std::optional<std::string_view> rssNamespace,
                   std::optional<std::string> about = std::nullopt);
 
 private:

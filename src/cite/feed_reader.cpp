@@ -8,8 +8,8 @@
 
 namespace feedbib::cite {
 
-Status readCitations(platform::XmlDocument& document, const std::function<void(Citation)>& take) {
-    platform::XmlNode root = document.root();
+Status readCitations(xml::XmlDocument& document, const std::function<void(Citation)>& take) {
+    xml::XmlNode root = document.root();
     // A well-formed document has a root element; this is for completeness.
     if (!root) return Status::failure("not an RSS or Atom feed (the document has no root element)");
     CitationOutput output(take);

@@ -31,7 +31,7 @@ std::string cleanText(std::string_view raw) {
     std::string collapsed = collapseWhiteSpace(raw);
     if (collapsed.find('&') == std::string::npos) return collapsed;
     // The HTML reader decodes references as browsers do.
-    std::optional<std::string> decoded = platform::htmlToText(withoutMarkup(collapsed));
+    std::optional<std::string> decoded = html::htmlToText(withoutMarkup(collapsed));
     return decoded ? collapseWhiteSpace(*decoded) : collapsed;
 }
 
@@ -48,9 +48,9 @@ std::string cleanAddress(std::string_view raw) {
     return out;
 }
 
-std::string plainText(const platform::StyledText& text) {
+std::string plainText(const html::StyledText& text) {
     std::string out;
-    for (const platform::StyledRun& run : text) out += run.text;
+    for (const html::StyledRun& run : text) out += run.text;
     return out;
 }
 

@@ -24,7 +24,7 @@ std::string cleanAddress(std::string_view raw);
 std::string collapseWhiteSpace(std::string_view raw);
 
 // The words of styled text, its styles dropped.
-std::string plainText(const platform::StyledText& text);
+std::string plainText(const html::StyledText& text);
 
 // Text to be read as HTML without markup: no "<" in it can start a tag.
 // Its references are still decoded.

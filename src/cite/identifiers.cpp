@@ -12,7 +12,7 @@ namespace feedbib::cite {
 
 namespace {
 
-using platform::percentDecoded;
+using io::percentDecoded;
 
 // Drops what a URL carries after its path: the query and the fragment.
 std::string_view withoutQuery(std::string_view url) { return url.substr(0, std::min(url.find('?'), url.find('#'))); }
@@ -47,9 +47,9 @@ bool isSuffixText(std::string_view suffix) {
             ++pos;
             continue;
         }
-        if (platform::utf8SequenceLength(suffix, pos) == 0) return false;
-        platform::CodePoint c = platform::decodeAt(suffix, pos);
-        if (platform::isBlank(c.value) || (c.value >= 0x80 && c.value < 0xA0) || c.value == U'\u2028' ||
+        if (text::utf8SequenceLength(suffix, pos) == 0) return false;
+        text::CodePoint c = text::decodeAt(suffix, pos);
+        if (text::isBlank(c.value) || (c.value >= 0x80 && c.value < 0xA0) || c.value == U'\u2028' ||
             c.value == U'\u2029')
             return false;
         pos += c.length;

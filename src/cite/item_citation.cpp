@@ -22,13 +22,13 @@ namespace feedbib::cite {
 
 namespace {
 
-using platform::StyledText;
+using html::StyledText;
 
 // "n/a" and the empty text are no page.
-bool isPage(std::string_view text) { return !text.empty() && !platform::equalsIgnoringAsciiCase(text, "n/a"); }
+bool isPage(std::string_view text) { return !text.empty() && !text::equalsIgnoringAsciiCase(text, "n/a"); }
 
 std::optional<StyledText> styled(std::string_view markup) {
-    std::optional<StyledText> text = platform::htmlToStyledText(markup);
+    std::optional<StyledText> text = html::htmlToStyledText(markup);
     if (text && text->empty()) return std::nullopt;
     return text;
 }
@@ -85,7 +85,7 @@ std::string journalFrom(const ItemSources& item, const ChannelValues& channel, s
                         const std::optional<JournalSource>& source, const std::optional<ProfileFields>& profile) {
     // Some feeds put the article's own title in publicationName.
     if (auto name = firstUsable(item, Field::journal, [title](std::string_view name) {
-            return platform::namesEqual(name, title) ? std::nullopt : nonEmpty(std::string(name));
+            return text::namesEqual(name, title) ? std::nullopt : nonEmpty(std::string(name));
         }))
         return *name;
     if (!channel.journal.empty()) return channel.journal;
@@ -138,7 +138,7 @@ std::vector<std::string> keywordsFrom(const ItemSources& item) {
     std::vector<std::string> keywords;
     for (const SourceValue& value : item.values(Field::keyword)) {
         bool repeated = false;
-        for (const std::string& kept : keywords) repeated = repeated || platform::namesEqual(kept, value.value);
+        for (const std::string& kept : keywords) repeated = repeated || text::namesEqual(kept, value.value);
         if (!repeated) keywords.push_back(value.value);
     }
     return keywords;
@@ -148,7 +148,7 @@ std::vector<std::string> keywordsFrom(const ItemSources& item) {
 // a styled one, stays.
 void removeArxivPrefix(StyledText& text) {
     std::string& first = text.front().text;
-    std::string_view trimmed = platform::trimBlanks(first);
+    std::string_view trimmed = text::trimBlanks(first);
     std::string stripped = stripArxivAbstractPrefix(first);
     if (stripped == trimmed) return;
     bool endsWithBlank = !first.empty() && first.back() == ' ';
@@ -168,7 +168,7 @@ bool isLeadingCitation(std::string_view line, std::string_view journal) {
     if (holdsDigit(line) && isCitationLine(line, journal)) return true;
     if (line.find("Published online:") != std::string_view::npos && line.find("doi:") != std::string_view::npos)
         return true;
-    if (journal.empty() || line.size() < journal.size() + 6 || !platform::namesEqual(line.substr(0, journal.size()), journal))
+    if (journal.empty() || line.size() < journal.size() + 6 || !text::namesEqual(line.substr(0, journal.size()), journal))
         return false;
     std::string_view after = line.substr(journal.size());
     return after.substr(0, 2) == ". " && std::isdigit(static_cast<unsigned char>(after[2])) &&
@@ -184,18 +184,18 @@ std::string_view withoutLeadingCitation(std::string_view markup, std::string_vie
     if (cut == std::string_view::npos) return markup;
     // Most descriptions open with no citation: the markup before the cut
     // shows the first line, and tells that without a reading of the rest.
-    std::optional<std::string> opening = platform::htmlToText(markup.substr(0, cut));
+    std::optional<std::string> opening = html::htmlToText(markup.substr(0, cut));
     if (!opening) return markup;
-    auto firstLine = [](std::string_view text) { return platform::trimBlanks(text.substr(0, text.find('\n'))); };
+    auto firstLine = [](std::string_view text) { return text::trimBlanks(text.substr(0, text.find('\n'))); };
     if (!isLeadingCitation(firstLine(*opening), journal)) return markup;
-    std::optional<std::string> shown = platform::htmlToText(markup);
+    std::optional<std::string> shown = html::htmlToText(markup);
     if (!shown) return markup;
     std::size_t lineEnd = shown->find('\n');
     if (lineEnd == std::string::npos || !isLeadingCitation(firstLine(*shown), journal)) return markup;
     std::size_t restStart = markup.find('>', cut);
     if (restStart == std::string_view::npos) return markup;
     std::string_view rest = markup.substr(restStart + 1);
-    std::optional<std::string> restShown = platform::htmlToText(rest);
+    std::optional<std::string> restShown = html::htmlToText(rest);
     if (!restShown || restShown->empty() ||
         collapseWhiteSpace(*restShown) != collapseWhiteSpace(std::string_view(*shown).substr(lineEnd + 1)))
         return markup;
@@ -214,7 +214,7 @@ StyledText abstractFrom(const ItemSources& item, std::string_view journal) {
         if (!text) return text;
         removeArxivPrefix(*text);
         std::string plain = plainText(*text);
-        if (plain.empty() || (!journal.empty() && platform::namesEqual(plain, journal)) ||
+        if (plain.empty() || (!journal.empty() && text::namesEqual(plain, journal)) ||
             isCitationLine(plain, journal))
             text.reset();
         return text;

@@ -9,7 +9,7 @@ namespace feedbib::cite {
 
 namespace {
 
-using platform::XmlNode;
+using xml::XmlNode;
 
 // Few elements are a source of more than three fields; none of more than this.
 constexpr std::size_t maxRowsPerElement = 8;

@@ -30,10 +30,10 @@ public:
     // table names it a source of; an element the table does not name is
     // left unread. `rssNamespace` is the item's own namespace (empty for
     // none), nothing in an Atom feed.
-    void take(const platform::XmlNode& element, std::span<const FieldSource> table,
+    void take(const xml::XmlNode& element, std::span<const FieldSource> table,
               std::optional<std::string_view> rssNamespace);
     // Reads every child element of an item or a channel.
-    void takeChildren(const platform::XmlNode& parent, std::span<const FieldSource> table,
+    void takeChildren(const xml::XmlNode& parent, std::span<const FieldSource> table,
                       std::optional<std::string_view> rssNamespace);
     void add(Field field, int rank, Reading reading, std::string value);
 

@@ -12,11 +12,11 @@ namespace feedbib::cite {
 
 namespace {
 
-using platform::appendUtf8;
-using platform::canonicalDecomposition;
-using platform::decodeAt;
-using platform::isCapitalLetter;
-using platform::isCombiningMark;
+using text::appendUtf8;
+using text::canonicalDecomposition;
+using text::decodeAt;
+using text::isCapitalLetter;
+using text::isCombiningMark;
 
 constexpr std::size_t none = std::string_view::npos;
 
@@ -56,7 +56,7 @@ std::size_t mathSpanEnd(std::string_view text, std::size_t pos) {
     if (j >= text.size()) return none;
     std::string_view inside = text.substr(pos + 1, j - pos - 1);
     if (inside.find_first_of("\\^_{") == none) return none;
-    if (inside.find_first_of("%#&") == none && bracesBalance(inside) && platform::isValidUtf8(inside)) {
+    if (inside.find_first_of("%#&") == none && bracesBalance(inside) && text::isValidUtf8(inside)) {
         for (unsigned char c : inside)
             if (c < 0x20 || c == 0x7F) return none;
         return j + 1;
@@ -166,11 +166,11 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
         return {pos + 1, c >= 'A' && c <= 'Z'};
     }
 
-    platform::CodePoint cp = decodeAt(text, pos);
+    text::CodePoint cp = decodeAt(text, pos);
     std::vector<char32_t> following;
     std::size_t end = pos + cp.length;
     while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) {
-        platform::CodePoint mark = decodeAt(text, end);
+        text::CodePoint mark = decodeAt(text, end);
         if (!isCombiningMark(mark.value)) break;
         following.push_back(mark.value);
         end += mark.length;
@@ -182,7 +182,7 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
         return {end, capital};
     }
     if (!isCombiningMark(cp.value)) {
-        platform::Decomposition parts = canonicalDecomposition(cp.value);
+        text::Decomposition parts = canonicalDecomposition(cp.value);
         parts.marks.insert(parts.marks.end(), following.begin(), following.end());
         if (isAsciiLetter(parts.base) && !parts.marks.empty()) {
             std::string accented = accentedLetter(parts.base, parts.marks);
@@ -213,10 +213,10 @@ std::string styled(std::string text, unsigned styles) {
     auto wrap = [&text](const char* command) {
         text = std::string(command) + "{" + (text.front() == '\\' ? "{}" : "") + text + "}";
     };
-    if (styles & platform::superscript) wrap("\\textsuperscript");
-    if (styles & platform::subscript) wrap("\\textsubscript");
-    if (styles & platform::italic) wrap("\\textit");
-    if (styles & platform::bold) wrap("\\textbf");
+    if (styles & html::superscript) wrap("\\textsuperscript");
+    if (styles & html::subscript) wrap("\\textsubscript");
+    if (styles & html::italic) wrap("\\textit");
+    if (styles & html::bold) wrap("\\textbf");
     return text;
 }
 
@@ -283,7 +283,7 @@ std::size_t exemptFirstWordEnd(std::string_view text) {
     if (word.find('$') != none) return 0;
     bool seenLetter = false;
     for (std::size_t i = 0; i < word.size();) {
-        platform::CodePoint cp = decodeAt(word, i);
+        text::CodePoint cp = decodeAt(word, i);
         i += cp.length;
         bool capital = isCapitalLetter(cp.value);
         if (!seenLetter) {
@@ -300,11 +300,11 @@ std::size_t exemptFirstWordEnd(std::string_view text) {
 
 std::string styledLatex(const StyledText& runs, Protection protection) {
     std::string whole;
-    for (const platform::StyledRun& run : runs) whole += run.text;
+    for (const html::StyledRun& run : runs) whole += run.text;
     std::size_t unprotectedEnd = protection == Protection::words ? exemptFirstWordEnd(whole) : 0;
     std::string out;
     std::size_t offset = 0;
-    for (const platform::StyledRun& run : runs) {
+    for (const html::StyledRun& run : runs) {
         out += styled(runText(run.text, Math::kept, protection, offset, unprotectedEnd), run.styles);
         offset += run.text.size();
     }
@@ -335,9 +335,9 @@ std::string verbatimText(std::string_view value) {
             ++i;
             continue;
         }
-        platform::CodePoint cp = decodeAt(value, i);
+        text::CodePoint cp = decodeAt(value, i);
         i += cp.length;
-        if (platform::isBlank(cp.value) || (cp.value >= 0x80 && cp.value < 0xA0)) continue;
+        if (text::isBlank(cp.value) || (cp.value >= 0x80 && cp.value < 0xA0)) continue;
         appendUtf8(out, cp.value);
     }
     return out;

@@ -14,7 +14,7 @@
 namespace feedbib::cite {
 namespace {
 
-using platform::equalsIgnoringAsciiCase;
+using text::equalsIgnoringAsciiCase;
 
 // Lower-case words that belong to the family name after them. Compared as
 // written: a capitalised "Van" or "Di" is a given name.
@@ -37,7 +37,7 @@ bool isOneOf(std::string_view word, const std::string_view (&words)[N]) {
     return std::find(std::begin(words), std::end(words), word) != std::end(words);
 }
 
-std::string_view trimmed(std::string_view text) { return platform::trimBlanks(text); }
+std::string_view trimmed(std::string_view text) { return text::trimBlanks(text); }
 
 // The blank-separated words of a text.
 std::vector<std::string_view> wordsOf(std::string_view text) {
@@ -45,8 +45,8 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
     for (;;) {
         text = trimmed(text);
         if (text.empty()) return words;
-        platform::Found blank = platform::findBlank(text);
-        if (blank.pos == platform::npos) {
+        text::Found blank = text::findBlank(text);
+        if (blank.pos == text::npos) {
             words.push_back(text);
             return words;
         }

@@ -10,7 +10,7 @@
 namespace feedbib::cite {
 namespace {
 
-using platform::equalsIgnoringAsciiCase;
+using text::equalsIgnoringAsciiCase;
 
 constexpr int earliestYear = 1000;
 constexpr int latestYear = 9999;

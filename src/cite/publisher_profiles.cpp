@@ -84,7 +84,7 @@ std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const 
 // The reading of the first profile whose shape the markup has.
 std::optional<ProfileMatch> matchDescription(std::string_view markup) {
     if (!mayHoldProfile(markup)) return std::nullopt;
-    std::optional<std::string> text = platform::htmlToText(markup);
+    std::optional<std::string> text = html::htmlToText(markup);
     if (!text) return std::nullopt;
     std::vector<std::string_view> lines = shownLines(*text);
     for (const PublisherProfile* profile : publisherProfiles)

@@ -7,9 +7,9 @@
 
 namespace feedbib::cite {
 
-void readRss1(const platform::XmlNode& rdf, CitationOutput& output) {
+void readRss1(const xml::XmlNode& rdf, CitationOutput& output) {
     FeedItems items(output);
-    for (platform::XmlNode child = rdf.firstChild(); child; child = child.nextSibling()) {
+    for (xml::XmlNode child = rdf.firstChild(); child; child = child.nextSibling()) {
         std::string_view uri = child.namespaceUri();
         if (uri != ns::rss10 && uri != ns::rss090) continue;
         // Held as a copy: the cursor's view goes when it moves.

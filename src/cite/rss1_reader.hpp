@@ -8,6 +8,6 @@
 
 namespace feedbib::cite {
 
-void readRss1(const platform::XmlNode& rdf, CitationOutput& output);
+void readRss1(const xml::XmlNode& rdf, CitationOutput& output);
 
 }  // namespace feedbib::cite

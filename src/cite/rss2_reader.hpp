@@ -7,6 +7,6 @@
 
 namespace feedbib::cite {
 
-void readRss2(const platform::XmlNode& rss, CitationOutput& output);
+void readRss2(const xml::XmlNode& rss, CitationOutput& output);
 
 }  // namespace feedbib::cite

@@ -22,7 +22,7 @@ std::string comparableDoi(std::string_view doi) {
     }
     for (std::string_view prefix : {"info:doi/", "doi:"})
         if (startsWithIgnoringCase(view, prefix)) view.remove_prefix(prefix.size());
-    return platform::foldedCase(view);
+    return text::foldedCase(view);
 }
 
 void SeenItems::addDoi(std::string_view doi) {

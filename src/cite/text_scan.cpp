@@ -12,8 +12,8 @@ std::size_t spaceAt(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) return 0;
     if (isAsciiSpace(text[pos])) return 1;
     if (static_cast<unsigned char>(text[pos]) < 0x80) return 0;
-    platform::CodePoint c = platform::decodeAt(text, pos);
-    return platform::isBlank(c.value) || c.value == U'\u2028' || c.value == U'\u2029' ? c.length : 0;
+    text::CodePoint c = text::decodeAt(text, pos);
+    return text::isBlank(c.value) || c.value == U'\u2028' || c.value == U'\u2029' ? c.length : 0;
 }
 
 }  // namespace
@@ -34,17 +34,17 @@ std::string_view trimmedText(std::string_view text) {
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && platform::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && text::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::size_t findIgnoringCase(std::string_view text, std::string_view word) {
     if (word.empty()) return 0;
     // Only where the first letter stands, in either case, is the rest compared.
-    const char lower = platform::asciiLower(word[0]);
+    const char lower = text::asciiLower(word[0]);
     const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
     for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
         if (text[at] != lower && text[at] != upper) continue;
-        if (platform::equalsIgnoringAsciiCase(text.substr(at, word.size()), word)) return at;
+        if (text::equalsIgnoringAsciiCase(text.substr(at, word.size()), word)) return at;
     }
     return std::string_view::npos;
 }

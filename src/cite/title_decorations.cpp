@@ -36,7 +36,7 @@ std::size_t titleDecorationLength(std::string_view title) {
     return mdpiDecorationLength(title);
 }
 
-void removeTitleDecoration(platform::StyledText& title) {
+void removeTitleDecoration(html::StyledText& title) {
     if (title.empty()) return;
     std::string& first = title.front().text;
     std::size_t length = titleDecorationLength(first);

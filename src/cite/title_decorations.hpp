@@ -14,6 +14,6 @@ namespace feedbib::cite {
 std::size_t titleDecorationLength(std::string_view title);
 
 // The title without the decoration that starts it, if any.
-void removeTitleDecoration(platform::StyledText& title);
+void removeTitleDecoration(html::StyledText& title);
 
 }  // namespace feedbib::cite

@@ -7,10 +7,10 @@ namespace feedbib {
 
 namespace {
 
-void buildRecord(std::string& record, const platform::XmlNode& item, bool isPubMed) {
+void buildRecord(std::string& record, const xml::XmlNode& item, bool isPubMed) {
     record = entryRecordHeader;
     bool first = true;
-    for (platform::XmlNode child = item.firstChild(); child; child = child.nextSibling()) {
+    for (xml::XmlNode child = item.firstChild(); child; child = child.nextSibling()) {
         // Comments, processing instructions and character data that stand
         // directly in an item have no name and give no field.
         if (!child.isElement()) continue;
@@ -25,17 +25,17 @@ void buildRecord(std::string& record, const platform::XmlNode& item, bool isPubM
 
 }  // namespace
 
-void writeEntries(platform::XmlNode firstItem, bool isPubMed, platform::Output& out) {
+void writeEntries(xml::XmlNode firstItem, bool isPubMed, io::Output& out) {
     std::string record;
-    for (platform::XmlNode node = firstItem; node; node = node.nextSibling()) {
+    for (xml::XmlNode node = firstItem; node; node = node.nextSibling()) {
         if (!node.isElementNamed("item")) continue;
         buildRecord(record, node, isPubMed);
         out.write(record);
     }
 }
 
-void writeDocumentEntries(platform::XmlDocument& document, bool isPubMed, platform::Output& out) {
-    if (platform::XmlNode firstItem = document.selectFirst(itemPath)) writeEntries(firstItem, isPubMed, out);
+void writeDocumentEntries(xml::XmlDocument& document, bool isPubMed, io::Output& out) {
+    if (xml::XmlNode firstItem = document.selectFirst(itemPath)) writeEntries(firstItem, isPubMed, out);
 }
 
 }  // namespace feedbib

@@ -8,14 +8,14 @@
 namespace feedbib {
 
 void appendField(std::string& record, std::string_view name, std::string_view text, bool isPubMed) {
-    using platform::namesEqual;
+    using text::namesEqual;
     std::string_view fieldName = name;
-    std::string_view value = platform::trimBlanks(text);
+    std::string_view value = text::trimBlanks(text);
     std::string rewritten;
     if (namesEqual(name, "link")) {
         fieldName = "url";
     } else if (namesEqual(name, "description")) {
-        if (auto plain = platform::htmlToText(value)) {
+        if (auto plain = html::htmlToText(value)) {
             rewritten = std::move(*plain);
             value = rewritten;
         }
@@ -23,7 +23,7 @@ void appendField(std::string& record, std::string_view name, std::string_view te
         rewritten = reformatPubMedAuthors(value);
         value = rewritten;
     }
-    appendFieldText(record, fieldName, platform::trimBlanks(value));
+    appendFieldText(record, fieldName, text::trimBlanks(value));
 }
 
 }  // namespace feedbib

@@ -12,15 +12,15 @@ constexpr std::string_view separator = ", ";
 // character (a blank included) as an initial followed by ". ". An author
 // without a blank is kept as it is.
 void appendName(std::string& out, std::string_view author) {
-    platform::Found blank = platform::findBlank(author);
-    if (blank.pos == platform::npos) {
+    text::Found blank = text::findBlank(author);
+    if (blank.pos == text::npos) {
         out += author;
         return;
     }
     out += author.substr(0, blank.pos);
     out += separator;
     for (std::size_t pos = blank.pos + blank.length; pos < author.size();) {
-        platform::CodePoint cp = platform::decodeAt(author, pos);
+        text::CodePoint cp = text::decodeAt(author, pos);
         out += author.substr(pos, cp.length);
         out += ". ";
         pos += cp.length;

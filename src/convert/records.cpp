@@ -11,11 +11,11 @@ void appendFieldText(std::string& record, std::string_view name, std::string_vie
     record += '}';
 }
 
-void writeError(std::string_view message, platform::Output& out) {
+void writeError(std::string_view message, io::Output& out) {
     std::string record = "@article{error,\ntitle = {*** ERROR *** ";
     // Messages quote paths and parser excerpts, which need not be UTF-8;
     // the output always is.
-    record += platform::toValidUtf8(message);
+    record += text::toValidUtf8(message);
     record += "}}";
     out.write(record);
 }
@@ -34,7 +34,7 @@ std::string caughtExceptionMessage(std::string_view description) {
     return "Caught exception \"" + std::string(description) + "\" while reading feed";
 }
 
-void writeDocumentFailure(std::string_view shownName, std::string_view description, platform::Output& out) {
+void writeDocumentFailure(std::string_view shownName, std::string_view description, io::Output& out) {
     writeError(invalidDocumentMessage(shownName), out);
     writeError(documentErrorMessage(description), out);
 }

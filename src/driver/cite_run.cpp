@@ -23,7 +23,7 @@ namespace {
 // A text made fit for one line of standard error: valid UTF-8, its line
 // breaks and tabs made blanks.
 std::string oneLine(std::string_view text) {
-    std::string line = platform::toValidUtf8(text);
+    std::string line = text::toValidUtf8(text);
     for (char& c : line)
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     return line;
@@ -33,7 +33,7 @@ std::string oneLine(std::string_view text) {
 // failure of standard output is told apart from a failure of a feed.
 class EntryOutput {
 public:
-    explicit EntryOutput(platform::Output& out) : out_(out) {}
+    explicit EntryOutput(io::Output& out) : out_(out) {}
     void write(std::string_view entry) {
         try {
             out_.write(entry);
@@ -45,7 +45,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    platform::Output& out_;
+    io::Output& out_;
     bool failed_ = false;
 };
 
@@ -59,12 +59,12 @@ struct Bibliography {
 // On success, nothing: the entries of the feed are written. On failure,
 // why the feed could not be read, in the words of the default mode's
 // messages.
-Status readFeed(const FeedLocation& location, platform::FeedLoader& loader, Bibliography& bibliography,
+Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliography& bibliography,
                 EntryOutput& out) {
     if (location.exception) std::rethrow_exception(location.exception);
     if (!location.url) return Status::failure(location.failure);
     // Some feeds start with a line break before their XML declaration.
-    Result<std::unique_ptr<platform::XmlDocument>> document = openFeedDocument(location, loader, true);
+    Result<std::unique_ptr<xml::XmlDocument>> document = openFeedDocument(location, loader, true);
     if (!document) return document.status();
     return cite::readCitations(**document, [&](cite::Citation citation) {
         if (bibliography.seen.isSeen(citation)) return;
@@ -75,7 +75,7 @@ Status readFeed(const FeedLocation& location, platform::FeedLoader& loader, Bibl
 
 }  // namespace
 
-int runCitations(const CommandLine& line, platform::Output& out, platform::Output& err) {
+int runCitations(const CommandLine& line, io::Output& out, io::Output& err) {
     Bibliography bibliography;
     for (const std::string& file : line.knownFiles) {
         Result<bibtex::KnownEntries> known = bibtex::readKnownEntries(file);
@@ -92,7 +92,7 @@ int runCitations(const CommandLine& line, platform::Output& out, platform::Outpu
     bool anyFailed = false;
     // Every feed is loaded, a few at a time, and read in its turn.
     FeedLocations locations = locateFeeds(line.feeds, false);
-    std::optional<platform::FeedLoader> loader;
+    std::optional<io::FeedLoader> loader;
     try {
         loader.emplace(std::move(locations.loaded), line.jobs);
     } catch (const std::exception& exception) {

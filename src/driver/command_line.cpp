@@ -82,7 +82,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
             optionsEnded = true;
             continue;
         }
-        if (platform::namesEqual(word, "--pubmed")) {
+        if (text::namesEqual(word, "--pubmed")) {
             isPubMed = true;
             continue;
         }

@@ -17,8 +17,8 @@ namespace feedbib {
 // On success, the document, ready to be read. On failure, why the feed
 // could not be loaded or is not well-formed, in the loader's or the
 // parser's words.
-Result<std::unique_ptr<platform::XmlDocument>> openFeedDocument(const FeedLocation& location,
-                                                                platform::FeedLoader& loader,
+Result<std::unique_ptr<xml::XmlDocument>> openFeedDocument(const FeedLocation& location,
+                                                                io::FeedLoader& loader,
                                                                 bool skipLeadingWhiteSpace);
 
 }  // namespace feedbib

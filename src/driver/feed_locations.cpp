@@ -7,7 +7,7 @@ FeedLocations locateFeeds(std::span<const FeedArgument> feeds, bool stopAtFirstF
     for (const FeedArgument& feed : feeds) {
         FeedLocation location;
         try {
-            Result<platform::Url> url = platform::parseUrl(feed.text);
+            Result<io::Url> url = io::parseUrl(feed.text);
             if (url) {
                 location.loadIndex = locations.loaded.size();
                 locations.loaded.push_back(*url);

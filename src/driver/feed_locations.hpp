@@ -16,7 +16,7 @@
 namespace feedbib {
 
 struct FeedLocation {
-    std::optional<platform::Url> url;  // none when the argument is no well-formed URL
+    std::optional<io::Url> url;  // none when the argument is no well-formed URL
     std::string failure;               // then why, in the URL parser's words
     std::exception_ptr exception;      // raised while parsing the argument; then no url
     std::size_t loadIndex = 0;         // the feed's place among the loader's URLs, when it has a url
@@ -24,7 +24,7 @@ struct FeedLocation {
 
 struct FeedLocations {
     std::vector<FeedLocation> feeds;    // one per argument parsed, in order
-    std::vector<platform::Url> loaded;  // the URLs of those that have one, in order, for the loader
+    std::vector<io::Url> loaded;  // the URLs of those that have one, in order, for the loader
 };
 
 // Parses the arguments in order; with `stopAtFirstFailure`, the first

@@ -16,14 +16,14 @@ namespace {
 
 // Converts one feed in its turn; false when a failure was reported and the
 // run ends.
-bool convertFeed(const FeedArgument& feed, const FeedLocation& location, platform::FeedLoader& loader,
-                 platform::Output& out) {
+bool convertFeed(const FeedArgument& feed, const FeedLocation& location, io::FeedLoader& loader,
+                 io::Output& out) {
     if (location.exception) std::rethrow_exception(location.exception);
     if (!location.url) {
         writeError(invalidUrlMessage(feed.text), out);
         return false;
     }
-    Result<std::unique_ptr<platform::XmlDocument>> document = openFeedDocument(location, loader, false);
+    Result<std::unique_ptr<xml::XmlDocument>> document = openFeedDocument(location, loader, false);
     if (!document) {
         writeDocumentFailure(location.url->text(), document.message(), out);
         return false;
@@ -34,12 +34,12 @@ bool convertFeed(const FeedArgument& feed, const FeedLocation& location, platfor
 
 }  // namespace
 
-int runFeeds(std::span<const FeedArgument> feeds, platform::Output& out, int jobs) {
+int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, int jobs) {
     try {
         // Only the feeds before the first bad argument are loaded: the run
         // ends there.
         FeedLocations locations = locateFeeds(feeds, true);
-        platform::FeedLoader loader(std::move(locations.loaded), jobs);
+        io::FeedLoader loader(std::move(locations.loaded), jobs);
         for (std::size_t i = 0; i < locations.feeds.size(); ++i)
             if (!convertFeed(feeds[i], locations.feeds[i], loader, out)) return 1;
     } catch (const std::exception& exception) {

@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
     // killing the process.
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(feedbib::platform::toValidUtf8(argv[i]));
-    feedbib::platform::StandardOutput out(STDOUT_FILENO);
-    feedbib::platform::StandardOutput err(STDERR_FILENO);
+    for (int i = 1; i < argc; ++i) arguments.push_back(feedbib::text::toValidUtf8(argv[i]));
+    feedbib::io::StandardOutput out(STDOUT_FILENO);
+    feedbib::io::StandardOutput err(STDERR_FILENO);
     try {
         return feedbib::runCommandLine(arguments, out, err);
     } catch (...) {

@@ -7,7 +7,7 @@
 
 namespace feedbib {
 
-int runCommandLine(std::span<const std::string> words, platform::Output& out, platform::Output& err) {
+int runCommandLine(std::span<const std::string> words, io::Output& out, io::Output& err) {
     Result<CommandLine> line = parseCommandLine(words);
     if (!line) {
         err.write("feedbib: " + line.message() + " (see --help)\n");

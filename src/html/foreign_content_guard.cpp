@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 namespace {
 
 // Whether the markup opens MathML or SVG content, and whether it opens one
@@ -22,11 +22,11 @@ RiskyContent riskyContent(std::string_view html) {
     RiskyContent found;
     for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
         std::string_view tag = html.substr(at + 1, 8);
-        if (equalsIgnoringAsciiCase(tag.substr(0, 4), "math") || equalsIgnoringAsciiCase(tag.substr(0, 3), "svg"))
+        if (text::equalsIgnoringAsciiCase(tag.substr(0, 4), "math") || text::equalsIgnoringAsciiCase(tag.substr(0, 3), "svg"))
             found.foreign = true;
-        else if (equalsIgnoringAsciiCase(tag.substr(0, 5), "table") ||
-                 equalsIgnoringAsciiCase(tag.substr(0, 8), "template") ||
-                 equalsIgnoringAsciiCase(tag.substr(0, 6), "select"))
+        else if (text::equalsIgnoringAsciiCase(tag.substr(0, 5), "table") ||
+                 text::equalsIgnoringAsciiCase(tag.substr(0, 8), "template") ||
+                 text::equalsIgnoringAsciiCase(tag.substr(0, 6), "select"))
             found.tableModes = true;
         if (found.foreign && found.tableModes) break;
     }
@@ -55,8 +55,8 @@ std::string withoutForeignContent(std::string_view html) {
             at = end == std::string_view::npos ? html.size() : open + end + 3;
             continue;
         }
-        std::size_t length = equalsIgnoringAsciiCase(name.substr(0, 4), "math")  ? 4
-                             : equalsIgnoringAsciiCase(name.substr(0, 3), "svg") ? 3
+        std::size_t length = text::equalsIgnoringAsciiCase(name.substr(0, 4), "math")  ? 4
+                             : text::equalsIgnoringAsciiCase(name.substr(0, 3), "svg") ? 3
                                                                                  : 0;
         out += slash ? "</" : "<";
         if (length > 0) out += "span";
@@ -75,4 +75,4 @@ std::optional<std::string> ForeignContentGuard::read(std::string_view html) {
     return worker_.call(withoutForeignContent(html));
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

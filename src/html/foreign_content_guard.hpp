@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 using MarkupReading = std::function<std::optional<std::string>(std::string_view html)>;
 
@@ -34,4 +34,4 @@ private:
     IsolatedWorker worker_;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

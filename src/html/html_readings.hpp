@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 // The text of the markup, parsed by gumbo as the content of a <div>; nothing
 // only when gumbo gives no tree.
@@ -18,4 +18,4 @@ std::optional<std::string> parsedHtmlToText(std::string_view html);
 // the parser (it holds '<' or '&', or is not valid UTF-8).
 std::optional<std::string> plainTextFastPath(std::string_view html);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

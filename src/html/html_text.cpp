@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 namespace {
 
 // How an element takes part in the rendered text, from the default style
@@ -55,7 +55,7 @@ const GumboAttribute* attribute(const GumboElement& element, const char* name) {
 
 bool attributeIs(const GumboElement& element, const char* name, std::string_view value) {
     const GumboAttribute* a = attribute(element, name);
-    return a != nullptr && equalsIgnoringAsciiCase(a->value, value);
+    return a != nullptr && text::equalsIgnoringAsciiCase(a->value, value);
 }
 
 Role htmlRole(const GumboElement& element) {
@@ -109,8 +109,8 @@ Role htmlRole(const GumboElement& element) {
         return Role::cell;
     case GUMBO_TAG_UNKNOWN: {
         std::string_view name = elementName(element);
-        if (equalsIgnoringAsciiCase(name, "search")) return Role::block;
-        if (equalsIgnoringAsciiCase(name, "dialog"))
+        if (text::equalsIgnoringAsciiCase(name, "search")) return Role::block;
+        if (text::equalsIgnoringAsciiCase(name, "dialog"))
             return attribute(element, "open") != nullptr ? Role::block : Role::none;
         return Role::inlineBox;
     }
@@ -126,12 +126,12 @@ Role svgRole(const GumboElement& element) {
         element.tag == GUMBO_TAG_STYLE || element.tag == GUMBO_TAG_SCRIPT)
         return Role::none;
     std::string_view name = elementName(element);
-    if (equalsIgnoringAsciiCase(name, "text")) return Role::svgText;
+    if (text::equalsIgnoringAsciiCase(name, "text")) return Role::svgText;
     static constexpr std::string_view hidden[] = {
         "defs", "symbol", "clippath", "mask", "pattern", "marker", "lineargradient",
         "radialgradient", "filter", "metadata"};
     for (std::string_view h : hidden)
-        if (equalsIgnoringAsciiCase(name, h)) return Role::none;
+        if (text::equalsIgnoringAsciiCase(name, h)) return Role::none;
     return Role::svgContainer;
 }
 
@@ -139,8 +139,8 @@ Role mathRole(const GumboElement& element) {
     if (element.tag == GUMBO_TAG_MATH) return Role::atomic;
     if (element.tag == GUMBO_TAG_ANNOTATION_XML) return Role::none;
     std::string_view name = elementName(element);
-    if (equalsIgnoringAsciiCase(name, "annotation")) return Role::none;
-    if (equalsIgnoringAsciiCase(name, "semantics")) return Role::semantics;
+    if (text::equalsIgnoringAsciiCase(name, "annotation")) return Role::none;
+    if (text::equalsIgnoringAsciiCase(name, "semantics")) return Role::semantics;
     return Role::mathToken;
 }
 
@@ -220,7 +220,7 @@ const GumboNode* firstElementChild(const GumboNode* node) {
 // only content is one character.
 bool italicToken(const GumboNode* node) {
     const GumboElement& element = node->v.element;
-    if (!equalsIgnoringAsciiCase(elementName(element), "mi")) return false;
+    if (!text::equalsIgnoringAsciiCase(elementName(element), "mi")) return false;
     if (attributeIs(element, "mathvariant", "normal")) return false;
     if (element.children.length != 1) return false;
     auto* only = static_cast<const GumboNode*>(element.children.data[0]);
@@ -402,4 +402,4 @@ std::optional<std::string> htmlToText(std::string_view html) {
     return guard.read(html);
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::optional<std::string> IsolatedWorker::call(std::string_view input) {
     return reply->substr(1);
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 class IsolatedWorker {
 public:
@@ -42,4 +42,4 @@ private:
     int starts_ = 0;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 namespace {
 
@@ -35,7 +35,7 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 std::string lowered(std::string_view name) {
     std::string out(name);
-    for (char& c : out) c = asciiLower(c);
+    for (char& c : out) c = text::asciiLower(c);
     return out;
 }
 
@@ -310,7 +310,7 @@ private:
     // is read as a tag.
     std::size_t rawTextEnd(const std::string& name, std::size_t from) const {
         for (std::size_t at = html_.find("</", from); at != std::string_view::npos; at = html_.find("</", at + 2)) {
-            if (equalsIgnoringAsciiCase(html_.substr(at + 2, name.size()), name)) {
+            if (text::equalsIgnoringAsciiCase(html_.substr(at + 2, name.size()), name)) {
                 std::size_t after = at + 2 + name.size();
                 if (after >= html_.size() || isSpace(html_[after]) || html_[after] == '/' || html_[after] == '>')
                     return at;
@@ -336,7 +336,7 @@ private:
     static bool mentionsShowingAttribute(std::string_view tag) {
         for (std::string_view word : {std::string_view("hidden"), std::string_view("open"), std::string_view("controls")})
             for (std::size_t at = 0; at + word.size() <= tag.size(); ++at)
-                if (equalsIgnoringAsciiCase(tag.substr(at, word.size()), word)) return true;
+                if (text::equalsIgnoringAsciiCase(tag.substr(at, word.size()), word)) return true;
         return false;
     }
 
@@ -374,4 +374,4 @@ private:
 
 std::optional<std::string> capNesting(std::string_view html) { return Capper(html).run(); }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

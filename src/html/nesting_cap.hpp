@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 inline constexpr std::size_t maxMarkupDepth = 512;
 inline constexpr std::size_t maxOpenFormattingElements = 16;
@@ -29,4 +29,4 @@ inline constexpr std::size_t maxTagAttributes = 1000;
 // them as it stands.
 std::optional<std::string> capNesting(std::string_view html);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -2,7 +2,7 @@
 
 #include "nesting_cap.hpp"
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 void ParsedFragment::OutputDeleter::operator()(GumboOutput* output) const {
     gumbo_destroy_output(&kGumboDefaultOptions, output);
@@ -30,4 +30,4 @@ void ParsedFragment::restoreCharacters(std::string& text) const {
     if (mended_) restoreRawCharacters(text, mended_->standInBase);
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 class ParsedFragment {
 public:
@@ -42,4 +42,4 @@ private:
     std::unique_ptr<GumboOutput, OutputDeleter> output_;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 std::optional<std::string> plainTextFastPath(std::string_view html) {
     for (std::size_t i = 0; i < html.size();) {
@@ -17,7 +17,7 @@ std::optional<std::string> plainTextFastPath(std::string_view html) {
             if (next == '#' || (next < 0x80 && std::isalnum(next))) return std::nullopt;
         }
         if (c < 0x80) { ++i; continue; }
-        std::size_t length = utf8SequenceLength(html, i);
+        std::size_t length = text::utf8SequenceLength(html, i);
         if (length == 0) return std::nullopt;
         i += length;
     }
@@ -31,4 +31,4 @@ std::optional<std::string> plainTextFastPath(std::string_view html) {
     return out.finish();
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 namespace {
 
 // Stand-ins live in the private use planes 15 and 16, in one of 128 blocks
@@ -98,9 +98,9 @@ std::optional<ProtectedMarkup> protectRawCharacters(std::string_view html) {
             ++i;
             continue;
         }
-        std::size_t length = utf8SequenceLength(html, i);
+        std::size_t length = text::utf8SequenceLength(html, i);
         if (length == 0) { ++i; continue; }  // gumbo's U+FFFD is what browsers give too
-        char32_t cp = decodeAt(html, i).value;
+        char32_t cp = text::decodeAt(html, i).value;
         used.mark(cp);
         found |= replacedByParser(cp);
         i += length;
@@ -127,10 +127,10 @@ std::optional<ProtectedMarkup> protectRawCharacters(std::string_view html) {
                 continue;
             }
         }
-        std::size_t length = utf8SequenceLength(html, i);
+        std::size_t length = text::utf8SequenceLength(html, i);
         if (length == 0) { out += html[i++]; continue; }
-        char32_t cp = decodeAt(html, i).value;
-        if (found && replacedByParser(cp)) appendUtf8(out, standInFor(cp, *base));
+        char32_t cp = text::decodeAt(html, i).value;
+        if (found && replacedByParser(cp)) text::appendUtf8(out, standInFor(cp, *base));
         else out.append(html.substr(i, length));
         i += length;
     }
@@ -144,11 +144,11 @@ void restoreRawCharacters(std::string& text, char32_t standInBase) {
     if (at == std::string::npos) return;
     std::string out(text, 0, at);
     for (std::size_t i = at; i < text.size();) {
-        std::size_t length = utf8SequenceLength(text, i);
+        std::size_t length = text::utf8SequenceLength(text, i);
         if (length == 4) {
-            char32_t cp = decodeAt(text, i).value;
+            char32_t cp = text::decodeAt(text, i).value;
             if (cp >= standInBase && cp < standInBase + blockSize) {
-                appendUtf8(out, characterFor(cp, standInBase));
+                text::appendUtf8(out, characterFor(cp, standInBase));
                 i += 4;
                 continue;
             }
@@ -160,4 +160,4 @@ void restoreRawCharacters(std::string& text, char32_t standInBase) {
     text = std::move(out);
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

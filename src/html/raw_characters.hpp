@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 struct ProtectedMarkup {
     std::string markup;
@@ -28,4 +28,4 @@ std::optional<ProtectedMarkup> protectRawCharacters(std::string_view html);
 // Turns the stand-ins in a text back into the characters they stand for.
 void restoreRawCharacters(std::string& text, char32_t standInBase);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 namespace {
 
 // The white space that CSS collapses: space, tab, line feed (a segment
@@ -98,9 +98,9 @@ void RenderedTextBuilder::appendPreserved(std::string_view text) {
 }
 
 void RenderedTextBuilder::appendMathItalic(std::string_view character) {
-    if (utf8SequenceLength(character) == 0) return appendCollapsed(character);
+    if (text::utf8SequenceLength(character) == 0) return appendCollapsed(character);
     std::string italic;
-    appendUtf8(italic, mathItalic(decodeAt(character, 0).value));
+    text::appendUtf8(italic, mathItalic(text::decodeAt(character, 0).value));
     appendCollapsed(italic);
 }
 
@@ -152,7 +152,7 @@ std::string RenderedTextBuilder::finish() {
 }
 
 bool singleCodePoint(std::string_view text) {
-    return !text.empty() && utf8SequenceLength(text) == text.size();
+    return !text.empty() && text::utf8SequenceLength(text) == text.size();
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

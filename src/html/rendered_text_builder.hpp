@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 class RenderedTextBuilder {
 public:
@@ -53,4 +53,4 @@ private:
 // Whether the UTF-8 text is exactly one code point.
 bool singleCodePoint(std::string_view text);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

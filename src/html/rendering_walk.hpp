@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 // Told when the walk enters and leaves each element whose content it shows,
 // with the builder as it stands then.
@@ -29,4 +29,4 @@ protected:
 // The walk lives with htmlToText, in html_text.cpp.
 std::string renderTree(const GumboNode* root, ElementListener* listener);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

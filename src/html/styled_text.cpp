@@ -13,7 +13,7 @@
 #include <bit>
 #include <charconv>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 namespace {
 
 unsigned styleOf(const GumboElement& element) {
@@ -168,4 +168,4 @@ std::optional<StyledText> htmlToStyledText(std::string_view html) {
     return decoded(*text);
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

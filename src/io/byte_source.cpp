@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 namespace {
 
@@ -248,4 +248,4 @@ Result<ByteSource> ByteSource::afterLeadingWhiteSpace() const {
     }
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -17,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 namespace {
 
@@ -35,7 +35,7 @@ Result<ByteSource> loadLocal(const Url& url) {
 class CurlMulti {
 public:
     CurlMulti() : handle_(curl_multi_init()) {
-        if (handle_ == nullptr) throw PlatformError("cannot create a libcurl multi handle");
+        if (handle_ == nullptr) throw base::PlatformError("cannot create a libcurl multi handle");
     }
     CurlMulti(const CurlMulti&) = delete;
     CurlMulti& operator=(const CurlMulti&) = delete;
@@ -47,7 +47,7 @@ private:
 };
 
 void check(CURLMcode rc, const char* what) {
-    if (rc != CURLM_OK) throw PlatformError(std::string(what) + ": " + curl_multi_strerror(rc));
+    if (rc != CURLM_OK) throw base::PlatformError(std::string(what) + ": " + curl_multi_strerror(rc));
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ public:
         if (!anyTransfer) return;
         int ends[2];
         if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
-            throw PlatformError(std::string("cannot make a pipe: ") + std::strerror(errno));
+            throw base::PlatformError(std::string("cannot make a pipe: ") + std::strerror(errno));
         wakeRead_ = ends[0];
         wakeWrite_ = ends[1];
         thread_ = std::thread([this] { run(); });
@@ -217,4 +217,4 @@ FeedLoader::~FeedLoader() = default;
 std::size_t FeedLoader::size() const { return engine_->size(); }
 Result<ByteSource> FeedLoader::take(std::size_t index) { return engine_->take(index); }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 void StandardOutput::write(std::string_view bytes) {
     const char* data = bytes.data();
@@ -17,11 +17,11 @@ void StandardOutput::write(std::string_view bytes) {
         ssize_t n = retryOnInterrupt([&] { return ::write(fd_, data, left); });
         if (n < 0) {
             const char* name = fd_ == STDOUT_FILENO ? "standard output" : fd_ == STDERR_FILENO ? "standard error" : "the output";
-            throw PlatformError(std::string("cannot write to ") + name + ": " + std::strerror(errno));
+            throw base::PlatformError(std::string("cannot write to ") + name + ": " + std::strerror(errno));
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

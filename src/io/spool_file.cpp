@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 namespace {
 
@@ -63,4 +63,4 @@ Result<std::size_t> SpoolFile::readAt(std::size_t offset, char* buffer, std::siz
     return static_cast<std::size_t>(n);
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 class SpoolFile {
 public:
@@ -36,4 +36,4 @@ private:
     std::size_t size_ = 0;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

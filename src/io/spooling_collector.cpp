@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 namespace {
 
@@ -111,4 +111,4 @@ Result<ByteSource> SpoolingCollector::take() {
     return ByteSource::fromChunks(memory_.takeChunks(), std::move(share));
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 namespace {
 
 // Cleans libcurl up at exit, once it was set up.
 struct CurlGlobal {
     CurlGlobal() {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw PlatformError("cannot initialise libcurl");
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw base::PlatformError("cannot initialise libcurl");
     }
     ~CurlGlobal() { curl_global_cleanup(); }
 };
@@ -21,7 +21,7 @@ struct CurlGlobal {
 template <typename T>
 void setOption(CURL* curl, CURLoption option, T value) {
     CURLcode rc = curl_easy_setopt(curl, option, value);
-    if (rc != CURLE_OK) throw PlatformError(std::string("cannot set up the transfer: ") + curl_easy_strerror(rc));
+    if (rc != CURLE_OK) throw base::PlatformError(std::string("cannot set up the transfer: ") + curl_easy_strerror(rc));
 }
 
 // A compressed body may inflate to any size; past this size, a body that
@@ -45,7 +45,7 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
     : curl_(nullptr), body_("the download", SpoolingCollector::defaultMemoryLimit, std::move(budget)) {
     initialiseCurl();
     curl_ = curl_easy_init();
-    if (curl_ == nullptr) throw PlatformError("cannot create a libcurl handle");
+    if (curl_ == nullptr) throw base::PlatformError("cannot create a libcurl handle");
     setOption(curl_, CURLOPT_URL, location.c_str());
     setOption(curl_, CURLOPT_PROTOCOLS_STR, "http,https,ftp,file");
     setOption(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -64,7 +64,7 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
     // waits for a connection being made to its host, which says in its
     // handshake whether it can be shared, rather than opening one more;
     // plain HTTP is HTTP/1.1, whose connections take one transfer at a time.
-    if (equalsIgnoringAsciiCase(std::string_view(location).substr(0, 6), "https:"))
+    if (text::equalsIgnoringAsciiCase(std::string_view(location).substr(0, 6), "https:"))
         setOption(curl_, CURLOPT_PIPEWAIT, 1L);
     setOption(curl_, CURLOPT_TCP_KEEPALIVE, 1L);
     userAgent_ = std::string("feedbib/") + version;
@@ -107,9 +107,9 @@ Result<ByteSource> Transfer::finish(CURLcode rc) {
     char* scheme = nullptr;
     curl_easy_getinfo(curl_, CURLINFO_SCHEME, &scheme);
     bool http =
-        scheme != nullptr && (equalsIgnoringAsciiCase(scheme, "http") || equalsIgnoringAsciiCase(scheme, "https"));
+        scheme != nullptr && (text::equalsIgnoringAsciiCase(scheme, "http") || text::equalsIgnoringAsciiCase(scheme, "https"));
     if (http && status >= 400) return Failure{"the server answered with HTTP status " + std::to_string(status)};
     return body_.take();
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

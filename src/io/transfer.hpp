@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 // Initialises libcurl once for the process. Raises PlatformError when it
 // cannot be.
@@ -50,4 +50,4 @@ private:
     std::string userAgent_;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 namespace {
 
@@ -56,10 +56,10 @@ public:
 
     std::string toString() const {
         int chars = 0;
-        if (uriToStringCharsRequiredA(&uri_, &chars) != URI_SUCCESS) throw PlatformError("cannot write out a URL");
+        if (uriToStringCharsRequiredA(&uri_, &chars) != URI_SUCCESS) throw base::PlatformError("cannot write out a URL");
         std::string out(static_cast<std::size_t>(chars) + 1, '\0');
         if (uriToStringA(out.data(), &uri_, chars + 1, nullptr) != URI_SUCCESS)
-            throw PlatformError("cannot write out a URL");
+            throw base::PlatformError("cannot write out a URL");
         out.resize(static_cast<std::size_t>(chars));
         return out;
     }
@@ -95,8 +95,8 @@ std::string directoryUrl(const std::string& path) {
 
 // A file URL whose host is this machine.
 bool isLocalFile(const ParsedUri& uri) {
-    return equalsIgnoringAsciiCase(uri.scheme(), "file") &&
-           (uri.host().empty() || equalsIgnoringAsciiCase(uri.host(), "localhost"));
+    return text::equalsIgnoringAsciiCase(uri.scheme(), "file") &&
+           (uri.host().empty() || text::equalsIgnoringAsciiCase(uri.host(), "localhost"));
 }
 
 }  // namespace
@@ -128,17 +128,17 @@ Result<Url> parseUrl(std::string_view argument) {
     if (argument.front() != '/') {
         std::error_code error;
         std::filesystem::path cwd = std::filesystem::current_path(error);
-        if (error) throw PlatformError("cannot find the current directory: " + error.message());
+        if (error) throw base::PlatformError("cannot find the current directory: " + error.message());
         baseText = directoryUrl(cwd.string());
     }
     ParsedUri base;
     ParsedUri resolved;
     if (!base.parse(baseText) || !resolved.resolve(reference.get(), base.get()))
-        throw PlatformError("cannot resolve " + url.text_ + " against the current directory");
+        throw base::PlatformError("cannot resolve " + url.text_ + " against the current directory");
     url.location_ = resolved.toString();
     url.kind_ = Url::Kind::LocalReference;
     if (isLocalFile(resolved)) url.localPath_ = resolved.decodedPath().value_or(std::string());
     return url;
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

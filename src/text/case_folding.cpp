@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace feedbib::platform {
+namespace feedbib::text {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::string foldedCase(std::string_view text) {
     return std::string(reinterpret_cast<const char*>(result), static_cast<std::size_t>(n));
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::text

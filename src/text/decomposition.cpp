@@ -2,7 +2,7 @@
 
 #include <utf8proc.h>
 
-namespace feedbib::platform {
+namespace feedbib::text {
 
 Decomposition canonicalDecomposition(char32_t c) {
     // No canonical decomposition is longer than four code points; the buffer
@@ -28,4 +28,4 @@ bool isCapitalLetter(char32_t c) {
     return category == UTF8PROC_CATEGORY_LU || category == UTF8PROC_CATEGORY_LT;
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::text

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace feedbib::platform {
+namespace feedbib::text {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::string toValidUtf8(std::string_view text) {
     return out;
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::text

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 bool AttributeCounter::feed(const char* data, std::size_t size) {
     if (excess_ != Excess::none) return false;
@@ -244,4 +244,4 @@ bool AttributeCounter::step(char c) {
     return true;
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

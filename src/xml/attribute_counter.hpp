@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 class AttributeCounter {
 public:
@@ -74,4 +74,4 @@ private:
     Excess excess_ = Excess::none;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

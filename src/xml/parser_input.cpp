@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 namespace {
 
@@ -32,9 +32,9 @@ Order utf32Order(const unsigned char* b, std::size_t size, bool& mark) {
 }
 
 // Gives back the bytes read ahead, then the rest of the stream.
-class ReplayStream final : public ByteStream {
+class ReplayStream final : public io::ByteStream {
 public:
-    ReplayStream(std::string head, std::unique_ptr<ByteStream> rest) : head_(std::move(head)), rest_(std::move(rest)) {}
+    ReplayStream(std::string head, std::unique_ptr<io::ByteStream> rest) : head_(std::move(head)), rest_(std::move(rest)) {}
     Result<std::size_t> read(char* buffer, std::size_t size) override {
         if (at_ < head_.size()) {
             std::size_t n = std::min(size, head_.size() - at_);
@@ -48,16 +48,16 @@ public:
 private:
     std::string head_;
     std::size_t at_ = 0;
-    std::unique_ptr<ByteStream> rest_;
+    std::unique_ptr<io::ByteStream> rest_;
 };
 
 // A byte that never occurs in UTF-8.
 constexpr char notUtf8 = '\xFF';
 
 // UTF-32 in, UTF-8 out.
-class Utf32Decoder final : public ByteStream {
+class Utf32Decoder final : public io::ByteStream {
 public:
-    Utf32Decoder(std::unique_ptr<ByteStream> stream, Order order) : stream_(std::move(stream)), order_(order) {}
+    Utf32Decoder(std::unique_ptr<io::ByteStream> stream, Order order) : stream_(std::move(stream)), order_(order) {}
 
     Result<std::size_t> read(char* buffer, std::size_t size) override {
         while (out_.size() - at_ == 0) {
@@ -92,11 +92,11 @@ private:
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             out_ += notUtf8;
         } else {
-            appendUtf8(out_, static_cast<char32_t>(c));
+            text::appendUtf8(out_, static_cast<char32_t>(c));
         }
     }
 
-    std::unique_ptr<ByteStream> stream_;
+    std::unique_ptr<io::ByteStream> stream_;
     Order order_;
     char pending_[4];
     std::size_t pendingSize_ = 0;
@@ -107,8 +107,8 @@ private:
 
 }  // namespace
 
-Result<ParserInput> openParserInput(const ByteSource& source) {
-    Result<std::unique_ptr<ByteStream>> stream = source.open();
+Result<ParserInput> openParserInput(const io::ByteSource& source) {
+    Result<std::unique_ptr<io::ByteStream>> stream = source.open();
     if (!stream) return Failure{stream.message()};
     std::string head(4, '\0');
     std::size_t filled = 0;
@@ -128,4 +128,4 @@ Result<ParserInput> openParserInput(const ByteSource& source) {
     return ParserInput{std::make_unique<Utf32Decoder>(std::move(replayed), order), parseOptions | XML_PARSE_IGNORE_ENC};
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

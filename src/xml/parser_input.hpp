@@ -12,16 +12,16 @@
 
 #include <memory>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 struct ParserInput {
-    std::unique_ptr<ByteStream> stream;
+    std::unique_ptr<io::ByteStream> stream;
     int options;  // for the parser: parseOptions, and more for UTF-32
 };
 
 // On success, a stream from the first byte of the document, as the parser
 // takes it, and the parser's options. On failure, why the source cannot be
 // opened or its first bytes read.
-Result<ParserInput> openParserInput(const ByteSource& source);
+Result<ParserInput> openParserInput(const io::ByteSource& source);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

@@ -2,7 +2,7 @@
 
 #include <libxml/parserInternals.h>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 namespace {
 
@@ -55,4 +55,4 @@ void ErrorCollector::collect(void* self, xmlErrorPtr error) {
     slot = error->line > 0 ? atPosition(error->line, error->int2, message) : message;
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

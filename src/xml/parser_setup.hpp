@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 // Entities are replaced by their content; the entity loader that
 // initialiseParser() sets refuses every external one, and NONET keeps the
@@ -48,4 +48,4 @@ public:
     ~ErrorScope() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

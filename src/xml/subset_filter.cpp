@@ -1,6 +1,6 @@
 #include "subset_filter.hpp"
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 namespace {
 
@@ -123,4 +123,4 @@ void SubsetFilter::step(char& c) {
     }
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

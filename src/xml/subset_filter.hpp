@@ -17,11 +17,11 @@
 
 #include <memory>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
-class SubsetFilter final : public ByteStream {
+class SubsetFilter final : public io::ByteStream {
 public:
-    explicit SubsetFilter(std::unique_ptr<ByteStream> stream) : stream_(std::move(stream)) {}
+    explicit SubsetFilter(std::unique_ptr<io::ByteStream> stream) : stream_(std::move(stream)) {}
     Result<std::size_t> read(char* buffer, std::size_t size) override;
 
 private:
@@ -33,10 +33,10 @@ private:
     // Moves on by one byte, which it may replace.
     void step(char& c);
 
-    std::unique_ptr<ByteStream> stream_;
+    std::unique_ptr<io::ByteStream> stream_;
     State state_ = State::start;
     char quote_ = 0;  // the quote that opened the literal being read, if any
     int run_ = 0;     // dashes or question marks just seen
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

@@ -17,7 +17,7 @@
 #include <memory>
 #include <unordered_map>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 namespace {
 
@@ -164,7 +164,7 @@ void checkCdata(void* context, const xmlChar* value, int length) {
     CheckState* state = checkState(context);
     if (state == nullptr) return;
     state->textLength = 0;
-    if (!isValidUtf8(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length))))
+    if (!text::isValidUtf8(std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(length))))
         state->failLimit(invalidCdata);
 }
 void checkComment(void* context, const xmlChar*) { endText(context); }
@@ -271,7 +271,7 @@ struct ContextOwner {
 
 // On success, up to `size` bytes, fewer only at the end. On failure, why
 // the stream cannot be read.
-Result<std::size_t> readFull(ByteStream& stream, char* buffer, std::size_t size) {
+Result<std::size_t> readFull(io::ByteStream& stream, char* buffer, std::size_t size) {
     std::size_t filled = 0;
     while (filled < size) {
         Result<std::size_t> n = stream.read(buffer + filled, size - filled);
@@ -298,13 +298,13 @@ bool declaresUtf8(std::string_view head) {
     std::size_t close = declaration.find(declaration[open], open + 1);
     if (close == std::string_view::npos) return false;
     std::string_view encoding = declaration.substr(open + 1, close - open - 1);
-    return equalsIgnoringAsciiCase(encoding, "utf-8") || equalsIgnoringAsciiCase(encoding, "utf8");
+    return text::equalsIgnoringAsciiCase(encoding, "utf-8") || text::equalsIgnoringAsciiCase(encoding, "utf8");
 }
 
 // Passes the bytes through the attribute watch on their way to the reader.
-class WatchedStream final : public ByteStream {
+class WatchedStream final : public io::ByteStream {
 public:
-    explicit WatchedStream(std::unique_ptr<ByteStream> stream) : stream_(std::move(stream)) {}
+    explicit WatchedStream(std::unique_ptr<io::ByteStream> stream) : stream_(std::move(stream)) {}
     Result<std::size_t> read(char* buffer, std::size_t size) override {
         Result<std::size_t> n = stream_->read(buffer, size);
         if (n && !attributes_.feed(buffer, *n)) return Failure{tooMuchMarkup(attributes_)};
@@ -312,13 +312,13 @@ public:
     }
 
 private:
-    std::unique_ptr<ByteStream> stream_;
+    std::unique_ptr<io::ByteStream> stream_;
     AttributeCounter attributes_;
 };
 
 // The check by the reader itself, node by node: slower than the parse
 // below, and the same verdict as the reading that follows by construction.
-Status checkWithReader(const ByteSource& source, const std::string& name) {
+Status checkWithReader(const io::ByteSource& source, const std::string& name) {
     Result<ParserInput> input = openParserInput(source);
     if (!input) return Status::failure(input.message());
     Reader reader(std::make_unique<WatchedStream>(std::move(input->stream)), name, input->options);
@@ -326,7 +326,7 @@ Status checkWithReader(const ByteSource& source, const std::string& name) {
     while ((rc = reader.read()) == 1) {
         if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_CDATA) continue;
         const xmlChar* value = xmlTextReaderConstValue(reader.get());
-        if (value != nullptr && !isValidUtf8(reinterpret_cast<const char*>(value)))
+        if (value != nullptr && !text::isValidUtf8(reinterpret_cast<const char*>(value)))
             return Status::failure(atPosition(xmlTextReaderGetParserLineNumber(reader.get()),
                                               xmlTextReaderGetParserColumnNumber(reader.get()), invalidCdata));
     }
@@ -339,7 +339,7 @@ Status checkWithReader(const ByteSource& source, const std::string& name) {
 // bytes of the stream. With `boundsOnly`, only the bounds of the check
 // itself refuse the document, and the parser's own errors end the check
 // with success: the reader decides on those.
-Status checkWithParser(ByteStream& stream, const std::string& name, int options, char* buffer, std::size_t filled,
+Status checkWithParser(io::ByteStream& stream, const std::string& name, int options, char* buffer, std::size_t filled,
                        std::size_t blockSize, bool boundsOnly) {
     ErrorCollector errors;
     ErrorScope scope(errors);
@@ -349,7 +349,7 @@ Status checkWithParser(ByteStream& stream, const std::string& name, int options,
     std::size_t first = filled < firstPiece ? 0 : firstPiece;
     xmlSAXHandler handler = checkingHandler();
     xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, buffer, static_cast<int>(first), name.c_str());
-    if (context == nullptr) throw PlatformError("cannot create an XML parser");
+    if (context == nullptr) throw base::PlatformError("cannot create an XML parser");
     ContextOwner owner{context};
     CheckState state;
     state.context = context;
@@ -389,14 +389,14 @@ Status checkWithParser(ByteStream& stream, const std::string& name, int options,
 
 }  // namespace
 
-Status checkWellFormed(const ByteSource& source, const std::string& name) {
+Status checkWellFormed(const io::ByteSource& source, const std::string& name) {
     initialiseParser();
     const std::size_t blockSize = 1 << 16;
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(blockSize);
     Result<ParserInput> input = openParserInput(source);
     if (!input) return Status::failure(input.message());
     // The reader's parser is given the same bytes.
-    std::unique_ptr<ByteStream> stream = std::make_unique<SubsetFilter>(std::move(input->stream));
+    std::unique_ptr<io::ByteStream> stream = std::make_unique<SubsetFilter>(std::move(input->stream));
     const int options = input->options;
     Result<std::size_t> filled = readFull(*stream, buffer.get(), blockSize);
     if (!filled) return filled.status();
@@ -416,4 +416,4 @@ Status checkWellFormed(const ByteSource& source, const std::string& name) {
     return checkWithParser(*stream, name, options, buffer.get(), *filled, blockSize, false);
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

@@ -9,12 +9,12 @@
 
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 // On success, the document is well-formed and within the reader's limits.
 // On failure, the description of the first error ("line L, column C:
 // what"), or why the bytes cannot be read. `name` stands for the document
 // in libxml2's messages.
-Status checkWellFormed(const ByteSource& source, const std::string& name);
+Status checkWellFormed(const io::ByteSource& source, const std::string& name);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

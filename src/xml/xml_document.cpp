@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string_view view(const xmlChar* text) {
 // The second reading of a document, forward only, shared by its nodes.
 class XmlCursor {
 public:
-    XmlCursor(const ByteSource& source, const std::string& name) : XmlCursor(openAgain(source), name) {}
+    XmlCursor(const io::ByteSource& source, const std::string& name) : XmlCursor(openAgain(source), name) {}
 
     // Moves to the next node in document order; false at the end.
     bool read() { return check(reader_.read()); }
@@ -74,9 +74,9 @@ public:
 private:
     // The source opened for the second reading; it opened for the first, so
     // a failure now means it changed in between.
-    static ParserInput openAgain(const ByteSource& source) {
+    static ParserInput openAgain(const io::ByteSource& source) {
         Result<ParserInput> input = openParserInput(source);
-        if (!input) throw PlatformError(input.message());
+        if (!input) throw base::PlatformError(input.message());
         return std::move(*input);
     }
     XmlCursor(ParserInput input, const std::string& name) : reader_(std::move(input.stream), name, input.options) {}
@@ -97,7 +97,7 @@ private:
         type_ = -1;
         depth_ = -1;
         // The document was well-formed when it was checked; it changed since.
-        if (rc < 0) throw PlatformError("the document changed while it was read: " + reader_.errors().describe());
+        if (rc < 0) throw base::PlatformError("the document changed while it was read: " + reader_.errors().describe());
         return false;
     }
 
@@ -157,18 +157,18 @@ XmlNode XmlNode::nextSibling() const {
     return XmlNode(cursor_, depth_);
 }
 
-XmlDocument::XmlDocument(ByteSource source, std::string name) : source_(std::move(source)), name_(std::move(name)) {}
+XmlDocument::XmlDocument(io::ByteSource source, std::string name) : source_(std::move(source)), name_(std::move(name)) {}
 
 XmlDocument::~XmlDocument() = default;
 
-Result<std::unique_ptr<XmlDocument>> XmlDocument::open(ByteSource source, const std::string& name) {
+Result<std::unique_ptr<XmlDocument>> XmlDocument::open(io::ByteSource source, const std::string& name) {
     Status checked = checkWellFormed(source, name);
     if (!checked) return Failure{checked.message()};
     return std::unique_ptr<XmlDocument>(new XmlDocument(std::move(source), name));
 }
 
 Result<std::unique_ptr<XmlDocument>> XmlDocument::parse(std::string bytes, const std::string& name) {
-    return open(ByteSource::fromBytes(std::move(bytes)), name);
+    return open(io::ByteSource::fromBytes(std::move(bytes)), name);
 }
 
 bool XmlDocument::startAtRoot() {
@@ -198,4 +198,4 @@ XmlNode XmlDocument::selectFirst(std::span<const PathStep> path) {
     return node;
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

@@ -3,7 +3,7 @@
 #include "base/platform_error.hpp"
 #include "subset_filter.hpp"
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 int StreamInput::read(void* self, char* buffer, int size) {
     auto* input = static_cast<StreamInput*>(self);
@@ -13,14 +13,14 @@ int StreamInput::read(void* self, char* buffer, int size) {
     return -1;
 }
 
-Reader::Reader(std::unique_ptr<ByteStream> stream, const std::string& name, int options)
+Reader::Reader(std::unique_ptr<io::ByteStream> stream, const std::string& name, int options)
     : stream_(std::make_unique<SubsetFilter>(std::move(stream))), input_{stream_.get(), &errors_} {
     initialiseParser();
     {
         ErrorScope scope(errors_);
         reader_ = xmlReaderForIO(&StreamInput::read, &StreamInput::close, &input_, name.c_str(), nullptr, options);
     }
-    if (reader_ == nullptr) throw PlatformError("cannot create an XML reader: " + errors_.describe());
+    if (reader_ == nullptr) throw base::PlatformError("cannot create an XML reader: " + errors_.describe());
     xmlTextReaderSetStructuredErrorHandler(reader_, &ErrorCollector::collect, &errors_);
 }
 
@@ -28,4 +28,4 @@ Reader::~Reader() {
     if (reader_ != nullptr) xmlFreeTextReader(reader_);
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 // Feeds a byte stream to libxml2, keeping the stream's own failure.
 struct StreamInput {
-    ByteStream* stream;
+    io::ByteStream* stream;
     ErrorCollector* errors;
 
     static int read(void* self, char* buffer, int size);
@@ -26,7 +26,7 @@ struct StreamInput {
 class Reader {
 public:
     // `options` for the parser, from openParserInput().
-    Reader(std::unique_ptr<ByteStream> stream, const std::string& name, int options);
+    Reader(std::unique_ptr<io::ByteStream> stream, const std::string& name, int options);
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     ~Reader();
@@ -38,10 +38,10 @@ public:
     const ErrorCollector& errors() const { return errors_; }
 
 private:
-    std::unique_ptr<ByteStream> stream_;
+    std::unique_ptr<io::ByteStream> stream_;
     ErrorCollector errors_;
     StreamInput input_;
     xmlTextReaderPtr reader_ = nullptr;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

@@ -12,8 +12,8 @@
 namespace feedbib::cite {
 namespace {
 
-using platform::ByteSource;
-using platform::XmlDocument;
+using io::ByteSource;
+using xml::XmlDocument;
 
 // A field of a citation and its value, written plainly: persons as
 // "Family, Suffix, Given" joined by " and ", a group in braces, styled runs
@@ -37,9 +37,9 @@ std::string describePersons(const std::vector<Person>& persons) {
 
 std::string describeStyled(const StyledText& text) {
     static constexpr std::pair<unsigned, const char*> tags[] = {
-        {platform::italic, "i"}, {platform::bold, "b"}, {platform::subscript, "sub"}, {platform::superscript, "sup"}};
+        {html::italic, "i"}, {html::bold, "b"}, {html::subscript, "sub"}, {html::superscript, "sup"}};
     std::string out;
-    for (const platform::StyledRun& run : text) {
+    for (const html::StyledRun& run : text) {
         std::string open, close;
         for (auto [style, tag] : tags) {
             if ((run.styles & style) == 0) continue;

@@ -52,9 +52,9 @@ TEST(FeedText, TitleDecorations) {
     };
     for (const auto& [title, length] : cases) EXPECT_EQ(titleDecorationLength(title), length) << title;
 
-    platform::StyledText styled = {{"[ASAP] ", platform::plain}, {"p", platform::italic}, {"-Type", platform::plain}};
+    html::StyledText styled = {{"[ASAP] ", html::plain}, {"p", html::italic}, {"-Type", html::plain}};
     removeTitleDecoration(styled);
-    EXPECT_EQ(styled, (platform::StyledText{{"p", platform::italic}, {"-Type", platform::plain}}));
+    EXPECT_EQ(styled, (html::StyledText{{"p", html::italic}, {"-Type", html::plain}}));
 }
 
 }  // namespace

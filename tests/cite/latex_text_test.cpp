@@ -8,7 +8,7 @@
 namespace feedbib::cite {
 namespace {
 
-using platform::StyledRun;
+using html::StyledRun;
 
 // Where a value goes decides how it is written.
 enum class Field { plain, title, abstract, verbatim };
@@ -26,8 +26,8 @@ std::string written(Field field, const StyledText& runs) {
 }
 
 TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
-    const unsigned italic = platform::italic;
-    const unsigned sub = platform::subscript;
+    const unsigned italic = html::italic;
+    const unsigned sub = html::subscript;
     struct Case {
         Field field;
         StyledText input;

@@ -152,7 +152,7 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
         std::optional<ProfileFields> got = readPublisherProfile(c.markup);
         EXPECT_EQ(got, c.profile) << "got " << describe(got) << ", expected " << describe(c.profile);
         EXPECT_EQ(isProfileText(c.markup), c.onlyProfileLines);
-        std::string shown = platform::htmlToText(c.markup).value_or("");
+        std::string shown = html::htmlToText(c.markup).value_or("");
         EXPECT_EQ(isCitationLine(shown, c.journal), c.citationLine) << "shown: " << shown;
     }
 }

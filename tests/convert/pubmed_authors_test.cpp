@@ -27,9 +27,9 @@ void expectRewrite(const AuthorCase& c) {
     SCOPED_TRACE("passed: '" + c.passed + "'");
     std::string result = reformatPubMedAuthors(c.passed);
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(platform::trimBlanks(result), c.written);
+    EXPECT_EQ(text::trimBlanks(result), c.written);
     EXPECT_EQ(authorField(c.passed), "author = {" + c.written + "}");
-    EXPECT_TRUE(platform::isValidUtf8(result));
+    EXPECT_TRUE(text::isValidUtf8(result));
 }
 
 // Two blanks before "and" and inside " . " are part of the expected text.

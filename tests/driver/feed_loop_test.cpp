@@ -15,11 +15,11 @@ namespace {
 
 // An output that fails once, on the write with the given number (from 1),
 // and takes every other write.
-class FailingOutput final : public platform::Output {
+class FailingOutput final : public io::Output {
 public:
     explicit FailingOutput(int failingWrite) : failingWrite_(failingWrite) {}
     void write(std::string_view bytes) override {
-        if (++writes_ == failingWrite_) throw platform::PlatformError("disk on fire");
+        if (++writes_ == failingWrite_) throw base::PlatformError("disk on fire");
         text += bytes;
     }
     std::string text;
@@ -36,7 +36,7 @@ std::string writeFeed(const std::string& name, const std::string& items) {
 }
 
 TEST(WriteError, BuildsTheRecordWithTheMessageUnchanged) {
-    platform::StringOutput out;
+    io::StringOutput out;
     writeError("a {b} \\c", out);
     writeError("second", out);
     EXPECT_EQ(out.text,
@@ -64,10 +64,10 @@ TEST(RunFeeds, WhenTheErrorRecordCannotBeWrittenEitherTheFailureReachesTheCaller
     EXPECT_EQ(out.text,
               "@article{error,\ntitle = {*** ERROR *** Caught exception \"disk on fire\" while reading feed}}");
 
-    class BrokenOutput final : public platform::Output {
-        void write(std::string_view) override { throw platform::PlatformError("gone"); }
+    class BrokenOutput final : public io::Output {
+        void write(std::string_view) override { throw base::PlatformError("gone"); }
     } broken;
-    EXPECT_THROW(runFeeds(arguments, broken), platform::PlatformError);
+    EXPECT_THROW(runFeeds(arguments, broken), base::PlatformError);
 }
 
 }  // namespace

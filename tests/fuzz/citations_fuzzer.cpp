@@ -26,7 +26,8 @@ namespace {
 using feedbib::Result;
 using feedbib::fuzz::require;
 namespace cite = feedbib::cite;
-namespace platform = feedbib::platform;
+namespace text = feedbib::text;
+namespace xml = feedbib::xml;
 
 bool bracesBalance(std::string_view entry) {
     long depth = 0;
@@ -38,7 +39,7 @@ bool bracesBalance(std::string_view entry) {
 }
 
 void checkDocument(std::string_view bytes) {
-    Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::parse(std::string(bytes), "fuzz.xml");
+    Result<std::unique_ptr<xml::XmlDocument>> document = xml::XmlDocument::parse(std::string(bytes), "fuzz.xml");
     if (!document) return;
     cite::CitationKeys keys;
     cite::SeenItems seen;
@@ -49,7 +50,7 @@ void checkDocument(std::string_view bytes) {
         seen.record(citation);
         std::string key = keys.assign(citation);
         std::string entry = cite::formatEntry(citation, key);
-        require(platform::isValidUtf8(entry), "an entry is not valid UTF-8");
+        require(text::isValidUtf8(entry), "an entry is not valid UTF-8");
         require(bracesBalance(entry), "the braces of an entry do not balance");
         written.push_back(key);
         output += entry;

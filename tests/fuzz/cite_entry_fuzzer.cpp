@@ -34,7 +34,8 @@ namespace {
 using feedbib::fuzz::require;
 using feedbib::cite::Citation;
 using feedbib::cite::Person;
-namespace platform = feedbib::platform;
+namespace html = feedbib::html;
+namespace text = feedbib::text;
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -52,10 +53,10 @@ int hexDigit(char c) {
     return -1;
 }
 
-platform::StyledText styledRuns(std::string_view field) {
-    platform::StyledText runs;
+html::StyledText styledRuns(std::string_view field) {
+    html::StyledText runs;
     for (std::string_view run : split(field, '\t')) {
-        unsigned styles = platform::plain;
+        unsigned styles = html::plain;
         if (!run.empty() && hexDigit(run[0]) >= 0) {
             styles = static_cast<unsigned>(hexDigit(run[0]));
             run.remove_prefix(1);
@@ -215,7 +216,7 @@ void checkCitation(std::string_view bytes) {
     require(second == first + "a", "the repeated key is not the first with \"a\"");
 
     const std::string text = feedbib::cite::formatEntry(c, first) + feedbib::cite::formatEntry(c, second);
-    require(platform::isValidUtf8(text), "the output is not valid UTF-8");
+    require(text::isValidUtf8(text), "the output is not valid UTF-8");
     std::string_view rest = checkEntry(text, first, c);
     rest = checkEntry(rest, second, c);
     require(rest.empty(), "text follows the entries");

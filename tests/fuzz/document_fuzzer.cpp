@@ -28,25 +28,27 @@ namespace {
 using feedbib::fuzz::errorRecord;
 using feedbib::fuzz::require;
 using feedbib::Result;
-namespace platform = feedbib::platform;
+namespace io = feedbib::io;
+namespace text = feedbib::text;
+namespace xml = feedbib::xml;
 
 void checkDocument(std::string_view bytes, bool isPubMed) {
     const std::string shownName = "fuzz.xml";
     // The conversion alone is timed, not the checks of its output.
     std::optional<feedbib::fuzz::SlowInputWatch> watch(std::in_place, bytes.size());
-    Result<std::unique_ptr<platform::XmlDocument>> document = platform::XmlDocument::parse(std::string(bytes), shownName);
-    platform::StringOutput out;
+    Result<std::unique_ptr<xml::XmlDocument>> document = xml::XmlDocument::parse(std::string(bytes), shownName);
+    io::StringOutput out;
     if (document)
         feedbib::writeDocumentEntries(**document, isPubMed, out);
     else
         feedbib::writeDocumentFailure(shownName, document.message(), out);
     watch.reset();
-    require(platform::isValidUtf8(out.text), "the output is not valid UTF-8");
+    require(text::isValidUtf8(out.text), "the output is not valid UTF-8");
 
     if (!document) {
         require(!document.message().empty(), "a failed parse has no description");
         require(out.text == errorRecord("Invalid XML document at " + shownName) +
-                                errorRecord("NSXMLDocument returned error " + platform::toValidUtf8(document.message())),
+                                errorRecord("NSXMLDocument returned error " + text::toValidUtf8(document.message())),
                 "a failed parse does not give exactly the two load-error records");
         return;
     }

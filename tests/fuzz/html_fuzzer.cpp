@@ -15,14 +15,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using feedbib::fuzz::require;
-    namespace platform = feedbib::platform;
-    std::string_view html(reinterpret_cast<const char*>(data), size);
+    std::string_view markup(reinterpret_cast<const char*>(data), size);
     feedbib::fuzz::SlowInputWatch watch(size);
     try {
-        std::optional<std::string> text = platform::htmlToText(html);
-        if (text && platform::isValidUtf8(html))
-            require(platform::isValidUtf8(*text), "the HTML reader gives text that is not valid UTF-8");
-        require(platform::htmlToText(html) == text, "the HTML reader gives different answers for the same markup");
+        std::optional<std::string> text = feedbib::html::htmlToText(markup);
+        if (text && feedbib::text::isValidUtf8(markup))
+            require(feedbib::text::isValidUtf8(*text), "the HTML reader gives text that is not valid UTF-8");
+        require(feedbib::html::htmlToText(markup) == text, "the HTML reader gives different answers for the same markup");
     } catch (const std::exception& failure) {
         require(false, std::string("exception in the HTML reader: ") + failure.what());
     }

@@ -18,7 +18,7 @@
 namespace {
 
 using feedbib::fuzz::require;
-namespace platform = feedbib::platform;
+namespace text = feedbib::text;
 
 std::size_t countSeparators(std::string_view text) {
     std::size_t count = 0;
@@ -36,9 +36,9 @@ std::size_t countOverlapping(std::string_view text, std::string_view word) {
 std::map<char32_t, std::size_t> keptCharacters(std::string_view text) {
     std::map<char32_t, std::size_t> counts;
     for (std::size_t pos = 0; pos < text.size();) {
-        platform::CodePoint cp = platform::decodeAt(text, pos);
+        text::CodePoint cp = text::decodeAt(text, pos);
         pos += cp.length;
-        if (platform::isBlank(cp.value)) continue;
+        if (text::isBlank(cp.value)) continue;
         if (cp.value == U',' || cp.value == U'.' || cp.value == U'a' || cp.value == U'n' || cp.value == U'd') continue;
         ++counts[cp.value];
     }
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view authors(reinterpret_cast<const char*>(data), size);
     try {
         std::string result = feedbib::reformatPubMedAuthors(authors);
-        if (!platform::isValidUtf8(authors)) return 0;
-        require(platform::isValidUtf8(result), "valid UTF-8 gives a result that is not valid UTF-8");
-        if (platform::findBlank(authors).pos == platform::npos)
+        if (!text::isValidUtf8(authors)) return 0;
+        require(text::isValidUtf8(result), "valid UTF-8 gives a result that is not valid UTF-8");
+        if (text::findBlank(authors).pos == text::npos)
             require(result == authors, "a list without a blank character is changed");
         require(countOverlapping(result, " and ") >= countSeparators(authors), "a separator gives no \" and \"");
         require(keptCharacters(result) == keptCharacters(authors), "characters are lost or invented");

@@ -77,7 +77,7 @@ bool isEntrySequence(std::string_view text, const std::vector<FieldNames>& items
             for (std::size_t start = from; start <= at; ++start) {
                 if (!starts[start]) continue;
                 std::string_view value = text.substr(start, at - start);
-                if (platform::trimBlanks(value).size() != value.size()) continue;
+                if (text::trimBlanks(value).size() != value.size()) continue;
                 if (last) return true;
                 next[at + fixed.size()] = 1;
                 any = true;

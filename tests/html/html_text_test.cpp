@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 namespace {
 
 using feedbib::testing::InnerTextCase;
@@ -110,4 +110,4 @@ TEST(HtmlToText, SurvivesDeepNesting) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

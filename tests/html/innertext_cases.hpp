@@ -73,7 +73,7 @@ private:
                     char32_t low = hex4();
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                feedbib::platform::appendUtf8(out, cp);
+                feedbib::text::appendUtf8(out, cp);
                 break;
             }
             default: fail("bad escape");

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 namespace {
 
 std::optional<std::string> work(std::string_view input) {
@@ -47,4 +47,4 @@ TEST(IsolatedWorker, AChildIsReplacedAtMostMaxRestartsTimes) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

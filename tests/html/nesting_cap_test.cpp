@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 namespace {
 
 std::string repeat(const std::string& piece, std::size_t times) {
@@ -56,4 +56,4 @@ TEST(NestingCap, RewritesOnlyPastTheBounds) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 // A run as "text" with its styles, so that failures read as the runs.
 void PrintTo(const StyledRun& run, std::ostream* out) {
@@ -124,4 +124,4 @@ TEST(HtmlToStyledText, SurvivesDeepNesting) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 namespace {
 
 // Every byte one stream of the source gives, read in small blocks.
@@ -55,4 +55,4 @@ TEST(ByteSource, AfterLeadingWhiteSpaceEveryStreamStartsAtTheFirstOtherByte) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 namespace {
 
 std::string readAll(const ByteSource& source) {
@@ -77,4 +77,4 @@ TEST(FeedLoader, AnUnreachableServerIsAFailureOfItsFeedAlone) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 namespace {
 
 // Every byte a source gives, read through one stream in reads of `step`.
@@ -293,4 +293,4 @@ TEST(ChunkCollector, ASmallDocumentTakesASmallChunk) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

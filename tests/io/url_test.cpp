@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 namespace {
 
 struct UrlCase {
@@ -72,4 +72,4 @@ TEST(PercentDecoded, DecodesEachGroupAndLeavesTheRest) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace feedbib::platform {
+namespace feedbib::text {
 namespace {
 
 TEST(TrimBlanks, RemovesBlankCharactersAtBothEndsOnly) {
@@ -57,4 +57,4 @@ TEST(Utf8, InvalidBytesAreReplaced) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::text

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 namespace {
 
 std::string tagWith(int attributes) {
@@ -138,4 +138,4 @@ TEST(AttributeCounter, WatchesADocumentInUtf16ByItsCodeUnits) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

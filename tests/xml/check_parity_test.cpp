@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 namespace {
 
 struct ParityCase {
@@ -25,7 +25,7 @@ struct ParityCase {
 
 // The reader's verdict: it reads every node.
 bool readerAccepts(const std::string& document) {
-    Result<ParserInput> input = openParserInput(ByteSource::fromBytes(document));
+    Result<ParserInput> input = openParserInput(io::ByteSource::fromBytes(document));
     Reader reader(std::move(input->stream), "parity.xml", input->options);
     int rc;
     while ((rc = reader.read()) == 1) {
@@ -72,7 +72,7 @@ TEST(CheckParity, TheCheckAndTheReaderAgreeOnEveryInternalSubset) {
         for (std::size_t padding = 0; padding < 1100; padding += 7) {
             const std::string document = documentWith(c.subset, padding);
             bool reader = readerAccepts(document);
-            Status check = checkWellFormed(ByteSource::fromBytes(document), "parity.xml");
+            Status check = checkWellFormed(io::ByteSource::fromBytes(document), "parity.xml");
             EXPECT_EQ(check.ok(), reader) << c.what << ", padding " << padding << ": "
                                           << (check.ok() ? std::string("accepted") : check.message());
             EXPECT_EQ(check.ok(), c.wellFormed) << c.what << ", padding " << padding << ": "
@@ -82,4 +82,4 @@ TEST(CheckParity, TheCheckAndTheReaderAgreeOnEveryInternalSubset) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

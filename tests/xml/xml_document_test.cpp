@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 namespace {
 
 constexpr PathStep itemPath[] = {{"rss", 1}, {"channel", 1}, {"item", 0}};
@@ -189,4 +189,4 @@ TEST(XmlDocument, TheRootIsReadWhateverItsName) {
 }
 
 }  // namespace
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::base {
 
 class PlatformError : public std::runtime_error {
 public:
     explicit PlatformError(const std::string& what) : std::runtime_error(what) {}
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::base

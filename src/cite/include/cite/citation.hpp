@@ -10,7 +10,7 @@
 
 namespace feedbib::cite {
 
-using platform::StyledText;
+using html::StyledText;
 
 // One author. A group ("Human Microbiome Project Consortium") is one
 // literal name, held whole in `family`.

@@ -23,6 +23,6 @@ namespace feedbib::cite {
 // "not an RSS or Atom feed (the root element is NAME)", NAME as the document
 // writes it. Raises PlatformError when the document turns out to have
 // changed since it was checked.
-Status readCitations(platform::XmlDocument& document, const std::function<void(Citation)>& take);
+Status readCitations(xml::XmlDocument& document, const std::function<void(Citation)>& take);
 
 }  // namespace feedbib::cite

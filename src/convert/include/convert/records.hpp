@@ -25,7 +25,7 @@ void appendFieldText(std::string& record, std::string_view name, std::string_vie
 // with nothing after the closing braces. The message is written unchanged
 // but for bytes that are not UTF-8, which become U+FFFD. Raises
 // PlatformError when the output cannot be written.
-void writeError(std::string_view message, platform::Output& out);
+void writeError(std::string_view message, io::Output& out);
 
 // The failure messages, for the argument as it was given, the feed as it
 // is named in messages, and the description of what went wrong.
@@ -36,6 +36,6 @@ std::string caughtExceptionMessage(std::string_view description);
 
 // A feed that cannot be loaded or parsed: the two records, one after the
 // other.
-void writeDocumentFailure(std::string_view shownName, std::string_view description, platform::Output& out);
+void writeDocumentFailure(std::string_view shownName, std::string_view description, io::Output& out);
 
 }  // namespace feedbib

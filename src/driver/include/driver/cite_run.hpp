@@ -15,6 +15,6 @@ namespace feedbib {
 // not be written, 2 when a --known file cannot be read or parsed (nothing
 // is then read or written). Raises only when standard error cannot be
 // written either.
-int runCitations(const CommandLine& line, platform::Output& out, platform::Output& err);
+int runCitations(const CommandLine& line, io::Output& out, io::Output& err);
 
 }  // namespace feedbib

@@ -17,6 +17,6 @@ namespace feedbib {
 // Returns the exit status: 0 when every feed was converted, 1 when a
 // failure ended the run. Raises only when the error record of a failure
 // cannot be written either.
-int runFeeds(std::span<const FeedArgument> feeds, platform::Output& out, int jobs = CommandLine::defaultJobs);
+int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, int jobs = CommandLine::defaultJobs);
 
 }  // namespace feedbib

@@ -14,6 +14,6 @@ namespace feedbib {
 // failures of feeds) to `err`. Returns the exit status: 0 when every feed
 // was converted, 1 when one failed, 2 for a usage error. Raises only when
 // the error record of a failure cannot be written either.
-int runCommandLine(std::span<const std::string> words, platform::Output& out, platform::Output& err);
+int runCommandLine(std::span<const std::string> words, io::Output& out, io::Output& err);
 
 }  // namespace feedbib

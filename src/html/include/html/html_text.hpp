@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 // The plain text that the UTF-8 markup shows, or nothing when it cannot be
 // read. Nothing is fetched or run.
 std::optional<std::string> htmlToText(std::string_view html);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::html {
 
 // A bit set of inline styles.
 enum Style : unsigned {
@@ -36,4 +36,4 @@ using StyledText = std::vector<StyledRun>;
 // cannot be read.
 std::optional<StyledText> htmlToStyledText(std::string_view html);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::html

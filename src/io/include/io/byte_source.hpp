@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 class SpoolFile;
 
@@ -92,4 +92,4 @@ private:
     std::size_t size_ = 0;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

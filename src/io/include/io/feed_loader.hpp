@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 class FeedLoader {
 public:
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<Engine> engine_;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 class Output {
 public:
@@ -32,4 +32,4 @@ public:
     std::string text;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 // Bytes that the collectors sharing it may hold in memory together, taken
 // and given back from any thread.
@@ -74,4 +74,4 @@ private:
     std::string failure_;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::io {
 
 class Url {
 public:
@@ -43,4 +43,4 @@ Result<Url> parseUrl(std::string_view argument);
 // plus. The result may hold any byte, NUL included.
 std::string percentDecoded(std::string_view text);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::io

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::text {
 
 constexpr char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -17,4 +17,4 @@ constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::text

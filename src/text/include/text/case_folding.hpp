@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::text {
 
 // The text with every letter case-folded (Unicode full case folding:
 // "Straße" gives "strasse", the Kelvin sign gives 'k'). Bytes that are not
@@ -14,4 +14,4 @@ namespace feedbib::platform {
 // takes as equal give the same folded form.
 std::string foldedCase(std::string_view text);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::text

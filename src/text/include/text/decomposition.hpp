@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace feedbib::platform {
+namespace feedbib::text {
 
 // A code point as its base character followed by the combining marks that
 // its canonical decomposition (applied all the way) gives, in the order
@@ -25,4 +25,4 @@ bool isCombiningMark(char32_t c);
 // 'A', 'É', 'Γ'.
 bool isCapitalLetter(char32_t c);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::text

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::text {
 
 // A blank character is a tab or a space separator (Unicode category Zs,
 // the no-break space among them). Line breaks are not blank.
@@ -48,4 +48,4 @@ bool namesEqual(std::string_view a, std::string_view b);
 std::string toValidUtf8(std::string_view text);
 bool isValidUtf8(std::string_view text);
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::text

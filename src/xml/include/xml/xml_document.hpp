@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::platform {
+namespace feedbib::xml {
 
 class XmlCursor;
 
@@ -84,7 +84,7 @@ public:
     // it in messages. On success, the document, ready to be read. On
     // failure, a short description of the first error ("line L, column C:
     // what the parser says"), or why the bytes cannot be read.
-    static Result<std::unique_ptr<XmlDocument>> open(ByteSource source, const std::string& name);
+    static Result<std::unique_ptr<XmlDocument>> open(io::ByteSource source, const std::string& name);
     // The same for bytes held in memory.
     static Result<std::unique_ptr<XmlDocument>> parse(std::string bytes, const std::string& name);
 
@@ -101,14 +101,14 @@ public:
     XmlNode root();
 
 private:
-    XmlDocument(ByteSource source, std::string name);
+    XmlDocument(io::ByteSource source, std::string name);
     // Opens the second reading and moves to the root element: false when
     // there is none.
     bool startAtRoot();
 
-    ByteSource source_;
+    io::ByteSource source_;
     std::string name_;
     std::unique_ptr<XmlCursor> cursor_;
 };
 
-}  // namespace feedbib::platform
+}  // namespace feedbib::xml

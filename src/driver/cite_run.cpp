@@ -2,10 +2,10 @@
 
 #include "base/platform_error.hpp"
 #include "bibtex/known_entries.hpp"
-#include "cite/citation_keys.hpp"
-#include "cite/entry_writer.hpp"
-#include "cite/feed_reader.hpp"
-#include "cite/seen_items.hpp"
+#include "record/citation_keys.hpp"
+#include "writers/bibtex_writer.hpp"
+#include "reading/feed_reader.hpp"
+#include "record/seen_items.hpp"
 #include "feed_document.hpp"
 #include "feed_locations.hpp"
 #include "io/feed_loader.hpp"
@@ -52,8 +52,8 @@ private:
 // What the run has written or was told of: the keys taken and the items
 // seen.
 struct Bibliography {
-    cite::CitationKeys keys;
-    cite::SeenItems seen;
+    record::CitationKeys keys;
+    record::SeenItems seen;
 };
 
 // On success, nothing: the entries of the feed are written. On failure,
@@ -66,10 +66,10 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
     // Some feeds start with a line break before their XML declaration.
     Result<std::unique_ptr<xml::XmlDocument>> document = openFeedDocument(location, loader, true);
     if (!document) return document.status();
-    return cite::readCitations(**document, [&](cite::Citation citation) {
+    return reading::readCitations(**document, [&](record::Citation citation) {
         if (bibliography.seen.isSeen(citation)) return;
         bibliography.seen.record(citation);
-        out.write(cite::formatEntry(citation, bibliography.keys.assign(citation)));
+        out.write(writers::formatEntry(citation, bibliography.keys.assign(citation)));
     });
 }
 

@@ -8,10 +8,10 @@
 
 #include "base/result.hpp"
 #include "bibtex/known_entries.hpp"
-#include "cite/citation_keys.hpp"
-#include "cite/entry_writer.hpp"
-#include "cite/feed_reader.hpp"
-#include "cite/seen_items.hpp"
+#include "record/citation_keys.hpp"
+#include "writers/bibtex_writer.hpp"
+#include "reading/feed_reader.hpp"
+#include "record/seen_items.hpp"
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
 
@@ -25,7 +25,9 @@ namespace {
 
 using feedbib::Result;
 using feedbib::fuzz::require;
-namespace cite = feedbib::cite;
+namespace reading = feedbib::reading;
+namespace record = feedbib::record;
+namespace writers = feedbib::writers;
 namespace text = feedbib::text;
 namespace xml = feedbib::xml;
 
@@ -41,15 +43,15 @@ bool bracesBalance(std::string_view entry) {
 void checkDocument(std::string_view bytes) {
     Result<std::unique_ptr<xml::XmlDocument>> document = xml::XmlDocument::parse(std::string(bytes), "fuzz.xml");
     if (!document) return;
-    cite::CitationKeys keys;
-    cite::SeenItems seen;
+    record::CitationKeys keys;
+    record::SeenItems seen;
     std::vector<std::string> written;
     std::string output;
-    feedbib::Status read = cite::readCitations(**document, [&](cite::Citation citation) {
+    feedbib::Status read = reading::readCitations(**document, [&](record::Citation citation) {
         if (seen.isSeen(citation)) return;
         seen.record(citation);
         std::string key = keys.assign(citation);
-        std::string entry = cite::formatEntry(citation, key);
+        std::string entry = writers::formatEntry(citation, key);
         require(text::isValidUtf8(entry), "an entry is not valid UTF-8");
         require(bracesBalance(entry), "the braces of an entry do not balance");
         written.push_back(key);

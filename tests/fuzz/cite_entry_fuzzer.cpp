@@ -17,9 +17,10 @@
 #include "record_checks.hpp"
 
 #include "entry_reading.hpp"
-#include "cite/citation_keys.hpp"
-#include "cite/entry_writer.hpp"
-#include "cite/latex_text.hpp"
+#include "record/citation_keys.hpp"
+#include "writers/bibtex_writer.hpp"
+#include "writers/latex_text.hpp"
+#include "record/verbatim_text.hpp"
 #include "text/text.hpp"
 
 #include <cstddef>
@@ -32,8 +33,8 @@
 namespace {
 
 using feedbib::fuzz::require;
-using feedbib::cite::Citation;
-using feedbib::cite::Person;
+using feedbib::record::Citation;
+using feedbib::record::Person;
 namespace html = feedbib::html;
 namespace text = feedbib::text;
 
@@ -209,13 +210,13 @@ struct ReadBack : feedbib::bibtex::EntrySink {
 
 void checkCitation(std::string_view bytes) {
     Citation c = citationFrom(bytes);
-    feedbib::cite::CitationKeys keys;
+    feedbib::record::CitationKeys keys;
     const std::string first = keys.assign(c);
     const std::string second = keys.assign(c);
     require(isKey(first) && isKey(second), "a key holds more than a-z and 0-9");
     require(second == first + "a", "the repeated key is not the first with \"a\"");
 
-    const std::string text = feedbib::cite::formatEntry(c, first) + feedbib::cite::formatEntry(c, second);
+    const std::string text = feedbib::writers::formatEntry(c, first) + feedbib::writers::formatEntry(c, second);
     require(text::isValidUtf8(text), "the output is not valid UTF-8");
     std::string_view rest = checkEntry(text, first, c);
     rest = checkEntry(rest, second, c);
@@ -224,8 +225,8 @@ void checkCitation(std::string_view bytes) {
     ReadBack read;
     require(feedbib::bibtex::parseEntriesHere(text, read), "btparse finds a serious error in the entries");
     require(read.keys == std::vector<std::string>{first, second}, "btparse reads other keys");
-    const std::string doi = feedbib::cite::verbatimText(c.doi);
-    const std::string url = feedbib::cite::verbatimText(c.url);
+    const std::string doi = feedbib::record::verbatimText(c.doi);
+    const std::string url = feedbib::record::verbatimText(c.url);
     require(read.dois == (doi.empty() ? std::vector<std::string>{} : std::vector<std::string>{doi, doi}),
             "btparse reads other DOIs");
     require(read.urls == (url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url, url}),

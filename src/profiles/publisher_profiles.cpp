@@ -1,0 +1,108 @@
+#include "profiles/publisher_profiles.hpp"
+
+#include "publisher_profile.hpp"
+#include "record/text_scan.hpp"
+
+#include "html/html_text.hpp"
+
+#include <vector>
+
+namespace feedbib::profiles {
+
+namespace {
+
+// Every profile, tried in this order; the first whose shape a description
+// has gives its fields.
+const PublisherProfile* const publisherProfiles[] = {&scienceDirectProfile, &acsProfile};
+
+// The lines the text shows, trimmed, empty ones dropped.
+std::vector<std::string_view> shownLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = record::trimmedText(text.substr(start, end - start));
+        if (!line.empty()) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The word a label starts with: "Source" of "Source:".
+std::string_view leadingWord(std::string_view label) {
+    std::size_t end = 0;
+    while (end < label.size() && record::isAsciiLetter(label[end])) ++end;
+    return label.substr(0, end);
+}
+
+// True when the markup holds the first word of the label of a required
+// line of some profile: a description that holds none cannot have a
+// profile's shape, and its markup need not be read. Only the word is
+// looked for, as markup may put a tag or a character reference between
+// the word and the rest of its label ("<b>Source</b>:").
+bool mayHoldProfile(std::string_view markup) {
+    for (const PublisherProfile* profile : publisherProfiles)
+        for (const ProfileLine& kind : profile->lines) {
+            std::string_view word = leadingWord(kind.label);
+            if (!kind.required || word.empty()) continue;
+            if (record::findIgnoringCase(markup, word) != std::string_view::npos) return true;
+        }
+    return false;
+}
+
+struct ProfileMatch {
+    ProfileFields fields;
+    bool everyLineRead = false;
+};
+
+// The profile's reading of the lines, when they have its shape.
+std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const std::vector<std::string_view>& lines) {
+    ProfileMatch match;
+    std::vector<bool> found(profile.lines.size(), false);
+    std::size_t linesFound = 0;
+    match.everyLineRead = true;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        bool read = false;
+        for (std::size_t k = 0; k < profile.lines.size() && !read; ++k) {
+            const ProfileLine& kind = profile.lines[k];
+            if (found[k] || (kind.placement == LinePlacement::firstLine && index != 0)) continue;
+            std::string_view value = lines[index];
+            if (!record::consumePrefix(value, kind.label)) continue;
+            if (kind.read(record::trimmedText(value), match.fields)) {
+                found[k] = true;
+                read = true;
+                ++linesFound;
+            }
+        }
+        match.everyLineRead = match.everyLineRead && read;
+    }
+    for (std::size_t k = 0; k < profile.lines.size(); ++k)
+        if (profile.lines[k].required && !found[k]) return std::nullopt;
+    if (linesFound < profile.linesNeeded) return std::nullopt;
+    return match;
+}
+
+// The reading of the first profile whose shape the markup has.
+std::optional<ProfileMatch> matchDescription(std::string_view markup) {
+    if (!mayHoldProfile(markup)) return std::nullopt;
+    std::optional<std::string> text = html::htmlToText(markup);
+    if (!text) return std::nullopt;
+    std::vector<std::string_view> lines = shownLines(*text);
+    for (const PublisherProfile* profile : publisherProfiles)
+        if (std::optional<ProfileMatch> match = matchProfile(*profile, lines)) return match;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHtml) {
+    std::optional<ProfileMatch> match = matchDescription(descriptionHtml);
+    if (!match) return std::nullopt;
+    return std::move(match->fields);
+}
+
+bool isProfileText(std::string_view descriptionHtml) {
+    std::optional<ProfileMatch> match = matchDescription(descriptionHtml);
+    return match && match->everyLineRead;
+}
+
+}  // namespace feedbib::profiles

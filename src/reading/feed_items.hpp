@@ -1,0 +1,41 @@
+// What every format's reader shares: the channel's values, taken from the
+// channel's elements seen before its first item and fixed from then on (a
+// channel element after the first item is not read, so that every item of
+// a feed gets the same channel values), and each item read, turned into a
+// citation and given on at once. Internal to citation mode.
+#pragma once
+
+#include "citation_output.hpp"
+#include "item_citation.hpp"
+#include "item_sources.hpp"
+#include "xml/xml_document.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace feedbib::reading {
+
+class FeedItems {
+public:
+    explicit FeedItems(CitationOutput& output) : output_(output) {}
+
+    // True until the first item has been read.
+    bool readsChannel() const { return !channel_; }
+    // An element of the channel; it counts only before the first item.
+    void takeChannelElement(const xml::XmlNode& element, std::optional<std::string_view> rssNamespace);
+    // Every element of a channel element.
+    void takeChannelChildren(const xml::XmlNode& channel, std::optional<std::string_view> rssNamespace);
+    // An item, read whole and given on. `about` is the RSS 1.0 item's
+    // rdf:about, a URL of last resort.
+    void takeItem(const xml::XmlNode& item, std::optional<std::string_view> rssNamespace,
+                  std::optional<std::string> about = std::nullopt);
+
+private:
+    CitationOutput& output_;
+    ItemSources channelSources_;
+    std::optional<ChannelValues> channel_;
+    ItemSources item_;
+};
+
+}  // namespace feedbib::reading

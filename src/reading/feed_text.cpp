@@ -1,0 +1,69 @@
+#include "feed_text.hpp"
+
+#include "html/html_text.hpp"
+
+namespace feedbib::reading {
+
+namespace {
+
+bool isXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+}  // namespace
+
+std::string collapseWhiteSpace(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    std::size_t at = 0;
+    while (at < raw.size()) {
+        // A run of white space, then a run of the rest, appended whole.
+        while (at < raw.size() && isXmlWhiteSpace(raw[at])) ++at;
+        if (at == raw.size()) break;
+        if (!out.empty()) out += ' ';
+        std::size_t end = at;
+        while (end < raw.size() && !isXmlWhiteSpace(raw[end])) ++end;
+        out.append(raw, at, end - at);
+        at = end;
+    }
+    return out;
+}
+
+std::string cleanText(std::string_view raw) {
+    std::string collapsed = collapseWhiteSpace(raw);
+    if (collapsed.find('&') == std::string::npos) return collapsed;
+    // The HTML reader decodes references as browsers do.
+    std::optional<std::string> decoded = html::htmlToText(withoutMarkup(collapsed));
+    return decoded ? collapseWhiteSpace(*decoded) : collapsed;
+}
+
+std::string cleanAddress(std::string_view raw) {
+    std::string collapsed = collapseWhiteSpace(raw);
+    constexpr std::string_view escapedAmpersand = "&amp;";
+    std::string out;
+    out.reserve(collapsed.size());
+    for (std::size_t i = 0; i < collapsed.size(); ++i) {
+        out += collapsed[i];
+        if (collapsed[i] == '&' && std::string_view(collapsed).substr(i, escapedAmpersand.size()) == escapedAmpersand)
+            i += escapedAmpersand.size() - 1;
+    }
+    return out;
+}
+
+std::string plainText(const html::StyledText& text) {
+    std::string out;
+    for (const html::StyledRun& run : text) out += run.text;
+    return out;
+}
+
+std::string withoutMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace feedbib::reading

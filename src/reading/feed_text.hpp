@@ -1,0 +1,33 @@
+// Text values as feeds write them, made ready for the field rules: trimmed,
+// each run of white space (line breaks included) one blank, and the HTML
+// character references left in them decoded (some feeds escape their text
+// twice, so "&amp;ndash;" arrives as "&ndash;"). Internal to citation mode;
+// relies on the HTML reader for the references.
+#pragma once
+
+#include "html/styled_text.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace feedbib::reading {
+
+// The text trimmed, its white space collapsed, its references decoded.
+std::string cleanText(std::string_view raw);
+
+// A URL or an identifier: trimmed, its white space collapsed, and "&amp;"
+// (a feed that escapes twice) read as "&". No other reference is decoded:
+// in "?a=1&not=2" nothing is one.
+std::string cleanAddress(std::string_view raw);
+
+// The text trimmed and its white space collapsed; nothing decoded.
+std::string collapseWhiteSpace(std::string_view raw);
+
+// The words of styled text, its styles dropped.
+std::string plainText(const html::StyledText& text);
+
+// Text to be read as HTML without markup: no "<" in it can start a tag.
+// Its references are still decoded.
+std::string withoutMarkup(std::string_view text);
+
+}  // namespace feedbib::reading

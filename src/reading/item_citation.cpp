@@ -1,0 +1,298 @@
+#include "item_citation.hpp"
+
+#include "profiles/citation_line.hpp"
+#include "record/identifiers.hpp"
+#include "profiles/journal_source.hpp"
+#include "record/person_names.hpp"
+#include "record/publication_date.hpp"
+#include "profiles/publisher_profiles.hpp"
+#include "feed_text.hpp"
+#include "record/page_range.hpp"
+#include "record/text_scan.hpp"
+#include "html/html_text.hpp"
+#include "text/ascii.hpp"
+#include "text/text.hpp"
+#include "title_decorations.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace feedbib::reading {
+
+namespace {
+
+using html::StyledText;
+
+// "n/a" and the empty text are no page.
+bool isPage(std::string_view text) { return !text.empty() && !text::equalsIgnoringAsciiCase(text, "n/a"); }
+
+std::optional<StyledText> styled(std::string_view markup) {
+    std::optional<StyledText> text = html::htmlToStyledText(markup);
+    if (text && text->empty()) return std::nullopt;
+    return text;
+}
+
+// The first value of the best rank that `read` turns into something.
+template <typename Read>
+auto firstUsable(const ItemSources& item, Field field, Read read) -> decltype(read(std::string_view())) {
+    for (const SourceValue* value : item.byRank(field))
+        if (auto usable = read(std::string_view(value->value))) return usable;
+    return {};
+}
+
+std::optional<std::string> nonEmpty(std::string text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::vector<record::Person> personsOf(const SourceValue& value) {
+    return value.reading == Reading::rssAuthor ? record::parseRssAuthor(value.value) : record::parsePersons(value.value);
+}
+
+// Every person of the best rank that names anyone.
+std::vector<record::Person> authorsFrom(const ItemSources& item) {
+    std::vector<record::Person> authors;
+    std::optional<int> rank;
+    for (const SourceValue* value : item.byRank(Field::author)) {
+        if (rank && value->rank != *rank && !authors.empty()) break;
+        rank = value->rank;
+        for (record::Person& person : personsOf(*value)) authors.push_back(std::move(person));
+    }
+    return authors;
+}
+
+StyledText titleFrom(const ItemSources& item) {
+    std::optional<StyledText> title = firstUsable(item, Field::title, [](std::string_view markup) {
+        std::optional<StyledText> text = styled(markup);
+        if (text) removeTitleDecoration(*text);
+        return text && !text->empty() ? text : std::nullopt;
+    });
+    return title ? std::move(*title) : StyledText();
+}
+
+// The first description that holds a publisher profile.
+std::optional<profiles::ProfileFields> profileFrom(const ItemSources& item) {
+    return firstUsable(item, Field::abstract, [](std::string_view markup) { return profiles::readPublisherProfile(markup); });
+}
+
+// The first dc:source that names a journal, plainly or as a citation.
+std::optional<profiles::JournalSource> journalSourceFrom(const ItemSources& item) {
+    return firstUsable(item, Field::source, [](std::string_view text) { return profiles::parseJournalSource(text); });
+}
+
+std::string journalFrom(const ItemSources& item, const ChannelValues& channel, std::string_view title,
+                        const std::optional<profiles::JournalSource>& source, const std::optional<profiles::ProfileFields>& profile) {
+    // Some feeds put the article's own title in publicationName.
+    if (auto name = firstUsable(item, Field::journal, [title](std::string_view name) {
+            return text::namesEqual(name, title) ? std::nullopt : nonEmpty(std::string(name));
+        }))
+        return *name;
+    if (!channel.journal.empty()) return channel.journal;
+    // dc:source: a plain name, or the name a citation-style value starts with.
+    if (source && !source->journal.empty()) return source->journal;
+    if (profile) return profile->journal;
+    return {};
+}
+
+void setDate(record::Citation& citation, const ItemSources& item, const std::optional<profiles::JournalSource>& source,
+             const std::optional<profiles::ProfileFields>& profile) {
+    if (auto date = firstUsable(item, Field::date, [](std::string_view text) { return record::parsePublicationDate(text); })) {
+        citation.year = date->year;
+        citation.month = date->month;
+    } else if (source && source->year > 0) {
+        citation.year = source->year;
+    } else if (profile && profile->year > 0) {
+        citation.year = profile->year;
+        citation.month = profile->month;
+    }
+}
+
+// A volume or number without a digit ("eFirst") is none.
+std::string issuePartFrom(const ItemSources& item, Field field) {
+    auto part = firstUsable(
+        item, field, [](std::string_view text) { return record::holdsDigit(text) ? nonEmpty(std::string(text)) : std::nullopt; });
+    return part ? *part : std::string();
+}
+
+void setPages(record::Citation& citation, const ItemSources& item) {
+    auto page = [](std::string_view text) { return isPage(text) ? nonEmpty(std::string(text)) : std::nullopt; };
+    std::optional<std::string> first = firstUsable(item, Field::startingPage, page);
+    std::optional<std::string> last = firstUsable(item, Field::endingPage, page);
+    if (first && last) {
+        citation.firstPage = *first;
+        if (*last != *first) citation.lastPage = *last;
+        return;
+    }
+    if (auto range = firstUsable(item, Field::pageRange, page)) {
+        // A range the page reader does not know is kept whole.
+        std::optional<record::PageRange> pages = record::parsePageRange(*range);
+        citation.firstPage = pages ? pages->first : *range;
+        if (pages) citation.lastPage = pages->last;
+        return;
+    }
+    if (first) citation.firstPage = *first;
+}
+
+std::vector<std::string> keywordsFrom(const ItemSources& item) {
+    std::vector<std::string> keywords;
+    for (const SourceValue& value : item.values(Field::keyword)) {
+        bool repeated = false;
+        for (const std::string& kept : keywords) repeated = repeated || text::namesEqual(kept, value.value);
+        if (!repeated) keywords.push_back(value.value);
+    }
+    return keywords;
+}
+
+// arXiv's announcement prefix goes; the blank that ends the first run, before
+// a styled one, stays.
+void removeArxivPrefix(StyledText& text) {
+    std::string& first = text.front().text;
+    std::string_view trimmed = text::trimBlanks(first);
+    std::string stripped = record::stripArxivAbstractPrefix(first);
+    if (stripped == trimmed) return;
+    bool endsWithBlank = !first.empty() && first.back() == ' ';
+    first = stripped.empty() || !endsWithBlank ? stripped : stripped + ' ';
+    if (first.empty()) text.erase(text.begin());
+}
+
+// A line that says where the article stands, the way some publishers open
+// a description: a citation line ("Journal, Volume 12, Issue 3, Page
+// 201-219, December 2018."), Nature's "Journal, Published online: DATE;
+// doi:...", or PubMed's "Journal. 2024 Mar 4:e1. doi: ...".
+bool isLeadingCitation(std::string_view line, std::string_view journal) {
+    constexpr std::size_t longestCitation = 400;
+    if (line.empty() || line.size() > longestCitation) return false;
+    // A first line that cites its article gives a volume, a page or a
+    // year; a short sentence of words alone may read as a name.
+    if (record::holdsDigit(line) && profiles::isCitationLine(line, journal)) return true;
+    if (line.find("Published online:") != std::string_view::npos && line.find("doi:") != std::string_view::npos)
+        return true;
+    if (journal.empty() || line.size() < journal.size() + 6 || !text::namesEqual(line.substr(0, journal.size()), journal))
+        return false;
+    std::string_view after = line.substr(journal.size());
+    return after.substr(0, 2) == ". " && std::isdigit(static_cast<unsigned char>(after[2])) &&
+           line.find("doi:") != std::string_view::npos;
+}
+
+// The markup without its first line when that line is a leading citation
+// and something follows it; the markup as it is otherwise. The line ends
+// at the first end of a paragraph or line break, and the rest is taken
+// only when it shows exactly the text that follows the line.
+std::string_view withoutLeadingCitation(std::string_view markup, std::string_view journal) {
+    std::size_t cut = std::min(record::findIgnoringCase(markup, "</p>"), record::findIgnoringCase(markup, "<br"));
+    if (cut == std::string_view::npos) return markup;
+    // Most descriptions open with no citation: the markup before the cut
+    // shows the first line, and tells that without a reading of the rest.
+    std::optional<std::string> opening = html::htmlToText(markup.substr(0, cut));
+    if (!opening) return markup;
+    auto firstLine = [](std::string_view text) { return text::trimBlanks(text.substr(0, text.find('\n'))); };
+    if (!isLeadingCitation(firstLine(*opening), journal)) return markup;
+    std::optional<std::string> shown = html::htmlToText(markup);
+    if (!shown) return markup;
+    std::size_t lineEnd = shown->find('\n');
+    if (lineEnd == std::string::npos || !isLeadingCitation(firstLine(*shown), journal)) return markup;
+    std::size_t restStart = markup.find('>', cut);
+    if (restStart == std::string_view::npos) return markup;
+    std::string_view rest = markup.substr(restStart + 1);
+    std::optional<std::string> restShown = html::htmlToText(rest);
+    if (!restShown || restShown->empty() ||
+        collapseWhiteSpace(*restShown) != collapseWhiteSpace(std::string_view(*shown).substr(lineEnd + 1)))
+        return markup;
+    return rest;
+}
+
+// A description that is only the journal's name, a citation line or a
+// publisher profile's lines is no abstract; one that opens with a citation
+// line is the abstract that follows it.
+StyledText abstractFrom(const ItemSources& item, std::string_view journal) {
+    std::optional<StyledText> abstract = firstUsable(item, Field::abstract, [journal](std::string_view whole) {
+        std::optional<StyledText> text;
+        if (profiles::isProfileText(whole)) return text;
+        std::string_view markup = withoutLeadingCitation(whole, journal);
+        text = styled(markup);
+        if (!text) return text;
+        removeArxivPrefix(*text);
+        std::string plain = plainText(*text);
+        if (plain.empty() || (!journal.empty() && text::namesEqual(plain, journal)) ||
+            profiles::isCitationLine(plain, journal))
+            text.reset();
+        return text;
+    });
+    return abstract ? std::move(*abstract) : StyledText();
+}
+
+void setArxivIdentifiers(record::Citation& citation, const ItemSources& item) {
+    auto eprint =
+        firstUsable(item, Field::eprint, [](std::string_view text) { return nonEmpty(record::arxivIdFromText(text)); });
+    if (!eprint) return;
+    citation.eprint = *eprint;
+    auto primaryClass =
+        firstUsable(item, Field::primaryClass, [](std::string_view text) { return nonEmpty(std::string(text)); });
+    if (primaryClass) citation.primaryClass = *primaryClass;
+}
+
+std::string firstNonEmpty(const ItemSources& item, Field field) {
+    auto value = firstUsable(item, field, [](std::string_view text) { return nonEmpty(std::string(text)); });
+    return value ? *value : std::string();
+}
+
+}  // namespace
+
+ChannelValues channelValuesFrom(const ItemSources& channel) {
+    ChannelValues values;
+    auto title = firstUsable(channel, Field::title, [](std::string_view markup) { return styled(markup); });
+    if (title) values.title = plainText(*title);
+    values.journal = firstNonEmpty(channel, Field::journal);
+    values.issn = firstNonEmpty(channel, Field::issn);
+    values.publisher = firstNonEmpty(channel, Field::publisher);
+    return values;
+}
+
+record::Citation citationFrom(const ItemSources& item, const ChannelValues& channel) {
+    record::Citation citation;
+    citation.title = titleFrom(item);
+    std::optional<profiles::ProfileFields> profile = profileFrom(item);
+    std::optional<profiles::JournalSource> source = journalSourceFrom(item);
+
+    citation.authors = authorsFrom(item);
+    if (citation.authors.empty() && profile && profile->authorsGiven) citation.authors = profile->authors;
+    citation.journal = journalFrom(item, channel, plainText(citation.title), source, profile);
+    setDate(citation, item, source, profile);
+
+    citation.volume = issuePartFrom(item, Field::volume);
+    if (citation.volume.empty() && source) citation.volume = source->volume;
+    if (citation.volume.empty() && profile) citation.volume = profile->volume;
+    citation.number = issuePartFrom(item, Field::number);
+    if (citation.number.empty() && source) citation.number = source->number;
+    if (citation.number.empty() && profile) citation.number = profile->number;
+    setPages(citation, item);
+    if (citation.firstPage.empty() && source) {
+        citation.firstPage = source->firstPage;
+        citation.lastPage = source->lastPage;
+    }
+    if (citation.firstPage.empty() && profile) {
+        citation.firstPage = profile->firstPage;
+        citation.lastPage = profile->lastPage;
+    }
+
+    auto doi = firstUsable(item, Field::doi, [](std::string_view text) { return nonEmpty(record::doiFromText(text)); });
+    if (doi) citation.doi = *doi;
+    if (citation.doi.empty() && source) citation.doi = source->doi;
+    if (citation.doi.empty() && profile) citation.doi = profile->doi;
+
+    citation.url = firstNonEmpty(item, Field::url);
+    citation.issn = firstNonEmpty(item, Field::issn);
+    if (citation.issn.empty()) citation.issn = channel.issn;
+    citation.publisher = firstNonEmpty(item, Field::publisher);
+    if (citation.publisher.empty()) citation.publisher = channel.publisher;
+    citation.keywords = keywordsFrom(item);
+    auto pmid = firstUsable(item, Field::pmid, [](std::string_view text) { return nonEmpty(record::pmidFromText(text)); });
+    if (pmid) citation.pmid = *pmid;
+    setArxivIdentifiers(citation, item);
+    citation.note = firstNonEmpty(item, Field::note);
+    citation.abstract = abstractFrom(item, citation.journal);
+    return citation;
+}
+
+}  // namespace feedbib::reading

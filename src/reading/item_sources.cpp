@@ -1,0 +1,147 @@
+#include "item_sources.hpp"
+
+#include "feed_namespaces.hpp"
+#include "feed_text.hpp"
+
+#include <algorithm>
+
+namespace feedbib::reading {
+
+namespace {
+
+using xml::XmlNode;
+
+// Few elements are a source of more than three fields; none of more than this.
+constexpr std::size_t maxRowsPerElement = 8;
+
+bool takesLink(LinkRelation relation, const std::optional<std::string>& rel) {
+    std::string value = rel ? collapseWhiteSpace(*rel) : std::string();
+    switch (relation) {
+        case LinkRelation::any:
+            return true;
+        case LinkRelation::alternate:
+            return value.empty() || value == "alternate";
+        case LinkRelation::alternateOrRelated:
+            return value.empty() || value == "alternate" || value == "related";
+    }
+    return false;
+}
+
+// The name of an Atom person construct: the text of its name child.
+std::string atomPersonName(const XmlNode& person) {
+    std::string name;
+    for (XmlNode child = person.firstChild(); child; child = child.nextSibling())
+        if (name.empty() && child.isElementIn(ns::atom, "name")) name = cleanText(child.text());
+    return name;
+}
+
+}  // namespace
+
+void ItemSources::take(const XmlNode& element, std::span<const FieldSource> table,
+                       std::optional<std::string_view> rssNamespace) {
+    if (!element.isElement()) return;
+    std::string_view uri = element.namespaceUri();
+    std::string_view local = element.localName();
+    const FieldSource* rows[maxRowsPerElement];
+    std::size_t matched = 0;
+    for (const FieldSource& row : table)
+        if (matched < maxRowsPerElement && row.localName == local && inVocabulary(row.vocabulary, uri, rssNamespace))
+            rows[matched++] = &row;
+    if (matched == 0) return;
+
+    // Attributes first: reading the text moves the cursor past the element.
+    std::optional<std::string> type, rel, href, term, label;
+    bool needsText = false;
+    for (std::size_t i = 0; i < matched; ++i) {
+        switch (rows[i]->reading) {
+            case Reading::text:
+            case Reading::address:
+            case Reading::markup:
+            case Reading::rssAuthor:
+                needsText = true;
+                break;
+            case Reading::atomText:
+                needsText = true;
+                type = element.attribute("", "type");
+                break;
+            case Reading::linkHref:
+                rel = element.attribute("", "rel");
+                href = element.attribute("", "href");
+                break;
+            case Reading::categoryName:
+                label = element.attribute("", "label");
+                [[fallthrough]];
+            case Reading::termAttribute:
+                term = element.attribute("", "term");
+                break;
+            case Reading::atomPersonName: {
+                // A person construct holds elements, not text: it is the
+                // one reading of its element.
+                std::string name = atomPersonName(element);
+                add(rows[i]->field, rows[i]->rank, Reading::atomPersonName, std::move(name));
+                return;
+            }
+        }
+    }
+    std::string text = needsText ? element.text() : std::string();
+
+    for (std::size_t i = 0; i < matched; ++i) {
+        const FieldSource& row = *rows[i];
+        std::string value;
+        switch (row.reading) {
+            case Reading::text:
+            case Reading::rssAuthor:
+                value = cleanText(text);
+                break;
+            case Reading::address:
+                value = cleanAddress(text);
+                break;
+            case Reading::markup:
+                value = text;
+                break;
+            case Reading::atomText:
+                // Only type="html" holds markup; text and xhtml content
+                // (whose elements the cursor gives as their text) stand
+                // for themselves.
+                value = type && collapseWhiteSpace(*type) == "html" ? text : withoutMarkup(text);
+                break;
+            case Reading::linkHref:
+                if (href && takesLink(row.relation, rel)) value = cleanAddress(*href);
+                break;
+            case Reading::categoryName:
+                value = cleanText(label ? *label : std::string());
+                if (value.empty() && term) value = cleanText(*term);
+                break;
+            case Reading::termAttribute:
+                if (term) value = cleanText(*term);
+                break;
+            case Reading::atomPersonName:
+                break;
+        }
+        add(row.field, row.rank, row.reading, std::move(value));
+    }
+}
+
+void ItemSources::takeChildren(const XmlNode& parent, std::span<const FieldSource> table,
+                               std::optional<std::string_view> rssNamespace) {
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling()) take(child, table, rssNamespace);
+}
+
+void ItemSources::add(Field field, int rank, Reading reading, std::string value) {
+    if (value.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    values_[static_cast<std::size_t>(field)].push_back(SourceValue{rank, reading, std::move(value)});
+}
+
+std::vector<const SourceValue*> ItemSources::byRank(Field field) const {
+    std::vector<const SourceValue*> sorted;
+    for (const SourceValue& value : values(field)) sorted.push_back(&value);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SourceValue* a, const SourceValue* b) { return a->rank < b->rank; });
+    return sorted;
+}
+
+void ItemSources::clear() {
+    for (std::vector<SourceValue>& values : values_) values.clear();
+}
+
+}  // namespace feedbib::reading

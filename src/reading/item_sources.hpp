@@ -1,0 +1,51 @@
+// The values an item's (or a channel's) elements give, gathered field by
+// field as the field table says, before any rule picks among them. An item
+// is read once, forward; its values are kept only until it is turned into
+// a citation. Internal to citation mode; relies on the XML cursor.
+#pragma once
+
+#include "field_table.hpp"
+#include "xml/xml_document.hpp"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace feedbib::reading {
+
+// One element's value as a source of one field. Text readings are
+// cleaned; markup readings are kept as written, to be read as HTML.
+struct SourceValue {
+    int rank = 0;
+    Reading reading = Reading::text;
+    std::string value;
+};
+
+class ItemSources {
+public:
+    // Reads one child element of an item or a channel into the fields the
+    // table names it a source of; an element the table does not name is
+    // left unread. `rssNamespace` is the item's own namespace (empty for
+    // none), nothing in an Atom feed.
+    void take(const xml::XmlNode& element, std::span<const FieldSource> table,
+              std::optional<std::string_view> rssNamespace);
+    // Reads every child element of an item or a channel.
+    void takeChildren(const xml::XmlNode& parent, std::span<const FieldSource> table,
+                      std::optional<std::string_view> rssNamespace);
+    void add(Field field, int rank, Reading reading, std::string value);
+
+    // The field's values in document order.
+    const std::vector<SourceValue>& values(Field field) const { return values_[static_cast<std::size_t>(field)]; }
+    // The field's values, best rank first, document order within a rank.
+    std::vector<const SourceValue*> byRank(Field field) const;
+
+    void clear();
+
+private:
+    std::array<std::vector<SourceValue>, fieldCount> values_;
+};
+
+}  // namespace feedbib::reading

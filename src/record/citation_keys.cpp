@@ -1,0 +1,139 @@
+#include "record/citation_keys.hpp"
+
+#include "ascii_letters.hpp"
+
+#include "text/case_folding.hpp"
+#include "text/decomposition.hpp"
+#include "text/text.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace feedbib::record {
+
+namespace {
+
+constexpr std::string_view stopWords[] = {
+    "a", "an", "the", "on", "of", "in", "for", "to", "and", "with", "from", "at", "by", "via",
+};
+
+bool isStopWord(std::string_view word) {
+    for (std::string_view stop : stopWords)
+        if (word == stop) return true;
+    return false;
+}
+
+void appendKeyCharacters(std::string& out, std::string_view letters) {
+    for (char c : letters) {
+        if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+    }
+}
+
+// The text's words, split at blanks.
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        text::Found blank = text::findBlank(text);
+        std::string_view word = text.substr(0, blank.pos);
+        if (!word.empty()) out.push_back(word);
+        if (blank.pos == text::npos) break;
+        text.remove_prefix(blank.pos + blank.length);
+    }
+    return out;
+}
+
+// A word that starts with a lower-case letter, as a particle does ("van",
+// "de", "von").
+bool startsLowerCase(std::string_view word) {
+    text::CodePoint first = text::decodeAt(word, 0);
+    if (first.value < 0x80) return first.value >= 'a' && first.value <= 'z';
+    std::string ascii = asciiKeyPart(word.substr(0, first.length));
+    return !text::isCapitalLetter(first.value) && !ascii.empty() && ascii[0] >= 'a' && ascii[0] <= 'z';
+}
+
+std::string familyPart(const Citation& citation) {
+    if (citation.authors.empty()) return {};
+    const Person& first = citation.authors.front();
+    std::string_view name = first.family.empty() ? std::string_view(first.given) : std::string_view(first.family);
+    std::vector<std::string_view> parts = words(name);
+    std::size_t start = 0;
+    if (!first.isGroup)
+        while (start + 1 < parts.size() && startsLowerCase(parts[start])) ++start;
+    std::string out;
+    for (std::size_t i = start; i < parts.size(); ++i) out += asciiKeyPart(parts[i]);
+    return out;
+}
+
+std::string wordPart(const Citation& citation) {
+    std::string title;
+    for (const html::StyledRun& run : citation.title) title += run.text;
+    for (std::string_view word : words(title)) {
+        std::string folded = asciiKeyPart(word);
+        if (!folded.empty() && !isStopWord(folded)) return folded;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string asciiKeyPart(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        text::CodePoint cp = text::decodeAt(text, i);
+        i += cp.length;
+        if (cp.value < 0x80) {
+            char c = static_cast<char>(cp.value);
+            appendKeyCharacters(out, std::string_view(&c, 1));
+            continue;
+        }
+        if (std::string_view own = findAsciiLetters(cp.value); !own.empty()) {
+            appendKeyCharacters(out, own);
+            continue;
+        }
+        text::Decomposition parts = text::canonicalDecomposition(cp.value);
+        if (parts.base < 0x80) {
+            char base = static_cast<char>(parts.base);
+            appendKeyCharacters(out, std::string_view(&base, 1));
+        } else {
+            appendKeyCharacters(out, findAsciiLetters(parts.base));
+        }
+    }
+    return out;
+}
+
+std::string baseKey(const Citation& citation) {
+    std::string family = familyPart(citation);
+    std::string key = family.empty() ? "anon" : family;
+    if (citation.year > 0) key += std::to_string(citation.year);
+    key += wordPart(citation);
+    return key;
+}
+
+std::string keySuffix(std::size_t n) {
+    std::string suffix;
+    while (n > 0) {
+        --n;
+        suffix.insert(suffix.begin(), static_cast<char>('a' + n % 26));
+        n /= 26;
+    }
+    return suffix;
+}
+
+void CitationKeys::take(std::string_view key) { taken_.insert(text::foldedCase(key)); }
+
+bool CitationKeys::isTaken(std::string_view key) const { return taken_.count(text::foldedCase(key)) > 0; }
+
+std::string CitationKeys::assign(const Citation& citation) {
+    const std::string base = baseKey(citation);
+    // Repeats of one base key start where the last one stopped, so that a
+    // run of many alike keys takes linear time.
+    std::size_t& n = nextSuffix_[base];
+    std::string key = n == 0 ? base : base + keySuffix(n);
+    while (isTaken(key)) key = base + keySuffix(++n);
+    ++n;
+    taken_.insert(key);
+    return key;
+}
+
+}  // namespace feedbib::record

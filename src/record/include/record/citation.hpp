@@ -1,0 +1,51 @@
+// One article as a citation: what reading an item of any feed format gives,
+// and what the entry writer formats. Plain values, UTF-8, no BibTeX syntax
+// in them yet.
+#pragma once
+
+#include "html/styled_text.hpp"
+
+#include <string>
+#include <vector>
+
+namespace feedbib::record {
+
+using html::StyledText;
+
+// One author. A group ("Human Microbiome Project Consortium") is one
+// literal name, held whole in `family`.
+struct Person {
+    std::string family;  // particles included: "van Beethoven"
+    std::string given;   // "Ludwig", "J. A."
+    std::string suffix;  // "Jr.", "III"
+    bool isGroup = false;
+    bool operator==(const Person&) const = default;
+};
+
+struct Citation {
+    std::vector<Person> authors;
+    StyledText title;
+    std::string journal;
+    int year = 0;   // 0: unknown
+    int month = 0;  // 1 to 12; 0: unknown
+    std::string volume;
+    std::string number;
+    std::string firstPage;
+    std::string lastPage;  // empty when only the first page is known
+    std::string doi;       // bare: "10.1021/jacs.1c00666"
+    std::string url;
+    std::string issn;
+    std::string publisher;
+    std::vector<std::string> keywords;  // in order, repeats dropped
+    std::string pmid;
+    std::string eprint;  // arXiv identifier, version dropped: "2401.01234"
+    std::string primaryClass;
+    std::string note;  // arxiv:journal_ref
+    StyledText abstract;
+
+    // article when a journal is known; otherwise misc (an arXiv preprint
+    // among them, with its eprint).
+    bool isArticle() const { return !journal.empty(); }
+};
+
+}  // namespace feedbib::record

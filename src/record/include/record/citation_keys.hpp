@@ -1,0 +1,52 @@
+// Citation keys: `family` + `year` + `word` (muller2024dynamics), and the
+// set of keys already taken in a run, which gives each citation the next
+// free one. Relies on the LaTeX character table of this folder for the
+// ASCII forms of letters and on the Unicode operations of the text folder.
+#pragma once
+
+#include "record/citation.hpp"
+
+#include <string>
+#include <string_view>
+#include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace feedbib::record {
+
+// The text folded to the ASCII letters and digits of a key, lowercase:
+// accented letters lose their accents, special letters take their ASCII
+// spelling ("ß" gives "ss", "ø" gives "o"), anything else goes.
+std::string asciiKeyPart(std::string_view text);
+
+// The key a citation would have if no other were taken: the first
+// author's family name without its particles (leading words in lower
+// case) and blanks, the year, and the first word of the title that is not
+// one of "a an the on of in for to and with from at by via", each folded
+// by asciiKeyPart. "anon" stands for an author that is missing or folds
+// to nothing; a missing year or title word leaves its part out.
+std::string baseKey(const Citation& citation);
+
+// The keys taken so far, compared without letter case.
+class CitationKeys {
+public:
+    // Counts a key as taken (one of a --known file's keys).
+    void take(std::string_view key);
+
+    // True when the key is taken, whatever its letter case.
+    bool isTaken(std::string_view key) const;
+
+    // The citation's base key, or the first of it followed by "a", "b",
+    // ... "z", "aa", "ab", ... that is free; the key is taken from then on.
+    std::string assign(const Citation& citation);
+
+private:
+    std::unordered_set<std::string> taken_;                   // case-folded
+    std::unordered_map<std::string, std::size_t> nextSuffix_;  // base key: the next suffix to try
+};
+
+// The suffix for the n-th repeat of a key, from 1: "a" ... "z", "aa", "ab",
+// ... "zz", "aaa", ...
+std::string keySuffix(std::size_t n);
+
+}  // namespace feedbib::record

@@ -1,0 +1,50 @@
+#include "record/seen_items.hpp"
+
+#include "record/text_scan.hpp"
+#include "record/verbatim_text.hpp"
+
+#include "text/case_folding.hpp"
+
+namespace feedbib::record {
+
+std::string comparableDoi(std::string_view doi) {
+    std::string bare = verbatimText(doi);
+    std::string_view view = bare;
+    for (std::string_view scheme : {"https://", "http://"}) {
+        if (!startsWithIgnoringCase(view, scheme)) continue;
+        for (std::string_view host : {"dx.doi.org/", "doi.org/", "www.doi.org/"}) {
+            if (startsWithIgnoringCase(view.substr(scheme.size()), host)) {
+                view.remove_prefix(scheme.size() + host.size());
+                break;
+            }
+        }
+        break;
+    }
+    for (std::string_view prefix : {"info:doi/", "doi:"})
+        if (startsWithIgnoringCase(view, prefix)) view.remove_prefix(prefix.size());
+    return text::foldedCase(view);
+}
+
+void SeenItems::addDoi(std::string_view doi) {
+    std::string comparable = comparableDoi(doi);
+    if (!comparable.empty()) dois_.insert(std::move(comparable));
+}
+
+void SeenItems::addUrl(std::string_view url) {
+    std::string written = verbatimText(url);
+    if (!written.empty()) urls_.insert(std::move(written));
+}
+
+bool SeenItems::isSeen(const Citation& citation) const {
+    std::string doi = comparableDoi(citation.doi);
+    if (!doi.empty()) return dois_.count(doi) > 0;
+    std::string url = verbatimText(citation.url);
+    return !url.empty() && urls_.count(url) > 0;
+}
+
+void SeenItems::record(const Citation& citation) {
+    addDoi(citation.doi);
+    addUrl(citation.url);
+}
+
+}  // namespace feedbib::record

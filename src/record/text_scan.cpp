@@ -1,0 +1,73 @@
+#include "record/text_scan.hpp"
+
+#include "text/ascii.hpp"
+#include "text/text.hpp"
+
+namespace feedbib::record {
+
+namespace {
+
+// The length of the white space the text starts with, or 0.
+std::size_t spaceAt(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    if (isAsciiSpace(text[pos])) return 1;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) return 0;
+    text::CodePoint c = text::decodeAt(text, pos);
+    return text::isBlank(c.value) || c.value == U'\u2028' || c.value == U'\u2029' ? c.length : 0;
+}
+
+}  // namespace
+
+std::string_view trimmedText(std::string_view text) {
+    std::size_t n;
+    while ((n = spaceAt(text, 0)) > 0) text.remove_prefix(n);
+    // Walk back to the start of the last code point and test it.
+    while (!text.empty()) {
+        std::size_t start = text.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4)
+            --start;
+        n = spaceAt(text, start);
+        if (n == 0 || start + n != text.size()) break;
+        text.remove_suffix(n);
+    }
+    return text;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::size_t findIgnoringCase(std::string_view text, std::string_view word) {
+    if (word.empty()) return 0;
+    // Only where the first letter stands, in either case, is the rest compared.
+    const char lower = text::asciiLower(word[0]);
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        if (text[at] != lower && text[at] != upper) continue;
+        if (text::equalsIgnoringAsciiCase(text.substr(at, word.size()), word)) return at;
+    }
+    return std::string_view::npos;
+}
+
+bool consumePrefix(std::string_view& text, std::string_view prefix) {
+    if (!startsWithIgnoringCase(text, prefix)) return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+void skipSpace(std::string_view& text) {
+    std::size_t n;
+    while ((n = spaceAt(text, 0)) > 0) text.remove_prefix(n);
+}
+
+std::size_t leadingDigits(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && isAsciiDigit(text[n])) ++n;
+    return n;
+}
+
+bool isAllDigits(std::string_view text) { return !text.empty() && leadingDigits(text) == text.size(); }
+
+bool holdsDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
+
+}  // namespace feedbib::record

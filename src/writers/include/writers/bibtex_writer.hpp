@@ -1,0 +1,35 @@
+// One citation as one BibTeX entry, in a fixed layout:
+//
+//   @article{key,
+//     author = {Family, Given and Family, Jr., Given},
+//     title = {...},
+//     month = mar,
+//     pages = {101--110}
+//   }
+//
+// then one blank line. Relies on the LaTeX text of this folder.
+#pragma once
+
+#include "record/citation.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace feedbib::writers {
+
+// The entry for the citation under the key, followed by the blank line
+// that separates it from the next: the whole text is one write. The type
+// is `article` when the journal is known, else `misc` (an arXiv preprint
+// with its eprint, `archiveprefix = {arXiv}` and primaryclass). Fields in
+// the order author, title, journal, year, month, volume, number, pages,
+// doi, url, issn, publisher, keywords, pmid, eprint, archiveprefix,
+// primaryclass, note, abstract; one with no value is left out. The key is
+// written as given: it is one that citation keys give, a-z and 0-9 only.
+std::string formatEntry(const record::Citation& citation, std::string_view key);
+
+// The author list as the `author` field holds it: "Family, Given and
+// Family, Jr., Given", a group as one name in braces, every part as LaTeX
+// text and braced where a comma or the word "and" in it would split it.
+std::string formatAuthors(const std::vector<record::Person>& authors);
+
+}  // namespace feedbib::writers

@@ -1,0 +1,43 @@
+// Field values as the text of braced BibTeX values that bibtex, biber and
+// LaTeX read as they are: the characters special to either of them
+// escaped, braces balanced in every value, non-ASCII characters written
+// as LaTeX where LaTeX has a form for them, inline styles as LaTeX
+// commands and, in titles, the words with capitals protected from the
+// style's case change. Relies on the LaTeX character table of this folder
+// and on the Unicode operations of the text folder.
+#pragma once
+
+#include "record/citation.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace feedbib::writers {
+
+// A plain value (a journal, a name part, a keyword) as LaTeX text.
+// `\ % & # _ $ ~ ^ < > |` are escaped; a `{` or `}` that pairs with another
+// within the value is written `\{` or `\}`, one that does not
+// `\textbraceleft{}` or `\textbraceright{}`, so the braces of the result
+// always balance. Non-ASCII characters are written as LaTeX (accented
+// letters from their canonical decomposition, special letters, Greek as
+// math, dashes, quotes, signs); one without a LaTeX form stays UTF-8, and
+// bytes that are not UTF-8 become U+FFFD. Control characters go, except
+// tab and line breaks, which become blanks.
+std::string latexText(std::string_view value);
+
+// An abstract: each run as latexText writes it, inside \textit, \textbf,
+// \textsubscript and \textsuperscript for its styles. A `$...$` span
+// whose inside holds `\`, `^`, `_` or `{` is TeX math and is kept as
+// written, provided its braces balance and it holds none of `% # &`;
+// any other `$` is `\$`.
+std::string latexAbstract(const html::StyledText& abstract);
+
+// A title: as latexAbstract writes it, and every word holding a capital
+// letter in braces, except the first word when only its first letter is
+// a capital: "Targeted memory reactivation during {REM} sleep in
+// {Botswana}". The braces stand inside the style commands, doubled where
+// the word's text starts with a backslash, so that bibtex never takes them
+// for a special character whose letters it may change.
+std::string latexTitle(const html::StyledText& title);
+
+}  // namespace feedbib::writers

@@ -1,0 +1,31 @@
+// The characters that have a LaTeX form of their own, and the combining
+// accents LaTeX can put on a letter: data only, looked up by code point.
+// The forms work with the font encoding LaTeX uses by default (OT1),
+// except those that only T1 has: þ, ð, ŋ, đ, the guillemets, the low
+// quotes „ and ‚, and the ogonek. A document with such letters needs
+// \usepackage[T1]{fontenc}, as it would for the UTF-8 letters themselves.
+#pragma once
+
+#include <string_view>
+
+namespace feedbib::writers {
+
+struct LatexCharacter {
+    char32_t code;
+    std::string_view latex;  // "{\ss}", "{$\alpha$}", "--"
+};
+
+// The character's own LaTeX form; nullptr for one that has none (accented
+// letters are built from their decomposition instead).
+const LatexCharacter* findLatexCharacter(char32_t code);
+
+struct LatexAccent {
+    char32_t mark;             // the combining mark
+    std::string_view command;  // "\\'", "\\c"
+    bool takesBraces;          // a letter command that wants its argument braced: \c{c}, \H{o}
+};
+
+// The LaTeX accent for a combining mark; nullptr when LaTeX has none.
+const LatexAccent* findLatexAccent(char32_t mark);
+
+}  // namespace feedbib::writers

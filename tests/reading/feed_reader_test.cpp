@@ -1,0 +1,547 @@
+#include "reading/feed_reader.hpp"
+
+#include "io/byte_source.hpp"
+#include "xml/xml_document.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace feedbib::reading {
+namespace {
+
+using io::ByteSource;
+using xml::XmlDocument;
+
+// A field of a citation and its value, written plainly: persons as
+// "Family, Suffix, Given" joined by " and ", a group in braces, styled runs
+// with their styles as tags, pages as "first--last".
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+std::string describePersons(const std::vector<record::Person>& persons) {
+    std::string out;
+    for (const record::Person& person : persons) {
+        if (!out.empty()) out += " and ";
+        if (person.isGroup) {
+            out += "{" + person.family + "}";
+            continue;
+        }
+        out += person.family;
+        if (!person.suffix.empty()) out += ", " + person.suffix;
+        if (!person.given.empty()) out += ", " + person.given;
+    }
+    return out;
+}
+
+std::string describeStyled(const html::StyledText& text) {
+    static constexpr std::pair<unsigned, const char*> tags[] = {
+        {html::italic, "i"}, {html::bold, "b"}, {html::subscript, "sub"}, {html::superscript, "sup"}};
+    std::string out;
+    for (const html::StyledRun& run : text) {
+        std::string open, close;
+        for (auto [style, tag] : tags) {
+            if ((run.styles & style) == 0) continue;
+            open += std::string("<") + tag + ">";
+            close = std::string("</") + tag + ">" + close;
+        }
+        out += open + run.text + close;
+    }
+    return out;
+}
+
+// Every field with a value, in the order of the record.
+Fields describe(const record::Citation& citation) {
+    Fields fields;
+    auto add = [&fields](const char* name, std::string value) {
+        if (!value.empty()) fields.emplace_back(name, std::move(value));
+    };
+    add("author", describePersons(citation.authors));
+    add("title", describeStyled(citation.title));
+    add("journal", citation.journal);
+    add("year", citation.year != 0 ? std::to_string(citation.year) : "");
+    add("month", citation.month != 0 ? std::to_string(citation.month) : "");
+    add("volume", citation.volume);
+    add("number", citation.number);
+    add("pages", citation.lastPage.empty() ? citation.firstPage : citation.firstPage + "--" + citation.lastPage);
+    add("doi", citation.doi);
+    add("url", citation.url);
+    add("issn", citation.issn);
+    add("publisher", citation.publisher);
+    std::string keywords;
+    for (const std::string& keyword : citation.keywords) keywords += (keywords.empty() ? "" : ", ") + keyword;
+    add("keywords", keywords);
+    add("pmid", citation.pmid);
+    add("eprint", citation.eprint);
+    add("primaryclass", citation.primaryClass);
+    add("note", citation.note);
+    add("abstract", describeStyled(citation.abstract));
+    return fields;
+}
+
+struct Reading {
+    Status status = Status::success();
+    std::vector<Fields> citations;
+};
+
+Reading readDocument(ByteSource source, const std::string& name) {
+    Result<std::unique_ptr<XmlDocument>> document = XmlDocument::open(std::move(source), name);
+    EXPECT_TRUE(document.ok()) << name << ": " << document.message();
+    Reading reading;
+    if (!document) return reading;
+    reading.status = readCitations(**document, [&reading](record::Citation c) { reading.citations.push_back(describe(c)); });
+    return reading;
+}
+
+Reading readFixture(const std::string& fixture) {
+    std::string path = std::string(CITE_FIXTURE_DIR) + "/" + fixture;
+    Result<ByteSource> source = ByteSource::fromFile(path);
+    EXPECT_TRUE(source.ok()) << source.message();
+    // The leading white space that some feeds start with is the caller's
+    // to skip: the XML parser refuses it.
+    Result<ByteSource> trimmed = source->afterLeadingWhiteSpace();
+    EXPECT_TRUE(trimmed.ok()) << trimmed.message();
+    return readDocument(std::move(*trimmed), fixture);
+}
+
+Reading readText(const std::string& xml) { return readDocument(ByteSource::fromBytes(xml), "test.xml"); }
+
+struct FeedCase {
+    std::string document;  // a fixture's file name, or the text of a feed
+    std::vector<Fields> citations;
+};
+
+void expectCitations(const Reading& reading, const FeedCase& expected) {
+    EXPECT_TRUE(reading.status.ok()) << reading.status.message();
+    ASSERT_EQ(reading.citations.size(), expected.citations.size());
+    for (std::size_t i = 0; i < expected.citations.size(); ++i)
+        EXPECT_EQ(reading.citations[i], expected.citations[i]) << "item " << i;
+}
+
+// Each fixture has the shape of one publisher's real feed; every field each
+// of its items gives, and no other.
+TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
+    const FeedCase cases[] = {
+        {"nature_rss1_prism2.xml",
+         {{{"author", "Pereira, Ana and Nowak, Tomasz and van Bergen, Ludwig"},
+           {"title", "A macrocycle that folds twice"},
+           {"journal", "Nature Chemistry"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1038/s41557-021-00611-2"},
+           {"url", "https://www.nature.com/articles/s41557-021-00611-2"},
+           {"issn", "1755-4330"},
+           {"publisher", "Nature Publishing Group"},
+           // The citation paragraph that opens the description is no part of
+           // the abstract.
+           {"abstract",
+            "A twelve-membered ring made in four steps folds into two shapes that trade places when the solvent "
+            "changes."}},
+          {{"author", "Freitas, Julian De"},
+           {"title", "Catalysis in <i>confined</i> water"},  // dc:title before title
+           {"journal", "Nature Chemistry"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1038/s41557-021-00637-6"},
+           {"url", "https://www.nature.com/articles/s41557-021-00637-6"},
+           {"issn", "1755-4330"},
+           {"publisher", "Nature Publishing Group"},
+           {"abstract", "Water held in a porous cage speeds up an invented reaction \u2013 tenfold."}},
+          {{"author", "Tanaka, Mei and Grant, Oliver"},
+           {"title", "Light-driven ratchets built from two rotors"},
+           {"journal", "Nature Chemistry"},
+           {"year", "2021"},
+           {"month", "4"},
+           {"volume", "13"},
+           {"number", "4"},
+           {"pages", "301--309"},
+           {"doi", "10.1038/s41557-021-00650-9"},
+           {"url", "https://www.nature.com/articles/s41557-021-00650-9"},
+           {"issn", "1755-4330"},
+           {"publisher", "Nature Publishing Group"},
+           {"abstract", "Two coupled rotors turn one way only under visible light."}}}},
+        {"atypon_rss1_prism12.xml",
+         // The first item's publicationName is its own title: the journal
+         // and the volume come from its citation-style dc:source.
+         {{{"author", "Lopez, Maria and Dahl, Henrik and Raman, Priya"},
+           {"title", "Tidal pools as nurseries for three invented gobies"},
+           {"journal", "Journal of Coastal Ecology"},
+           {"year", "2018"},
+           {"month", "12"},
+           {"volume", "12"},
+           {"pages", "201--219"},
+           {"doi", "10.1080/21664250.2018.1550011"},
+           {"url", "https://journals.example.org/doi/abs/10.1080/21664250.2018.1550011?af=R"},
+           {"publisher", "Example Academic Press"},
+           {"abstract", "Counts over two winters show the pools shelter more young fish than the open shore."}},
+          // Volume and number without a digit, a page "n/a", and a
+          // description that is only a citation line: none of them a value.
+          {{"author", "Okafor, Chidi"},
+           {"title", "Salt marsh edges after a storm season"},
+           {"journal", "Journal of Coastal Ecology"},
+           {"year", "2018"},
+           {"month", "12"},
+           {"doi", "10.1080/21664250.2018.1550012"},
+           {"url", "https://journals.example.org/doi/abs/10.1080/21664250.2018.1550012?af=R"},
+           {"publisher", "Example Academic Press"}}}},
+        {"acs_rss2.xml",
+         // The DOI from the guid, the journal from the description's
+         // profile, which is no abstract; the link is all the URL there is.
+         {{{"author", "Fischer, Lena and Mehta, Arjun and Rossi, Sofia"},
+           {"title", "Layered <i>p</i>-Type Co<sub>3</sub>O<sub>4</sub> Films for Invented Water Splitting"},
+           {"journal", "Journal of the American Chemical Society"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1021/jacs.1c00701"},
+           {"url", "http://feeds.example.net/~r/acs/jacsat/~3/q1Xa/jacs.1c00701"}},
+          {{"author", "Chen, Wei and Okoro, Hannah"},
+           {"title", "Ring Strain Drives an Invented Cycloaddition"},
+           {"journal", "Journal of the American Chemical Society"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1021/jacs.1c00702"},
+           {"url", "http://feeds.example.net/~r/acs/jacsat/~3/q1Xb/jacs.1c00702"}}}},
+        {"sciencedirect_rss2.xml",
+         {{{"author", "Lin, Mei and Berg, Oskar and Kumar, Ravi"},
+           {"title", "Copper-catalysed <i>ortho</i> amination of invented arenes"},
+           {"journal", "Tetrahedron Letters"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"volume", "67"},
+           {"url", "https://www.sciencedirect.com/science/article/pii/S0040403921000011?dgcid=rss_sd_all"}},
+          // An empty Author(s) line names nobody.
+          {{"title", "A one-pot route to invented lactams"},
+           {"journal", "Tetrahedron Letters"},
+           {"year", "2021"},
+           {"month", "2"},
+           {"volume", "66"},
+           {"number", "3"},
+           {"pages", "101--110"},
+           {"url", "https://www.sciencedirect.com/science/article/pii/S0040403921000022?dgcid=rss_sd_all"}}}},
+        {"plos_atom.xml",
+         // The feed's own author is no item's; a repeated category goes.
+         {{{"author", "Mwangi, Grace and Ortiz, Daniel"},
+           {"title", "Night-time foraging of an invented <i>Myotis</i> bat"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1371/journal.pone.0247001"},
+           {"url", "https://journals.plos.org/plosone/article?id=10.1371/journal.pone.0247001"},
+           {"keywords", "Bats, Foraging"},
+           {"abstract",
+            "by Grace Mwangi, Daniel Ortiz We followed forty tagged bats over one summer and found that they fed "
+            "mostly "
+            "after midnight."}},
+          {{"author", "Eze, Ngozi"},
+           {"title", "Rainfall and invented crop yields in two valleys"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1371/journal.pone.0247002"},
+           {"url", "https://journals.plos.org/plosone/article?id=10.1371/journal.pone.0247002"},
+           {"abstract", "Yields followed rainfall in one valley only."}}}},
+        {"arxiv_atom.xml",
+         {{{"author", "Moreau, Ines and Sato, Kenji"},
+           {"title", "Bounds on $\\alpha$-colourings of sparse graphs"},
+           {"year", "2024"},
+           {"month", "1"},
+           {"url", "http://arxiv.org/abs/2401.01234v2"},
+           {"keywords", "math.CO, cs.DM"},
+           {"eprint", "2401.01234"},
+           {"primaryclass", "math.CO"},
+           {"abstract", "We bound the number of colours that an invented colouring of a sparse graph needs."}},
+          // No primary_category: the first category.
+          {{"author", "Jim\u00e9nez, Rosa"},
+           {"title", "Counting invented lattice paths"},
+           {"year", "2023"},
+           {"month", "12"},
+           {"doi", "10.5555/jic.2024.0012"},
+           {"url", "http://arxiv.org/abs/2312.09876v1"},
+           {"keywords", "math.CO"},
+           {"eprint", "2312.09876"},
+           {"primaryclass", "math.CO"},
+           {"note", "J. Invented Comb. 12 (2024) 1-20"},
+           {"abstract", "A bijection between two families of invented paths."}}}},
+        {"pubmed_rss2.xml",
+         {{{"author", "Smith, J. A. and Doe, B."},
+           {"title", "Sleep spindles after an invented nap schedule"},
+           {"journal", "Sleep"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"doi", "10.1093/sleep/zsae001"},
+           {"url", "https://pubmed.ncbi.nlm.nih.gov/38400001/?utm_source=Other&utm_medium=rss&utm_campaign=pubmed-2"},
+           {"pmid", "38400001"},
+           {"abstract", "<b>ABSTRACT</b> Spindle density rose after two weeks of invented naps."}},
+          {{"author", "Nguyen, T. H."},
+           {"title", "Memory after invented sleep loss in older adults"},
+           {"journal", "J Sleep Res"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"url", "https://pubmed.ncbi.nlm.nih.gov/38400002/?utm_source=Other&utm_medium=rss&utm_campaign=pubmed-2"},
+           {"pmid", "38400002"},
+           {"abstract", "Recall fell by a tenth after one night."}}}},
+        {"unusual_prefixes.xml",
+         // RSS 1.0 bound to r:, Dublin Core to x: (dc: to another
+         // namespace, whose creator is nobody), PRISM in its RSS module
+         // form; names escaped twice; issueIdentifier is no number.
+         {{{"author", "Garc\u00eda, Jos\u00e9 and Schubert, H. and Morley, K. J."},
+           {"title", "Seasonal moult in an invented songbird"},
+           {"journal", "Proceedings of an Invented Academy"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"volume", "118"},
+           {"number", "10"},
+           {"pages", "e2021001118--e2021001125"},
+           {"doi", "10.1073/pnas.2021001118"},
+           {"url", "https://www.example-highwire.org/content/118/10/e2021001118?rss=1"},
+           {"issn", "0000-0019"},
+           {"publisher", "Invented Academy of Sciences"},
+           {"keywords", "Ecology, Evolution"},
+           {"abstract", "Birds moulted three weeks earlier in warm years."}},
+          // No link: the URL is the item's rdf:about. The description is
+          // only the journal's name. The date is March where it is written.
+          {{"author", "Mori, Aiko and Nilsson, Lars and Berg, Eva"},
+           {"title", "Invented \u2013 and slow \u2013 glass transitions"},
+           {"journal", "Proceedings of an Invented Academy"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"url", "https://www.example-highwire.org/content/118/10/e2021002118"},
+           {"issn", "0000-0019"},
+           {"publisher", "Invented Academy of Sciences"},
+           {"keywords", "Physics"}}}},
+        {"leading_newline.xml",
+         {{{"author", "Walsh, Fiona"},
+           {"title", "Canal tolls and the first railway timetables"},
+           {"journal", "Invented Journal of Transport History"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"pages", "77"},
+           {"doi", "10.1080/00000000.2021.1900001"},
+           {"url", "https://journals.example.org/doi/full/10.1080/00000000.2021.1900001?af=R"},
+           {"issn", "0000-0027"}},
+          {{"author", "Byrne, Tom\u00e1s"},
+           {"title", "Tram fares in three invented towns"},
+           {"journal", "Invented Journal of Transport History"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1080/00000000.2021.1900002"},
+           {"url", "https://journals.example.org/doi/full/10.1080/00000000.2021.1900002?af=R"},
+           {"issn", "0000-0027"}}}},
+        {"springer_rss2.xml",
+         // The first item is the journal itself: it gives nothing. An
+         // editorial without an author is still an article.
+         {{{"author", "Park, Hyun-woo and Lee, Ji-yeon"},
+           {"title", "An invented inhibitor of kinase X"},
+           {"journal", "Archives of Invented Pharmacy"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1007/s12272-021-01301-4"},
+           {"url", "https://link.example.com/article/10.1007/s12272-021-01301-4"},
+           {"abstract", "A small molecule that blocks kinase X in cells."}},
+          {{"title", "Editorial: a year of invented pharmacy"},
+           {"journal", "Archives of Invented Pharmacy"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1007/s12272-021-01302-3"},
+           {"url", "https://link.example.com/article/10.1007/s12272-021-01302-3"}}}},
+    };
+    for (const FeedCase& expected : cases) {
+        SCOPED_TRACE(expected.document);
+        expectCitations(readFixture(expected.document), expected);
+    }
+}
+
+// Namespace declarations the small feeds below share.
+const std::string rdfRoot =
+    "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns=\"http://purl.org/rss/1.0/\" "
+    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:prism=\"http://prismstandard.org/namespaces/basic/2.0/\">";
+const std::string rssRoot =
+    "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+    "xmlns:prism=\"http://prismstandard.org/namespaces/basic/2.0/\" "
+    "xmlns:feedburner=\"http://rssnamespace.org/feedburner/ext/1.0\" "
+    "xmlns:content=\"http://purl.org/rss/1.0/modules/content/\"><channel>";
+const std::string atomRoot =
+    "<feed xmlns=\"http://www.w3.org/2005/Atom\" xmlns:arxiv=\"http://arxiv.org/schemas/atom\" "
+    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">";
+
+// The rules one at a time, each on a feed of its own.
+TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
+    const FeedCase cases[] = {
+        // RSS 0.90: items in the Netscape namespace.
+        {"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+         "xmlns=\"http://my.netscape.com/rdf/simple/0.9/\"><channel><title>Old News</title>"
+         "<link>https://old.example.org/</link></channel><item><title>First story</title>"
+         "<link>https://old.example.org/1</link></item></rdf:RDF>",
+         {{{"title", "First story"}, {"url", "https://old.example.org/1"}}}},
+        // RSS 0.91: only the first channel's items.
+        {"<rss version=\"0.91\"><channel><title>C</title><item><title>One</title><link>https://e.org/1</link>"
+         "<author>jdoe@example.org (Jane Doe)</author></item></channel>"
+         "<channel><item><title>Two</title></item></channel></rss>",
+         {{{"author", "Doe, Jane"}, {"title", "One"}, {"url", "https://e.org/1"}}}},
+        // Channel values come from the elements before the first item; a
+        // channel element after it is not read, for any item.
+        {rssRoot + "<title>C</title><prism:issn>1111-1111</prism:issn><dc:publisher>P</dc:publisher>"
+                   "<item><title>A</title><dc:creator>Ann Lee</dc:creator></item>"
+                   "<prism:publicationName>Late Journal</prism:publicationName>"
+                   "<item><title>B</title><dc:creator>Bo Kim</dc:creator><prism:eIssn>2222-2222</prism:eIssn>"
+                   "<dc:publisher>Q</dc:publisher></item></channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "A"}, {"issn", "1111-1111"}, {"publisher", "P"}},
+          {{"author", "Kim, Bo"}, {"title", "B"}, {"issn", "2222-2222"}, {"publisher", "Q"}}}},
+        // MDPI's title decoration; Thieme's eFirst volume; a page range.
+        {rdfRoot +
+             "<channel><title>Fluids</title><prism:publicationName>Fluids</prism:publicationName></channel>"
+             "<item rdf:about=\"https://www.example-mdpi.com/2311-5521/9/5/120\">"
+             "<title>Fluids, Vol. 9, Pages 120: Invented Vortices behind a Plate</title>"
+             "<dc:creator>Ivo Horvat</dc:creator><prism:volume>eFirst</prism:volume>"
+             "<prism:number>5</prism:number><prism:pageRange>120-131</prism:pageRange>"
+             "<prism:issueIdentifier>5</prism:issueIdentifier></item>"
+             "<item><title>Results, Vol. 2, of an invented survey</title><dc:creator>Ivo Horvat</dc:creator>"
+             "<prism:startingPage>7</prism:startingPage><prism:endingPage>n/a</prism:endingPage></item></rdf:RDF>",
+         {{{"author", "Horvat, Ivo"},
+           {"title", "Invented Vortices behind a Plate"},
+           {"journal", "Fluids"},
+           {"number", "5"},
+           {"pages", "120--131"},
+           {"url", "https://www.example-mdpi.com/2311-5521/9/5/120"}},
+          {{"author", "Horvat, Ivo"},
+           {"title", "Results, Vol. 2, of an invented survey"},
+           {"journal", "Fluids"},
+           {"pages", "7"}}}},
+        // FeedBurner: the original link before the tracking one, and a
+        // DOI in it. An item's journal and dc:publisher before the
+        // channel's. Wiley's description is only a citation line.
+        {rssRoot + "<title>Helvetica Chimica Acta</title><prism:publicationName>Helvetica Chimica "
+                   "Acta</prism:publicationName><dc:publisher>Channel Press</dc:publisher>"
+                   "<item><title>An invented dye</title><link>http://feeds.example.net/~r/hlca/~3/x1</link>"
+                   "<feedburner:origLink>https://onlinelibrary.example.com/doi/10.1002/hlca.202100001?af=R"
+                   "</feedburner:origLink><description>Helvetica Chimica Acta, EarlyView.</description>"
+                   "<dc:creator>Ruth Keller</dc:creator></item>"
+                   "<item><title>Another dye</title><link>https://e.org/2</link><dc:creator>Ruth Keller</dc:creator>"
+                   "<prism:publicationName>Chemistry Letters of Nowhere</prism:publicationName>"
+                   "<dc:publisher>Item Press</dc:publisher><description>A &lt;i&gt;blue&lt;/i&gt; one.</description>"
+                   "</item></channel></rss>",
+         {{{"author", "Keller, Ruth"},
+           {"title", "An invented dye"},
+           {"journal", "Helvetica Chimica Acta"},
+           {"doi", "10.1002/hlca.202100001"},
+           {"url", "https://onlinelibrary.example.com/doi/10.1002/hlca.202100001?af=R"},
+           {"publisher", "Channel Press"}},
+          {{"author", "Keller, Ruth"},
+           {"title", "Another dye"},
+           {"journal", "Chemistry Letters of Nowhere"},
+           {"url", "https://e.org/2"},
+           {"publisher", "Item Press"},
+           {"abstract", "A <i>blue</i> one."}}}},
+        // A description that opens with a citation line gives what follows
+        // it; one whose first line is the abstract's own stays whole.
+        {rssRoot +
+             "<title>C</title><item><title>Cited</title><prism:publicationName>Invented Letters"
+             "</prism:publicationName><description>&lt;p&gt;Invented Letters, Volume 3, Issue 1, "
+             "Page 9-12, May 2020.&lt;/p&gt;&lt;p&gt;Dew forms &lt;i&gt;early&lt;/i&gt;.&lt;/p&gt;"
+             "</description></item><item><title>Uncited</title><prism:publicationName>Invented Letters"
+             "</prism:publicationName><description>&lt;p&gt;Volume matters.&lt;/p&gt;&lt;p&gt;So does "
+             "doi: nothing.&lt;/p&gt;</description></item></channel></rss>",
+         {{{"title", "Cited"}, {"journal", "Invented Letters"}, {"abstract", "Dew forms <i>early</i>."}},
+          {{"title", "Uncited"}, {"journal", "Invented Letters"}, {"abstract", "Volume matters. So does doi: nothing."}}}},
+        // Dates: the first source in the table's order that reads, not
+        // the first in the item. content:encoded before description. A
+        // bare address is nobody. PubMed and DOI identifiers.
+        {rssRoot +
+             "<title>C</title><item><title>Dated</title><pubDate>Fri, 05 Mar 2021 05:00:00 GMT</pubDate>"
+             "<dc:date>not a date</dc:date><prism:coverDate>2020-11-02</prism:coverDate>"
+             "<author>jdoe@example.org</author><description>Short.</description>"
+             "<content:encoded><![CDATA[<p>Long <b>form</b>.</p>]]></content:encoded>"
+             "<dc:identifier>pmid: 31234567</dc:identifier><dc:identifier>https://doi.org/10.5555/x.1</dc:identifier>"
+             "<category>Zoology</category><dc:subject>zoology</dc:subject><category>Botany</category>"
+             "</item></channel></rss>",
+         {{{"title", "Dated"},
+           {"year", "2020"},
+           {"month", "11"},
+           {"doi", "10.5555/x.1"},
+           {"keywords", "Zoology, Botany"},
+           {"pmid", "31234567"},
+           {"abstract", "Long <b>form</b>."}}}},
+        // Atom: a text title stands for itself; rel="self" is no URL and
+        // a link without rel is one; content before summary; labels before
+        // terms; the feed's title is the channel's, not an author.
+        {atomRoot +
+             "<title>Invented Letters</title><author><name>Feed Owner</name></author>"
+             "<entry><title type=\"text\">When a &lt; b holds</title><link rel=\"self\" href=\"https://e.org/self\"/>"
+             "<link href=\"https://e.org/a\"/><updated>2022-06-01T00:00:00Z</updated>"
+             "<category term=\"t1\" label=\"Label one\"/><category term=\"t2\"/>"
+             "<summary>Summary.</summary><content type=\"html\">&lt;p&gt;Content &lt;sup&gt;2&lt;/sup&gt;&lt;/p&gt;"
+             "</content><author><name>Doe, Jane</name></author></entry></feed>",
+         {{{"author", "Doe, Jane"},
+           {"title", "When a < b holds"},
+           {"year", "2022"},
+           {"month", "6"},
+           {"url", "https://e.org/a"},
+           {"keywords", "Label one, t2"},
+           {"abstract", "Content <sup>2</sup>"}}}},
+        // arXiv's announcement feed: the prefix leaves the abstract;
+        // dc:creator holds the list.
+        {atomRoot + "<title>cs.LG updates on arXiv.org</title><entry><id>oai:arXiv.org:2401.05555v1</id>"
+                    "<title>Learning invented things</title><link href=\"https://arxiv.org/abs/2401.05555\" "
+                    "rel=\"alternate\" type=\"text/html\"/><summary>arXiv:2401.05555v1 Announce Type: new \n"
+                    "Abstract: We learn.</summary><category term=\"cs.LG\"/><category term=\"stat.ML\"/>"
+                    "<published>2024-01-11T00:00:00-05:00</published><arxiv:announce_type>new</arxiv:announce_type>"
+                    "<dc:creator>Ada Byte, Bob Loop</dc:creator></entry></feed>",
+         {{{"author", "Byte, Ada and Loop, Bob"},
+           {"title", "Learning invented things"},
+           {"year", "2024"},
+           {"month", "1"},
+           {"url", "https://arxiv.org/abs/2401.05555"},
+           {"keywords", "cs.LG, stat.ML"},
+           {"eprint", "2401.05555"},
+           {"primaryclass", "cs.LG"},
+           {"abstract", "We learn."}}}},
+        // An item without an author titled as the channel, or as the
+        // journal the items before it are from, gives nothing; alone in
+        // its feed, with nothing to tell, it is given.
+        {rssRoot + "<title>Archives of Nowhere</title><item><title>Archives of Nowhere</title></item>"
+                   "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator><prism:publicationName>Journal of "
+                   "Nowhere</prism:publicationName></item><item><title>journal of nowhere</title></item>"
+                   "<item><title>Notice</title></item></channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"}}, {{"title", "Notice"}}}},
+        {rssRoot + "<title>Search</title><item><title>Journal of Nowhere</title></item></channel></rss>",
+         {{{"title", "Journal of Nowhere"}}}},
+        // An item held back is given before the items after it.
+        {rssRoot + "<title>Search</title><item><title>Untitled note</title></item>"
+                   "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator>"
+                   "<prism:publicationName>Journal of Nowhere</prism:publicationName></item></channel></rss>",
+         {{{"title", "Untitled note"}},
+          {{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"}}}},
+        // Links keep their query: no "&name" in them is a reference.
+        {rssRoot + "<title>C</title><item><title>Linked</title><link> https://e.org/a?x=1&amp;not=2&amp;amp;copy=3 "
+                   "</link><guid>pubmed:123</guid></item></channel></rss>",
+         {{{"title", "Linked"}, {"url", "https://e.org/a?x=1&not=2&copy=3"}, {"pmid", "123"}}}},
+        // An empty feed, and an rss root without a channel, give nothing.
+        {rssRoot + "<title>Empty</title></channel></rss>", {}},
+        {"<rss version=\"2.0\"/>", {}},
+    };
+    for (const FeedCase& expected : cases) {
+        SCOPED_TRACE(expected.document);
+        expectCitations(readText(expected.document), expected);
+    }
+}
+
+TEST(FeedReader, ADocumentOfAnotherRootIsNoFeed) {
+    Reading page = readFixture("not_a_feed.xhtml");
+    EXPECT_EQ(page.status.message(), "not an RSS or Atom feed (the root element is html)");
+    EXPECT_TRUE(page.citations.empty());
+    // The name as written, prefix included; a known local name in another
+    // namespace (or none) is not the format.
+    const std::pair<std::string, std::string> roots[] = {
+        {"<x:rss xmlns:x=\"urn:x\"><channel><item><title>T</title></item></channel></x:rss>", "x:rss"},
+        {"<feed xmlns=\"http://purl.org/atom/ns#\"><entry><title>T</title></entry></feed>", "feed"},
+        {"<RDF><item><title>T</title></item></RDF>", "RDF"},
+        {"<opml version=\"2.0\"><body/></opml>", "opml"},
+    };
+    for (const auto& [xml, name] : roots) {
+        Reading reading = readText(xml);
+        EXPECT_EQ(reading.status.message(), "not an RSS or Atom feed (the root element is " + name + ")") << xml;
+        EXPECT_TRUE(reading.citations.empty()) << xml;
+    }
+}
+
+}  // namespace
+}  // namespace feedbib::reading

@@ -1,0 +1,61 @@
+#include "feed_text.hpp"
+#include "title_decorations.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace feedbib::reading {
+namespace {
+
+TEST(FeedText, ValuesTrimmedCollapsedAndDecoded) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"  Jane   Doe \n", "Jane Doe"},
+        {"\n\tLine one\r\nline two\n", "Line one line two"},
+        {"", ""},
+        {" \n ", ""},
+        // References left after the XML parse: feeds that escape twice.
+        {"Jos&eacute; Garc&iacute;a", "Jos\u00e9 Garc\u00eda"},
+        {"1998&ndash;2001", "1998\u20132001"},
+        {"Smith &amp; Jones", "Smith & Jones"},
+        {"&#233;t&#xE9;", "\u00e9t\u00e9"},
+        // A text with an ampersand but no reference, and one with a "<":
+        // no markup is read from a value.
+        {"AT&T Labs", "AT&T Labs"},
+        {"a &lt; b <i>c</i>", "a < b <i>c</i>"},
+        {"&nbsp;x", "\u00a0x"},
+    };
+    for (const auto& [raw, clean] : cases) EXPECT_EQ(cleanText(raw), clean) << raw;
+}
+
+TEST(FeedText, AddressesKeepTheirAmpersands) {
+    const std::pair<std::string, std::string> cases[] = {
+        {" https://e.org/a?x=1&not=2&para=3 \n", "https://e.org/a?x=1&not=2&para=3"},
+        {"https://e.org/a?x=1&amp;y=2", "https://e.org/a?x=1&y=2"},
+        {"https://e.org/a?x=1&amp;amp;y=2", "https://e.org/a?x=1&amp;y=2"},
+        {"doi:10.1002/(SICI)1097-0000&lt;1::AID&gt;", "doi:10.1002/(SICI)1097-0000&lt;1::AID&gt;"},
+        {"", ""},
+    };
+    for (const auto& [raw, clean] : cases) EXPECT_EQ(cleanAddress(raw), clean) << raw;
+}
+
+TEST(FeedText, TitleDecorations) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"[ASAP] Soft Actuators", 7},
+        {"Fluids, Vol. 9, Pages 120: Vortices", 27},
+        {"Molecules, Vol. 26, Pages 1201-1215: Invented Dyes", 37},
+        {"[ASAP]Soft", 0},
+        {"Results, Vol. 2, of a survey", 0},
+        {"Fluids, Vol. 9, Pages : Vortices", 0},
+        {"Why: Fluids, Vol. 9, Pages 120: Vortices", 0},
+        {"Plain title", 0},
+    };
+    for (const auto& [title, length] : cases) EXPECT_EQ(titleDecorationLength(title), length) << title;
+
+    html::StyledText styled = {{"[ASAP] ", html::plain}, {"p", html::italic}, {"-Type", html::plain}};
+    removeTitleDecoration(styled);
+    EXPECT_EQ(styled, (html::StyledText{{"p", html::italic}, {"-Type", html::plain}}));
+}
+
+}  // namespace
+}  // namespace feedbib::reading

@@ -1,0 +1,84 @@
+#include "record/citation_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace feedbib::record {
+namespace {
+
+Citation citation(std::vector<Person> authors, int year, std::string title) {
+    Citation c;
+    c.authors = std::move(authors);
+    c.year = year;
+    if (!title.empty()) c.title = {{title}};
+    return c;
+}
+
+TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
+    const Person mueller{"M\xC3\xBCller", "Anna", "", false};
+    struct Case {
+        std::vector<std::string> known;  // keys taken before the run, as a --known file holds them
+        std::vector<Citation> run;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{}, {citation({mueller}, 2024, "The Dynamics of Sleep")}, {"muller2024dynamics"}},
+        // Repeats get a, b, ...; the first keeps none.
+        {{},
+         {citation({mueller}, 2024, "The Dynamics of Sleep"), citation({mueller}, 2024, "Dynamics, again"),
+          citation({mueller}, 2024, "A dynamics")},
+         {"muller2024dynamics", "muller2024dynamicsa", "muller2024dynamicsb"}},
+        // No author, no year, no title word.
+        {{}, {citation({}, 2020, "On the Origin")}, {"anon2020origin"}},
+        {{}, {citation({{"Smith", "J.", "", false}}, 0, "")}, {"smith"}},
+        {{}, {citation({{"Smith", "J.", "", false}}, 2021, "On a the of")}, {"smith2021"}},
+        {{}, {citation({{"\xE5\xBC\xA0", "Wei", "", false}}, 2021, "Graphene")}, {"anon2021graphene"}},
+        // Particles and blanks dropped, letters folded to ASCII.
+        {{}, {citation({{"van Beethoven", "Ludwig", "", false}}, 1808, "Symphony No. 5")}, {"beethoven1808symphony"}},
+        {{}, {citation({{"De Freitas", "Julian", "", false}}, 2019, "\xC3\x89tude")}, {"defreitas2019etude"}},
+        {{}, {citation({{"Stra\xC3\x9F" "er", "", "", false}, {"\xC3\x98stergaard", "", "", false}}, 2022,
+                       "\xCE\xB1-Synuclein in the gut")},
+         {"strasser2022alphasynuclein"}},
+        {{}, {citation({{"\xC3\x98stergaard", "", "", false}}, 2022, "\xC5\x81\xC3\xB3" "d\xC5\xBA diaries")},
+         {"ostergaard2022lodz"}},
+        {{}, {citation({{"Human Microbiome Project Consortium", "", "", true}}, 2012, "Structure")},
+         {"humanmicrobiomeprojectconsortium2012structure"}},
+        // A key taken in a --known file, in any letter case, is not given again.
+        {{"Muller2024Dynamics"}, {citation({mueller}, 2024, "The Dynamics of Sleep")}, {"muller2024dynamicsa"}},
+        {{"muller2024dynamics", "MULLER2024DYNAMICSA"},
+         {citation({mueller}, 2024, "The Dynamics of Sleep"), citation({mueller}, 2024, "The Dynamics of Sleep")},
+         {"muller2024dynamicsb", "muller2024dynamicsc"}},
+    };
+    for (const Case& c : cases) {
+        CitationKeys keys;
+        for (const std::string& key : c.known) keys.take(key);
+        std::vector<std::string> given;
+        for (const Citation& item : c.run) given.push_back(keys.assign(item));
+        EXPECT_EQ(given, c.expected) << (c.expected.empty() ? "" : c.expected.front());
+    }
+}
+
+TEST(CitationKeys, SuffixesRunFromAToZThenTwoLetters) {
+    EXPECT_EQ(keySuffix(1), "a");
+    EXPECT_EQ(keySuffix(26), "z");
+    EXPECT_EQ(keySuffix(27), "aa");
+    EXPECT_EQ(keySuffix(28), "ab");
+    EXPECT_EQ(keySuffix(26 + 26 * 26), "zz");
+    EXPECT_EQ(keySuffix(27 + 26 * 26), "aaa");
+
+    CitationKeys keys;
+    Citation same = citation({{"Lee", "", "", false}}, 2000, "Same");
+    std::vector<std::string> given;
+    for (int i = 0; i < 29; ++i) given.push_back(keys.assign(same));
+    EXPECT_EQ(given[0], "lee2000same");
+    EXPECT_EQ(given[1], "lee2000samea");
+    EXPECT_EQ(given[26], "lee2000samez");
+    EXPECT_EQ(given[27], "lee2000sameaa");
+    EXPECT_EQ(given[28], "lee2000sameab");
+    EXPECT_TRUE(keys.isTaken("LEE2000SAMEAB"));
+    EXPECT_FALSE(keys.isTaken("lee2000sameac"));
+}
+
+}  // namespace
+}  // namespace feedbib::record

@@ -1,0 +1,41 @@
+#include "record/seen_items.hpp"
+
+#include <gtest/gtest.h>
+
+namespace feedbib::record {
+namespace {
+
+Citation item(std::string doi, std::string url) {
+    Citation c;
+    c.doi = std::move(doi);
+    c.url = std::move(url);
+    return c;
+}
+
+TEST(SeenItems, KnowsItemsByDoiIgnoringCaseAndByUrlWithoutDoi) {
+    SeenItems seen;
+    seen.addDoi("https://doi.org/10.1021/JACS.1c00666");
+    seen.addUrl("https://example.org/a");
+    EXPECT_TRUE(seen.isSeen(item("10.1021/jacs.1C00666", "")));
+    EXPECT_TRUE(seen.isSeen(item("doi:10.1021/jacs.1c00666", "https://other.example/")));
+    EXPECT_FALSE(seen.isSeen(item("10.1021/jacs.1c00667", "")));
+    // Without a DOI the URL decides; with one, only the DOI does.
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/a")));
+    EXPECT_FALSE(seen.isSeen(item("10.1/new", "https://example.org/a")));
+    EXPECT_FALSE(seen.isSeen(item("", "https://example.org/A")));
+    EXPECT_FALSE(seen.isSeen(item("", "")));
+
+    seen.record(item("10.5555/NEW", "https://example.org/new"));
+    EXPECT_TRUE(seen.isSeen(item("10.5555/new", "")));
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/new")));
+}
+
+TEST(SeenItems, ComparesDoisBare) {
+    EXPECT_EQ(comparableDoi("http://dx.doi.org/10.1021/JACS"), "10.1021/jacs");
+    EXPECT_EQ(comparableDoi("info:doi/10.1/X"), "10.1/x");
+    EXPECT_EQ(comparableDoi(" 10.1/x "), "10.1/x");
+    EXPECT_EQ(comparableDoi("https://example.org/10.1/x"), "https://example.org/10.1/x");
+}
+
+}  // namespace
+}  // namespace feedbib::record

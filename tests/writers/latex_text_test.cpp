@@ -1,0 +1,106 @@
+#include "writers/latex_text.hpp"
+#include "record/verbatim_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace feedbib::writers {
+namespace {
+
+using html::StyledRun;
+
+// Where a value goes decides how it is written.
+enum class Field { plain, title, abstract, verbatim };
+
+std::string written(Field field, const html::StyledText& runs) {
+    std::string whole;
+    for (const StyledRun& run : runs) whole += run.text;
+    switch (field) {
+        case Field::plain: return latexText(whole);
+        case Field::title: return latexTitle(runs);
+        case Field::abstract: return latexAbstract(runs);
+        case Field::verbatim: return record::verbatimText(whole);
+    }
+    return {};
+}
+
+TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
+    const unsigned italic = html::italic;
+    const unsigned sub = html::subscript;
+    struct Case {
+        Field field;
+        html::StyledText input;
+        std::string expected;
+    } cases[] = {
+        // The characters special to TeX, each in its escaped form.
+        {Field::plain, {{"19% via A&B #1 a_b $5"}}, R"(19\% via A\&B \#1 a\_b \$5)"},
+        {Field::plain, {{"~ ^ < > |"}},
+         R"(\textasciitilde{} \textasciicircum{} \textless{} \textgreater{} \textbar{})"},
+        {Field::plain, {{"C:\\temp\\"}}, R"(C:\textbackslash{}temp\textbackslash{})"},
+        // Braces: paired ones escaped, lone ones as named symbols.
+        {Field::plain, {{"a {b} c"}}, R"(a \{b\} c)"},
+        {Field::plain, {{"f(x} = {y"}}, R"(f(x\textbraceright{} = \textbraceleft{}y)"},
+        {Field::plain, {{"}{"}}, R"(\textbraceright{}\textbraceleft{})"},
+        {Field::plain, {{"{{a}"}}, R"(\textbraceleft{}\{a\})"},
+        // Non-ASCII: accents from the decomposition, special letters, Greek.
+        {Field::plain, {{"Caf\xC3\xA9 Stra\xC3\x9F" "e K\xC3\xB8" "benhavn"}}, R"(Caf{\'e} Stra{\ss}e K{\o}benhavn)"},
+        {Field::plain, {{"Fran\xC3\xA7" "ois Erd\xC5\x91s D\xC5\x99" "ev\xC3\xAD"}}, R"(Fran{\c{c}}ois Erd{\H{o}}s D{\v{r}}ev{\'i})"},
+        {Field::plain, {{"\xC3\x85ngstr\xC3\xB6m \xC3\x86sir \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x92uvre \xC4\xB1"}},
+         R"({\AA}ngstr{\"o}m {\AE}sir {\L}{\'o}d{\'z} {\OE}uvre {\i})"},
+        {Field::plain, {{"\xC7\x98 u\xCC\x88\xCC\x81"}}, R"({\'{{\"u}}} {\'{{\"u}}})"},  // precomposed and decomposed
+        {Field::plain, {{"Nguy\xE1\xBB\x85n \xE1\xBB\x87 \xE1\xB8\x8D \xE1\xBA\xB9"}}, R"(Nguy{\~{{\^e}}}n {\^{{\d{e}}}} {\d{d}} {\d{e}})"},
+        {Field::plain, {{"\xCE\xB1-helix \xCE\x94G"}}, R"({$\alpha$}-helix {$\Delta$}G)"},
+        // Dashes, quotes, the no-break space and common signs.
+        {Field::plain, {{"1990\xE2\x80\x93" "2000 \xE2\x80\x94 yes"}}, R"(1990--2000 --- yes)"},
+        {Field::plain, {{"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x98s\xE2\x80\x99"}}, R"(``q'' `s')"},
+        {Field::plain, {{"10\xC2\xA0mg"}}, R"(10~mg)"},
+        {Field::plain, {{"3\xC3\x97" "4 \xC2\xB1" "1 37\xC2\xB0" "C 5\xC2\xB5m"}},
+         R"(3{$\times$}4 {$\pm$}1 37{\textdegree}C 5{$\mu$}m)"},
+        {Field::plain, {{"\xE2\x89\xA4 \xE2\x89\xA5 \xE2\x86\x92 \xE2\x88\x9E \xE2\x80\xA6"}},
+         R"({$\leq$} {$\geq$} {$\rightarrow$} {$\infty$} {\ldots})"},
+        // No LaTeX form: stays UTF-8; not UTF-8: U+FFFD; control characters go.
+        {Field::plain, {{"\xE6\xBC\xA2\xE5\xAD\x97"}}, "\xE6\xBC\xA2\xE5\xAD\x97"},
+        {Field::plain, {{"a\xFF" "b"}}, "a\xEF\xBF\xBD" "b"},
+        {Field::plain, {{"a\x01" "b\tc"}}, "ab c"},
+        // In a plain value, TeX math is not kept.
+        {Field::plain, {{"$\\alpha$"}}, R"(\$\textbackslash{}alpha\$)"},
+        // Titles and abstracts keep TeX math; `$5` beside it is a dollar.
+        {Field::abstract, {{"costs $5 for $\\alpha$-decay"}}, R"(costs \$5 for $\alpha$-decay)"},
+        {Field::abstract, {{"$x^2$ and $5 and $6"}}, R"($x^2$ and \$5 and \$6)"},
+        {Field::abstract, {{"$\\frac{1}{2$"}}, R"(\$\textbackslash{}frac\{1\}\textbraceleft{}2\$)"},
+        {Field::abstract, {{"$50% of x_1$"}}, R"(\$50\% of x\_1\$)"},
+        // Inline styles as commands.
+        {Field::abstract, {{"the "}, {"in vivo", italic}, {" rate of CO"}, {"2", sub}},
+         R"(the \textit{in vivo} rate of CO\textsubscript{2})"},
+        {Field::abstract, {{"&", italic}}, R"(\textit{{}\&})"},
+        // Titles: every word holding a capital protected, except a first
+        // word with only its first letter capital.
+        {Field::title, {{"Targeted memory reactivation during REM sleep in Botswana"}},
+         R"(Targeted memory reactivation during {REM} sleep in {Botswana})"},
+        {Field::title, {{"DNA repair"}}, R"({DNA} repair)"},
+        {Field::title, {{"mRNA vaccines"}}, R"({mRNA} vaccines)"},
+        {Field::title, {{"(Targeted) memory"}}, R"((Targeted) memory)"},
+        {Field::title, {{"\xC3\x89" "cole and \xC3\x89mile"}}, R"({\'E}cole and {{\'E}mile})"},
+        {Field::title, {{"Growth of "}, {"Escherichia coli", italic}, {" in CO"}, {"2", sub}},
+         R"(Growth of \textit{{Escherichia} coli} in {CO}\textsubscript{2})"},
+        {Field::title, {{"The "}, {"em", italic}, {" and "}, {"sub", sub}, {" tags"}},
+         R"(The \textit{em} and \textsubscript{sub} tags)"},
+        {Field::title, {{"Bounds on $\\Delta G$ for $\\alpha$ helices"}},
+         R"(Bounds on {$\Delta G$} for $\alpha$ helices)"},
+        {Field::title, {{"A {Test} of \\Foo"}}, R"(A {{\{Test\}}} of {{\textbackslash{}Foo}})"},
+        {Field::title, {{"\xCE\x94G of \xCE\xB1"}}, R"({{$\Delta$}G} of {$\alpha$})"},
+        // Verbatim fields as written, without blanks, braces percent-encoded.
+        {Field::verbatim, {{" https://example.org/a b?x={1}&y=%20_~ "}}, "https://example.org/ab?x=%7B1%7D&y=%20_~"},
+        {Field::verbatim, {{"10.1002/(SICI)1097-4636<1>3.0.CO;2-#"}}, "10.1002/(SICI)1097-4636<1>3.0.CO;2-#"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const StyledRun& run : c.input) shown += "[" + run.text + "]";
+        EXPECT_EQ(written(c.field, c.input), c.expected) << shown;
+    }
+}
+
+}  // namespace
+}  // namespace feedbib::writers

@@ -11,6 +11,8 @@ packages=(
   libbenchmark-dev libxml2-utils time openssl
   scdoc gzip dpkg-dev file lintian man-db zsh
   texlive-latex-base texlive-latex-recommended texlive-bibtex-extra biber
+  libsqlite3-dev nlohmann-json3-dev libicu-dev
+  pandoc bibutils jq tmux
 )
 
 missing=()

@@ -1,0 +1,239 @@
+#include "store/store.hpp"
+
+#include "database.hpp"
+#include "keeping_times.hpp"
+#include "schema.hpp"
+#include "store_files.hpp"
+#include "text/ascii.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+#include <type_traits>
+#include <vector>
+#include <utility>
+
+namespace feedbib::store {
+namespace {
+
+// The key a DOI is kept under: DOIs are the same whatever the case of
+// their ASCII letters.
+std::string doiKey(std::string_view doi) {
+    std::string key(doi);
+    for (char& c : key) c = text::asciiLower(c);
+    return key;
+}
+
+std::int64_t systemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+// The open database and the statements of every call, compiled once.
+struct Store::Connection {
+    std::unique_ptr<Database> database;
+    // Declared after the database, so that they are finalised before it
+    // is closed.
+    Statement findWork, putWork, findPrefix, putPrefix, findFeed, noteFeedUse, putFeed, dropFeed;
+
+    // Compiles every statement of the calls. On failure, why.
+    static Result<std::unique_ptr<Connection>> make(std::unique_ptr<Database> database);
+};
+
+Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_ptr<Database> database) {
+    const char* const sql[] = {
+        "SELECT found, registry, body, fetched_at FROM works WHERE doi = ?1",
+        "INSERT OR REPLACE INTO works(doi, found, registry, body, fetched_at, expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        "SELECT registry FROM prefixes WHERE prefix = ?1",
+        "INSERT OR REPLACE INTO prefixes(prefix, registry, answered_at) VALUES (?1, ?2, ?3)",
+        "SELECT etag, last_modified, body, used_at FROM feeds WHERE url = ?1",
+        "UPDATE feeds SET used_at = ?2 WHERE url = ?1",
+        "INSERT OR REPLACE INTO feeds(url, etag, last_modified, body, used_at) VALUES (?1, ?2, ?3, ?4, ?5)",
+        "DELETE FROM feeds WHERE url = ?1",
+    };
+    std::vector<Statement> statements;
+    for (const char* text : sql) {
+        Result<Statement> statement = database->prepare(text);
+        if (!statement) return statement.failure();
+        statements.push_back(std::move(statement).value());
+    }
+    auto connection = std::unique_ptr<Connection>(new Connection{
+        std::move(database), std::move(statements[0]), std::move(statements[1]), std::move(statements[2]),
+        std::move(statements[3]), std::move(statements[4]), std::move(statements[5]), std::move(statements[6]),
+        std::move(statements[7])});
+    return connection;
+}
+
+Result<std::unique_ptr<Store>> Store::open(const std::string& directory) { return open(directory, Settings{}); }
+
+Result<std::unique_ptr<Store>> Store::open(const std::string& directory, const Settings& settings) {
+    Status folder = makePrivateFolder(directory);
+    if (!folder) return Failure{folder.message()};
+    std::string path = directory;
+    if (path.back() != '/') path += '/';
+    path += "feedbib.sqlite3";
+    Status file = makePrivateFile(path);
+    if (!file) return Failure{file.message()};
+
+    Result<std::unique_ptr<Database>> database = Database::open(path, settings.busyTimeout);
+    if (!database) return database.failure();
+    // SQLite opens a file it may not write for reading only, without a
+    // word; the store would fail at its first write.
+    if ((*database)->readOnly()) {
+        std::string why = access(path.c_str(), W_OK) != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+        return Failure{"it cannot be written" + why};
+    }
+    std::int64_t now = settings.now != 0 ? settings.now : systemClock();
+    Status schema = prepareSchema(**database, now);
+    if (!schema) return Failure{schema.message()};
+    Result<std::unique_ptr<Connection>> connection = Connection::make(std::move(database).value());
+    if (!connection) return connection.failure();
+    return std::unique_ptr<Store>(new Store(std::move(path), std::move(connection).value(), settings));
+}
+
+Store::Store(std::string path, std::unique_ptr<Connection> connection, const Settings& settings)
+    : path_(std::move(path)), settings_(settings), connection_(std::move(connection)) {}
+
+Store::~Store() = default;
+
+std::int64_t Store::clock() const { return settings_.now != 0 ? settings_.now : systemClock(); }
+
+void Store::turnOff(std::string why) {
+    if (failed()) return;
+    failure_ = std::move(why);
+    failed_.store(true, std::memory_order_release);
+    // Closing gives back every lock and the file at once.
+    connection_.reset();
+}
+
+// `call` gives a Result of an optional value, or a Status; this gives the
+// optional value, or nothing, nullopt when the store is off or the call
+// failed.
+template <typename Call>
+auto Store::withConnection(Call call) {
+    std::lock_guard lock(mutex_);
+    using Given = decltype(call(*connection_));
+    if constexpr (std::is_same_v<Given, Status>) {
+        if (connection_ == nullptr) return;
+        // The statements the call used are reset before the connection can
+        // be closed.
+        Status status = call(*connection_);
+        if (!status) turnOff(status.message());
+    } else {
+        using Value = std::remove_cvref_t<decltype(std::declval<Given>().value())>;
+        if (connection_ == nullptr) return Value{};
+        Given given = call(*connection_);
+        if (!given) {
+            turnOff(given.message());
+            return Value{};
+        }
+        return std::move(given).value();
+    }
+}
+
+namespace {
+
+// Runs a statement that gives no row. On failure, why.
+Status run(Statement& statement) {
+    Result<bool> done = statement.step();
+    return done.status();
+}
+
+}  // namespace
+
+std::optional<Store::WorkRecord> Store::findWork(std::string_view doi, std::int64_t now) {
+    return withConnection([&](Connection& connection) -> Result<std::optional<WorkRecord>> {
+        std::string key = doiKey(doi);
+        StatementUse find(connection.findWork);
+        find->bindText(1, key);
+        Result<bool> row = find->step();
+        if (!row) return row.failure();
+        if (!*row) return std::optional<WorkRecord>();
+        WorkRecord record;
+        record.found = find->integer(0) != 0;
+        record.registry = find->text(1);
+        record.body = find->blob(2);
+        record.fetchedAt = find->integer(3);
+        if (now < record.fetchedAt || now >= workExpiry(record.found, record.fetchedAt))
+            return std::optional<WorkRecord>();
+        return std::optional<WorkRecord>(std::move(record));
+    });
+}
+
+void Store::putWork(std::string_view doi, const WorkRecord& record) {
+    if (record.body.size() > largestKeptBody) return;
+    withConnection([&](Connection& connection) {
+        std::string key = doiKey(doi);
+        StatementUse put(connection.putWork);
+        put->bindText(1, key);
+        put->bindInteger(2, record.found ? 1 : 0);
+        put->bindText(3, record.registry);
+        put->bindBlob(4, record.body);
+        put->bindInteger(5, record.fetchedAt);
+        put->bindInteger(6, workExpiry(record.found, record.fetchedAt));
+        return run(*put);
+    });
+}
+
+std::optional<std::string> Store::registryOfPrefix(std::string_view prefix) {
+    return withConnection([&](Connection& connection) -> Result<std::optional<std::string>> {
+        StatementUse find(connection.findPrefix);
+        find->bindText(1, prefix);
+        Result<bool> row = find->step();
+        if (!row) return row.failure();
+        if (!*row) return std::optional<std::string>();
+        return std::optional<std::string>(find->text(0));
+    });
+}
+
+void Store::putRegistryOfPrefix(std::string_view prefix, std::string_view registry) {
+    withConnection([&](Connection& connection) {
+        StatementUse put(connection.putPrefix);
+        put->bindText(1, prefix);
+        put->bindText(2, registry);
+        put->bindInteger(3, clock());
+        return run(*put);
+    });
+}
+
+std::optional<Store::KeptFeed> Store::findFeed(std::string_view url) {
+    std::optional<KeptFeed> kept;
+    // A failure to note the use leaves what was read good to give; the
+    // store is off from then on.
+    withConnection([&](Connection& connection) -> Status {
+        std::int64_t usedAt = 0;
+        {
+            StatementUse find(connection.findFeed);
+            find->bindText(1, url);
+            Result<bool> row = find->step();
+            if (!row) return row.status();
+            if (!*row) return Status::success();
+            kept = KeptFeed{find->text(0), find->text(1), find->blob(2)};
+            usedAt = find->integer(3);
+        }
+        std::int64_t now = clock();
+        if (now - usedAt < feedUseNotedEvery) return Status::success();
+        StatementUse note(connection.noteFeedUse);
+        note->bindText(1, url);
+        note->bindInteger(2, now);
+        return run(*note);
+    });
+    return kept;
+}
+
+void Store::putFeed(std::string_view url, const KeptFeed& feed) {
+    bool keep = (!feed.etag.empty() || !feed.lastModified.empty()) && feed.body.size() <= largestKeptBody;
+    withConnection([&](Connection& connection) {
+        StatementUse statement(keep ? connection.putFeed : connection.dropFeed);
+        statement->bindText(1, url);
+        if (keep) {
+            statement->bindText(2, feed.etag);
+            statement->bindText(3, feed.lastModified);
+            statement->bindBlob(4, feed.body);
+            statement->bindInteger(5, clock());
+        }
+        return run(*statement);
+    });
+}
+
+}  // namespace feedbib::store

@@ -5,6 +5,9 @@
 // data below, not conditions in the code.
 #include "record/person_names.hpp"
 
+#include "name_marks.hpp"
+#include "record/citation_keys.hpp"
+
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 
@@ -16,17 +19,35 @@ namespace {
 
 using text::equalsIgnoringAsciiCase;
 
-// Lower-case words that belong to the family name after them. Compared as
-// written: a capitalised "Van" or "Di" is a given name.
-constexpr std::string_view particles[] = {"van", "von",   "zu",  "der", "de", "da",  "di", "du",
-                                          "del", "della", "dos", "le",  "la", "bin", "al"};
+// Lower-case words that belong to the family name after them, compared as
+// written.
+constexpr std::string_view particles[] = {"van", "von", "zu",  "der", "de",  "da", "di", "du", "del", "della",
+                                          "dos", "das", "le",  "la",  "bin", "al", "el", "ter", "ten"};
+
+// Capitalised particles: they belong to the family name when they stand
+// after a given name ("Julian De Freitas"); a first word is a given name
+// ("Di Zhang").
+constexpr std::string_view capitalisedParticles[] = {"De", "Di", "Da", "Del", "Della", "Dos", "Das", "Du",
+                                                     "Le", "La", "El", "Al", "Van", "Von", "Ter", "Ten"};
+
+// Vietnamese family names of one syllable, compared folded to ASCII
+// ("Trần" is "tran"): beside one of them, "Van" is a middle name.
+constexpr std::string_view vietnameseFamilyNames[] = {"nguyen", "tran", "le",  "pham", "hoang", "huynh",
+                                                      "phan",   "vu",   "vo",  "dang", "bui",   "do",
+                                                      "ho",     "ngo",  "duong", "ly"};
 
 // Words that end a name as its suffix, compared as written.
-constexpr std::string_view suffixes[] = {"Jr.", "Jr", "Sr.", "Sr", "II", "III"};
+constexpr std::string_view suffixes[] = {"Jr.", "Jr", "Sr.", "Sr", "II", "III", "IV"};
 
-// Words that make a name a group's, compared ignoring ASCII letter case.
-constexpr std::string_view groupWords[] = {"Consortium", "Collaboration", "Group",   "Team",   "Committee",
-                                           "Network",    "Investigators", "Society", "Project"};
+// Iberian suffixes, which are family names too: one is a suffix only after
+// a family name ("Valdir Florêncio da Veiga Júnior", "Silva Neto, João"),
+// never the family name itself ("João Neto").
+constexpr std::string_view iberianSuffixes[] = {"Júnior", "Junior", "Filho", "Neto", "Sobrinho"};
+
+// Words that make a name a group's, compared ignoring ASCII letter case;
+// so does a first word "The".
+constexpr std::string_view groupWords[] = {"Consortium", "Collaboration", "Group",   "Team",    "Committee", "Network",
+                                           "Investigators", "Society",    "Project", "Staff",   "Editors"};
 
 // What separates persons wherever it stands, longest first, so that
 // ", and" is one separator and not a comma followed by " and ".
@@ -38,6 +59,8 @@ bool isOneOf(std::string_view word, const std::string_view (&words)[N]) {
 }
 
 std::string_view trimmed(std::string_view text) { return text::trimBlanks(text); }
+
+bool isSuffix(std::string_view word) { return isOneOf(word, suffixes) || isOneOf(word, iberianSuffixes); }
 
 // The blank-separated words of a text.
 std::vector<std::string_view> wordsOf(std::string_view text) {
@@ -84,7 +107,7 @@ std::vector<std::string_view> splitOn(std::string_view text, std::string_view se
 std::vector<std::string_view> commaPieces(std::string_view text) {
     std::vector<std::string_view> pieces;
     for (std::string_view piece : splitOn(text, ",")) {
-        if (!pieces.empty() && isOneOf(piece, suffixes)) {
+        if (!pieces.empty() && isSuffix(piece)) {
             const char* start = pieces.back().data();
             pieces.back() = std::string_view(start, static_cast<std::size_t>(piece.data() + piece.size() - start));
             continue;
@@ -94,8 +117,8 @@ std::vector<std::string_view> commaPieces(std::string_view text) {
     return pieces;
 }
 
-// Initials as HighWire writes them: "H.", "K. J.", "J.-P.", or PubMed's
-// unpunctuated "KJ".
+// Initials as HighWire writes them: "H.", "K. J.", "J.-P.", in lower case
+// too ("a."), or PubMed's unpunctuated "KJ".
 bool isInitialsWord(std::string_view word) {
     bool unpunctuated = !word.empty() && word.size() <= 3 &&
                         std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
@@ -108,7 +131,8 @@ bool isInitialsWord(std::string_view word) {
             ++i;
             continue;
         }
-        if (!(word[i] >= 'A' && word[i] <= 'Z') || i + 1 >= word.size() || word[i + 1] != '.') return false;
+        bool letter = (word[i] >= 'A' && word[i] <= 'Z') || (word[i] >= 'a' && word[i] <= 'z');
+        if (!letter || i + 1 >= word.size() || word[i + 1] != '.') return false;
         i += 2;
         ++letters;
     }
@@ -200,6 +224,12 @@ std::vector<std::string_view> personTexts(std::string_view text) {
 
 // ---- One person: the forms a name is written in. ----
 
+// PubMed's initials: one to three capitals, no periods.
+bool isPubMedInitials(std::string_view word) {
+    return !word.empty() && word.size() <= 3 &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 // A person's text cut at its commas and into words, the suffix taken out:
 // a comma piece that is a suffix, or else a suffix word after the first
 // word of a piece ("King Jr.", "Ford III JA").
@@ -209,10 +239,23 @@ struct NameParts {
     std::string suffix;
 };
 
+// Where an Iberian suffix stands among a piece's words, or npos: the last
+// word (or the one before PubMed initials), after the family name. In a
+// piece that is the whole name, a given name comes before the family name.
+std::size_t iberianSuffixAt(const std::vector<std::string_view>& words, bool wholeName) {
+    if (words.size() < 2) return std::string_view::npos;
+    std::size_t at = words.size() - 1;
+    bool initialsAfter = isPubMedInitials(words[at]);
+    if (initialsAfter) --at;
+    std::size_t needed = wholeName && !initialsAfter ? 2 : 1;
+    return at >= needed && isOneOf(words[at], iberianSuffixes) ? at : std::string_view::npos;
+}
+
 NameParts namePartsOf(std::string_view text) {
     NameParts parts{text, {}, {}};
     for (std::string_view piece : splitOn(text, ",")) {
-        if (isOneOf(piece, suffixes) && parts.suffix.empty()) {
+        bool suffix = isOneOf(piece, suffixes) || (isOneOf(piece, iberianSuffixes) && !parts.pieces.empty());
+        if (suffix && parts.suffix.empty()) {
             parts.suffix = piece;
             continue;
         }
@@ -226,11 +269,22 @@ NameParts namePartsOf(std::string_view text) {
         parts.suffix = *suffix;
         words.erase(suffix);
     }
+    // An Iberian suffix ends the family name: the first piece's, or the
+    // whole name's.
+    if (parts.suffix.empty() && !parts.pieces.empty()) {
+        std::vector<std::string_view>& words = parts.pieces[0];
+        std::size_t at = iberianSuffixAt(words, parts.pieces.size() == 1);
+        if (at != std::string_view::npos) {
+            parts.suffix = words[at];
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
     return parts;
 }
 
 bool namesGroup(const NameParts& parts) {
     std::vector<std::string_view> words = wordsOf(parts.text);
+    if (words.size() > 1 && equalsIgnoringAsciiCase(words[0], "The")) return true;
     return std::any_of(words.begin(), words.end(), [](std::string_view word) {
         return std::any_of(std::begin(groupWords), std::end(groupWords),
                            [word](std::string_view g) { return equalsIgnoringAsciiCase(word, g); });
@@ -241,6 +295,14 @@ Person readGroup(const NameParts& parts) { return Person{std::string(parts.text)
 
 bool hasComma(const NameParts& parts) { return parts.pieces.size() > 1; }
 
+// Given names that are only initials, in capitals: "a." gives "A.".
+std::string initialsInCapitals(std::string given) {
+    if (!isInitials(given)) return given;
+    for (char& c : given)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return given;
+}
+
 // "Family, Given": the comma settles where the family name ends.
 Person readFamilyCommaGiven(const NameParts& parts) {
     Person person;
@@ -249,14 +311,9 @@ Person readFamilyCommaGiven(const NameParts& parts) {
         if (!person.given.empty()) person.given += ' ';
         person.given += joined(parts.pieces[i], 0, parts.pieces[i].size());
     }
+    person.given = initialsInCapitals(std::move(person.given));
     person.suffix = parts.suffix;
     return person;
-}
-
-// PubMed's initials: one to three capitals, no periods.
-bool isPubMedInitials(std::string_view word) {
-    return !word.empty() && word.size() <= 3 &&
-           std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 bool endsWithPubMedInitials(const NameParts& parts) {
@@ -294,17 +351,34 @@ bool endsWithInitials(const NameParts& parts) {
 Person readFamilyInitials(const NameParts& parts) {
     const std::vector<std::string_view>& words = parts.pieces[0];
     std::size_t given = words.size() - trailingInitials(words);
-    return Person{joined(words, 0, given), joined(words, given, words.size()), parts.suffix, false};
+    return Person{joined(words, 0, given), initialsInCapitals(joined(words, given, words.size())), parts.suffix, false};
 }
 
 bool hasWords(const NameParts& parts) { return parts.pieces.size() == 1 && !parts.pieces[0].empty(); }
 
+bool isVietnameseFamilyName(std::string_view word) {
+    return isOneOf(asciiKeyPart(word), vietnameseFamilyNames);
+}
+
+// True when the word at `at` of a "Given Family" name leads up to the
+// family name: a lower-case particle, or a capitalised one after a given
+// name, unless it is the Vietnamese middle name "Van" ("Loc Van Tran",
+// and "Nguyen Van Anh" written family name first).
+bool leadsFamilyName(const std::vector<std::string_view>& words, std::size_t at) {
+    if (isOneOf(words[at], particles)) return true;
+    if (at == 0 || !isOneOf(words[at], capitalisedParticles)) return false;
+    bool vietnamese = words[at] == "Van" && ((at + 2 == words.size() && isVietnameseFamilyName(words.back())) ||
+                                             isVietnameseFamilyName(words.front()));
+    return !vietnamese;
+}
+
 // "Given Family": the family name is the last word, with the run of
-// lower-case particles that leads up to it ("Jean de la Fontaine").
+// particles that leads up to it ("Jean de la Fontaine", "Julian De
+// Freitas").
 Person readGivenFamily(const NameParts& parts) {
     const std::vector<std::string_view>& words = parts.pieces[0];
     std::size_t familyStart = words.size() - 1;
-    while (familyStart > 0 && isOneOf(words[familyStart - 1], particles)) --familyStart;
+    while (familyStart > 0 && leadsFamilyName(words, familyStart - 1)) --familyStart;
     Person person;
     person.family = joined(words, familyStart, words.size());
     person.given = joined(words, 0, familyStart);
@@ -336,7 +410,8 @@ constexpr PersonForm personForms[] = {
 
 std::vector<Person> parsePersons(std::string_view text) {
     std::vector<Person> persons;
-    for (std::string_view personText : personTexts(trimmed(text))) {
+    const std::string names = withoutNameMarks(text);
+    for (std::string_view personText : personTexts(trimmed(names))) {
         NameParts parts = namePartsOf(personText);
         for (const PersonForm& form : personForms) {
             if (!form.holds(parts)) continue;

@@ -1,5 +1,9 @@
 #include "text/decomposition.hpp"
 
+#include "text/text.hpp"
+
+#include <cstdlib>
+#include <memory>
 #include <utf8proc.h>
 
 namespace feedbib::text {
@@ -20,6 +24,28 @@ Decomposition canonicalDecomposition(char32_t c) {
 bool isCombiningMark(char32_t c) {
     if (c < 0x300) return false;
     return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_MN;
+}
+
+bool isLetter(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+        case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string canonicallyComposed(std::string_view text) {
+    std::string valid = toValidUtf8(text);
+    utf8proc_uint8_t* composed = nullptr;
+    utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()),
+                                      static_cast<utf8proc_ssize_t>(valid.size()), &composed,
+                                      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (n < 0) return valid;
+    std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(composed, &std::free);
+    return std::string(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(n));
 }
 
 bool isCapitalLetter(char32_t c) {

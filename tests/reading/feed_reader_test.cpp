@@ -138,7 +138,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"abstract",
             "A twelve-membered ring made in four steps folds into two shapes that trade places when the solvent "
             "changes."}},
-          {{"author", "Freitas, Julian De"},
+          {{"author", "De Freitas, Julian"},
            {"title", "Catalysis in <i>confined</i> water"},  // dc:title before title
            {"journal", "Nature Chemistry"},
            {"year", "2021"},

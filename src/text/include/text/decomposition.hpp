@@ -1,9 +1,11 @@
 // What a character is made of and what kind of letter it is: the canonical
 // decomposition of a code point into a base character and combining marks,
-// and the test for a capital letter. Relies on utf8proc's Unicode tables;
+// canonical composition, and the tests for a letter and a capital letter. Relies on utf8proc's Unicode tables;
 // nothing of it is visible here.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace feedbib::text {
@@ -20,6 +22,14 @@ Decomposition canonicalDecomposition(char32_t c);
 
 // True for a combining mark (Unicode category Mn).
 bool isCombiningMark(char32_t c);
+
+// True for a letter of any kind (Unicode categories L*).
+bool isLetter(char32_t c);
+
+// The text in Unicode's canonical composition (NFC): a base letter and the
+// combining marks that have a precomposed form together become it ("e" and
+// U+0301 give "é"). Bytes that are not valid UTF-8 become U+FFFD first.
+std::string canonicallyComposed(std::string_view text);
 
 // True for an upper-case or title-case letter (Unicode categories Lu, Lt):
 // 'A', 'É', 'Γ'.

@@ -28,7 +28,10 @@ void FeedItems::takeItem(const xml::XmlNode& item, std::optional<std::string_vie
     }
     item_.clear();
     item_.takeChildren(item, itemFieldSources(), rssNamespace);
-    if (about) item_.add(Field::url, aboutRank, Reading::text, collapseWhiteSpace(*about));
+    if (about) {
+        item_.add(Field::url, aboutRank, Reading::text, collapseWhiteSpace(*about));
+        item_.add(Field::permalink, 0, Reading::text, collapseWhiteSpace(*about));
+    }
     output_.give(citationFrom(item_, *channel_));
 }
 

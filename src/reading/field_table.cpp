@@ -55,6 +55,9 @@ constexpr FieldSource itemSources[] = {
     {feedBurner, "origLink", url, 1, address},
     {rssOwn, "link", url, 2, address},
     {atom, "link", url, 2, linkHref, alternate},
+    // permalinks: the RSS 1.0 item's rdf:about too; its reader adds it
+    {rssOwn, "guid", permalink, 0, address},
+    {prism, "url", permalink, 0, address},
 
     {prism, "issn", issn, 0},
     {prism, "eIssn", issn, 1},

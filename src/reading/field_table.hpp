@@ -26,6 +26,7 @@ enum class Field : unsigned char {
     pageRange,
     doi,
     url,
+    permalink,  // a URL that may name the url's page without its parameters
     issn,
     publisher,
     keyword,

@@ -8,6 +8,7 @@
 #include "profiles/publisher_profiles.hpp"
 #include "feed_text.hpp"
 #include "record/page_range.hpp"
+#include "record/page_urls.hpp"
 #include "record/text_scan.hpp"
 #include "html/html_text.hpp"
 #include "text/ascii.hpp"
@@ -237,6 +238,17 @@ std::string firstNonEmpty(const ItemSources& item, Field field) {
     return value ? *value : std::string();
 }
 
+// The URL without its tracking parameters, or a permalink of the same page
+// that holds fewer parameters.
+std::string urlFrom(const ItemSources& item) {
+    std::string url = record::withoutTracking(firstNonEmpty(item, Field::url));
+    for (const SourceValue& value : item.values(Field::permalink)) {
+        std::string permalink = record::withoutTracking(value.value);
+        if (record::isCleanerPermalink(permalink, url)) return permalink;
+    }
+    return url;
+}
+
 }  // namespace
 
 ChannelValues channelValuesFrom(const ItemSources& channel) {
@@ -281,7 +293,7 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
     if (citation.doi.empty() && source) citation.doi = source->doi;
     if (citation.doi.empty() && profile) citation.doi = profile->doi;
 
-    citation.url = firstNonEmpty(item, Field::url);
+    citation.url = urlFrom(item);
     citation.issn = firstNonEmpty(item, Field::issn);
     if (citation.issn.empty()) citation.issn = channel.issn;
     citation.publisher = firstNonEmpty(item, Field::publisher);

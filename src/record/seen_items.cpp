@@ -1,5 +1,6 @@
 #include "record/seen_items.hpp"
 
+#include "record/page_urls.hpp"
 #include "record/text_scan.hpp"
 #include "record/verbatim_text.hpp"
 
@@ -31,7 +32,9 @@ void SeenItems::addDoi(std::string_view doi) {
 }
 
 void SeenItems::addUrl(std::string_view url) {
-    std::string written = verbatimText(url);
+    // A file written before tracking parameters were dropped names its
+    // items with them.
+    std::string written = verbatimText(withoutTracking(url));
     if (!written.empty()) urls_.insert(std::move(written));
 }
 

@@ -172,7 +172,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"volume", "12"},
            {"pages", "201--219"},
            {"doi", "10.1080/21664250.2018.1550011"},
-           {"url", "https://journals.example.org/doi/abs/10.1080/21664250.2018.1550011?af=R"},
+           {"url", "https://journals.example.org/doi/abs/10.1080/21664250.2018.1550011"},
            {"publisher", "Example Academic Press"},
            {"abstract", "Counts over two winters show the pools shelter more young fish than the open shore."}},
           // Volume and number without a digit, a page "n/a", and a
@@ -183,7 +183,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"year", "2018"},
            {"month", "12"},
            {"doi", "10.1080/21664250.2018.1550012"},
-           {"url", "https://journals.example.org/doi/abs/10.1080/21664250.2018.1550012?af=R"},
+           {"url", "https://journals.example.org/doi/abs/10.1080/21664250.2018.1550012"},
            {"publisher", "Example Academic Press"}}}},
         {"acs_rss2.xml",
          // The DOI from the guid, the journal from the description's
@@ -209,7 +209,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"year", "2021"},
            {"month", "3"},
            {"volume", "67"},
-           {"url", "https://www.sciencedirect.com/science/article/pii/S0040403921000011?dgcid=rss_sd_all"}},
+           {"url", "https://www.sciencedirect.com/science/article/pii/S0040403921000011"}},
           // An empty Author(s) line names nobody.
           {{"title", "A one-pot route to invented lactams"},
            {"journal", "Tetrahedron Letters"},
@@ -218,7 +218,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"volume", "66"},
            {"number", "3"},
            {"pages", "101--110"},
-           {"url", "https://www.sciencedirect.com/science/article/pii/S0040403921000022?dgcid=rss_sd_all"}}}},
+           {"url", "https://www.sciencedirect.com/science/article/pii/S0040403921000022"}}}},
         {"plos_atom.xml",
          // The feed's own author is no item's; a repeated category goes.
          {{{"author", "Mwangi, Grace and Ortiz, Daniel"},
@@ -268,7 +268,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"year", "2024"},
            {"month", "3"},
            {"doi", "10.1093/sleep/zsae001"},
-           {"url", "https://pubmed.ncbi.nlm.nih.gov/38400001/?utm_source=Other&utm_medium=rss&utm_campaign=pubmed-2"},
+           {"url", "https://pubmed.ncbi.nlm.nih.gov/38400001/"},
            {"pmid", "38400001"},
            {"abstract", "<b>ABSTRACT</b> Spindle density rose after two weeks of invented naps."}},
           {{"author", "Nguyen, T. H."},
@@ -276,7 +276,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"journal", "J Sleep Res"},
            {"year", "2024"},
            {"month", "3"},
-           {"url", "https://pubmed.ncbi.nlm.nih.gov/38400002/?utm_source=Other&utm_medium=rss&utm_campaign=pubmed-2"},
+           {"url", "https://pubmed.ncbi.nlm.nih.gov/38400002/"},
            {"pmid", "38400002"},
            {"abstract", "Recall fell by a tenth after one night."}}}},
         {"unusual_prefixes.xml",
@@ -292,7 +292,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"number", "10"},
            {"pages", "e2021001118--e2021001125"},
            {"doi", "10.1073/pnas.2021001118"},
-           {"url", "https://www.example-highwire.org/content/118/10/e2021001118?rss=1"},
+           {"url", "https://www.example-highwire.org/content/118/10/e2021001118"},
            {"issn", "0000-0019"},
            {"publisher", "Invented Academy of Sciences"},
            {"keywords", "Ecology, Evolution"},
@@ -316,7 +316,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"month", "3"},
            {"pages", "77"},
            {"doi", "10.1080/00000000.2021.1900001"},
-           {"url", "https://journals.example.org/doi/full/10.1080/00000000.2021.1900001?af=R"},
+           {"url", "https://journals.example.org/doi/full/10.1080/00000000.2021.1900001"},
            {"issn", "0000-0027"}},
           {{"author", "Byrne, Tom\u00e1s"},
            {"title", "Tram fares in three invented towns"},
@@ -324,7 +324,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"year", "2021"},
            {"month", "3"},
            {"doi", "10.1080/00000000.2021.1900002"},
-           {"url", "https://journals.example.org/doi/full/10.1080/00000000.2021.1900002?af=R"},
+           {"url", "https://journals.example.org/doi/full/10.1080/00000000.2021.1900002"},
            {"issn", "0000-0027"}}}},
         {"springer_rss2.xml",
          // The first item is the journal itself: it gives nothing. An
@@ -406,6 +406,24 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
            {"title", "Results, Vol. 2, of an invented survey"},
            {"journal", "Fluids"},
            {"pages", "7"}}}},
+        // The URL without its tracking parameters; a permalink of the same
+        // page (rdf:about, a guid) that holds fewer parameters beats it.
+        {rdfRoot + "<channel><title>C</title></channel>"
+                   "<item rdf:about=\"https://j.example.com/content/early/1\"><title>One</title>"
+                   "<link>https://j.example.com/content/early/1?ai=2b4&amp;mi=ehikzz&amp;af=R</link></item>"
+                   "<item rdf:about=\"https://j.example.com/content/early/2?ai=2b4\"><title>Two</title>"
+                   "<link>https://j.example.com/content/early/2?ai=2b4&amp;utm_source=rss</link></item></rdf:RDF>",
+         {{{"title", "One"}, {"url", "https://j.example.com/content/early/1"}},
+          {{"title", "Two"}, {"url", "https://j.example.com/content/early/2?ai=2b4"}}}},
+        {rssRoot + "<title>C</title><item><title>One</title><link>https://e.org/a?id=3&amp;from=feed</link>"
+                   "<guid>https://e.org/a?id=3</guid></item>"
+                   "<item><title>Two</title><link>https://e.org/b?from=feed</link>"
+                   "<guid isPermaLink=\"false\">https://e.org/c</guid></item>"
+                   "<item><title>Three</title><link>https://e.org/d?from=feed</link>"
+                   "<prism:url>https://e.org/d?utm_source=x</prism:url></item></channel></rss>",
+         {{{"title", "One"}, {"url", "https://e.org/a?id=3"}},
+          {{"title", "Two"}, {"url", "https://e.org/b?from=feed"}},
+          {{"title", "Three"}, {"url", "https://e.org/d"}}}},
         // FeedBurner: the original link before the tracking one, and a
         // DOI in it. An item's journal and dc:publisher before the
         // channel's. Wiley's description is only a citation line.
@@ -423,7 +441,7 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
            {"title", "An invented dye"},
            {"journal", "Helvetica Chimica Acta"},
            {"doi", "10.1002/hlca.202100001"},
-           {"url", "https://onlinelibrary.example.com/doi/10.1002/hlca.202100001?af=R"},
+           {"url", "https://onlinelibrary.example.com/doi/10.1002/hlca.202100001"},
            {"publisher", "Channel Press"}},
           {{"author", "Keller, Ruth"},
            {"title", "Another dye"},

@@ -1,0 +1,111 @@
+#include "record/page_urls.hpp"
+
+#include "record/text_scan.hpp"
+
+#include "text/ascii.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace feedbib::record {
+
+namespace {
+
+// An http or https URL cut into the parts the rules compare.
+struct UrlParts {
+    std::string_view scheme;     // "http" or "https", as written
+    std::string_view authority;  // the host and what goes with it
+    std::string_view path;
+    std::vector<std::string_view> parameters;  // the query cut at "&", empty ones dropped
+    std::string_view fragment;                 // with its "#"; empty for none
+};
+
+std::optional<UrlParts> urlParts(std::string_view url) {
+    UrlParts parts;
+    std::size_t colon = url.find("://");
+    if (colon == std::string_view::npos) return std::nullopt;
+    parts.scheme = url.substr(0, colon);
+    if (!text::equalsIgnoringAsciiCase(parts.scheme, "http") && !text::equalsIgnoringAsciiCase(parts.scheme, "https"))
+        return std::nullopt;
+    std::string_view rest = url.substr(colon + 3);
+    std::size_t hash = rest.find('#');
+    if (hash != std::string_view::npos) {
+        parts.fragment = rest.substr(hash);
+        rest = rest.substr(0, hash);
+    }
+    std::size_t question = rest.find('?');
+    std::string_view query;
+    if (question != std::string_view::npos) {
+        query = rest.substr(question + 1);
+        rest = rest.substr(0, question);
+    }
+    std::size_t slash = rest.find('/');
+    parts.authority = rest.substr(0, slash);
+    if (parts.authority.empty()) return std::nullopt;
+    if (slash != std::string_view::npos) parts.path = rest.substr(slash);
+    while (!query.empty()) {
+        std::size_t amp = query.find('&');
+        std::string_view parameter = query.substr(0, amp);
+        if (!parameter.empty()) parts.parameters.push_back(parameter);
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return parts;
+}
+
+// Parameters that say where a reader came from, by name, whatever value.
+constexpr std::string_view trackingNames[] = {"dgcid", "fbclid", "gclid", "mc_cid", "mc_eid"};
+// Parameters that are feed markers only with one value.
+constexpr std::string_view trackingParameters[] = {"af=R", "rss=1"};
+
+bool isTracking(std::string_view parameter) {
+    std::string_view name = parameter.substr(0, parameter.find('='));
+    if (startsWithIgnoringCase(name, "utm_")) return true;
+    if (std::find(std::begin(trackingNames), std::end(trackingNames), name) != std::end(trackingNames)) return true;
+    return std::find(std::begin(trackingParameters), std::end(trackingParameters), parameter) !=
+           std::end(trackingParameters);
+}
+
+std::string_view withoutWww(std::string_view authority) {
+    if (startsWithIgnoringCase(authority, "www.")) authority.remove_prefix(4);
+    return authority;
+}
+
+bool isPlainHttp(const UrlParts& parts) { return text::equalsIgnoringAsciiCase(parts.scheme, "http"); }
+
+}  // namespace
+
+std::string withoutTracking(std::string_view url) {
+    std::optional<UrlParts> parts = urlParts(url);
+    if (!parts) return std::string(url);
+    std::vector<std::string_view> kept;
+    for (std::string_view parameter : parts->parameters)
+        if (!isTracking(parameter)) kept.push_back(parameter);
+    if (kept.size() == parts->parameters.size()) return std::string(url);
+    std::string out = std::string(parts->scheme) + "://" + std::string(parts->authority) + std::string(parts->path);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        out += i == 0 ? '?' : '&';
+        out += kept[i];
+    }
+    out += parts->fragment;
+    return out;
+}
+
+bool isCleanerPermalink(std::string_view permalink, std::string_view link) {
+    std::optional<UrlParts> clean = urlParts(permalink);
+    std::optional<UrlParts> tracked = urlParts(link);
+    if (!clean || !tracked) return false;
+    if (!text::equalsIgnoringAsciiCase(withoutWww(clean->authority), withoutWww(tracked->authority))) return false;
+    std::string_view cleanPath = clean->path.empty() ? "/" : clean->path;
+    std::string_view trackedPath = tracked->path.empty() ? "/" : tracked->path;
+    if (cleanPath != trackedPath) return false;
+    if (isPlainHttp(*clean) && !isPlainHttp(*tracked)) return false;
+    if (clean->parameters.size() >= tracked->parameters.size()) return false;
+    for (std::string_view parameter : clean->parameters)
+        if (std::find(tracked->parameters.begin(), tracked->parameters.end(), parameter) == tracked->parameters.end())
+            return false;
+    return true;
+}
+
+}  // namespace feedbib::record

@@ -1,0 +1,65 @@
+#include "record/page_urls.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace feedbib::record {
+namespace {
+
+TEST(PageUrls, TrackingParametersGo) {
+    const std::pair<std::string, std::string> cases[] = {
+        // Campaign parameters in any letter case, and publishers' markers.
+        {"https://pubmed.example.gov/38400001/?utm_source=Other&utm_medium=rss&utm_campaign=pubmed-2",
+         "https://pubmed.example.gov/38400001/"},
+        {"https://e.org/a?UTM_Source=x", "https://e.org/a"},
+        {"https://www.sd.example.com/science/article/pii/S0040?dgcid=rss_sd_all", "https://www.sd.example.com/science/article/pii/S0040"},
+        {"https://pubs.example.org/doi/abs/10.1021/x?af=R", "https://pubs.example.org/doi/abs/10.1021/x"},
+        {"http://science.example.org/cgi/content/short/371/1?rss=1", "http://science.example.org/cgi/content/short/371/1"},
+        {"https://e.org/a?fbclid=IwAR0&gclid=C1&mc_cid=9&mc_eid=8", "https://e.org/a"},
+        // Other parameters stay, in order, and so does the fragment.
+        {"https://e.org/article?id=10.1371/x&utm_source=rss&page=2#abstract", "https://e.org/article?id=10.1371/x&page=2#abstract"},
+        {"https://e.org/a?utm_medium=rss#top", "https://e.org/a#top"},
+        {"https://e.org/a?ai=2b4&mi=ehikzz&af=R", "https://e.org/a?ai=2b4&mi=ehikzz"},
+        // A marker only with its feed value; a parameter that only starts alike.
+        {"https://e.org/a?af=Q&rss=0&rss=1x", "https://e.org/a?af=Q&rss=0&rss=1x"},
+        {"https://e.org/a?utmost=1&dgcidx=2", "https://e.org/a?utmost=1&dgcidx=2"},
+        // Nothing to drop, or no web URL: as written.
+        {"https://e.org/a?x=1&&y=2", "https://e.org/a?x=1&&y=2"},
+        {"https://e.org/a", "https://e.org/a"},
+        {"ftp://e.org/a?utm_source=x", "ftp://e.org/a?utm_source=x"},
+        {"pubmed:38400001", "pubmed:38400001"},
+        {"", ""},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(withoutTracking(url), expected) << url;
+}
+
+TEST(PageUrls, APermalinkOfTheSamePageWithFewerParametersIsCleaner) {
+    struct Case {
+        std::string permalink;
+        std::string link;
+        bool cleaner;
+    } cases[] = {
+        {"https://j.example.com/doi/abs/10.1177/1", "https://j.example.com/doi/abs/10.1177/1?ai=2b4&mi=ehikzz", true},
+        // The host's letter case and "www." aside; https over http.
+        {"https://J.Example.com/doi/abs/10.1177/1", "https://www.j.example.com/doi/abs/10.1177/1?ai=2b4", true},
+        {"https://j.example.com/a", "http://j.example.com/a?x=1", true},
+        {"http://j.example.com/a", "https://j.example.com/a?x=1", false},
+        // Its parameters must be the link's.
+        {"https://j.example.com/article?id=5", "https://j.example.com/article?id=5&from=toc", true},
+        {"https://j.example.com/article?id=6", "https://j.example.com/article?id=5&from=toc", false},
+        // Another page, another host, the same URL, or no URL.
+        {"https://j.example.com/doi/10.1177/2", "https://j.example.com/doi/10.1177/1?ai=2b4", false},
+        {"https://doi.example.org/doi/10.1177/1", "https://j.example.com/doi/10.1177/1?ai=2b4", false},
+        {"https://j.example.com/a?x=1", "https://j.example.com/a?x=1", false},
+        {"https://j.example.com/a", "https://j.example.com/a", false},
+        {"pubmed:1", "https://j.example.com/a?x=1", false},
+        {"https://j.example.com/a", "", false},
+        {"https://j.example.com/", "https://j.example.com?x=1", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isCleanerPermalink(c.permalink, c.link), c.cleaner) << c.permalink << " for " << c.link;
+}
+
+}  // namespace
+}  // namespace feedbib::record

@@ -24,6 +24,10 @@ TEST(SeenItems, KnowsItemsByDoiIgnoringCaseAndByUrlWithoutDoi) {
     EXPECT_FALSE(seen.isSeen(item("10.1/new", "https://example.org/a")));
     EXPECT_FALSE(seen.isSeen(item("", "https://example.org/A")));
     EXPECT_FALSE(seen.isSeen(item("", "")));
+    // A known file's URL is compared without its tracking parameters.
+    seen.addUrl("https://example.org/b?utm_source=rss&utm_medium=feed");
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/b")));
+    EXPECT_FALSE(seen.isSeen(item("", "https://example.org/b?page=2")));
 
     seen.record(item("10.5555/NEW", "https://example.org/new"));
     EXPECT_TRUE(seen.isSeen(item("10.5555/new", "")));

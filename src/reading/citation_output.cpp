@@ -1,6 +1,7 @@
 #include "citation_output.hpp"
 
 #include "feed_text.hpp"
+#include "front_matter.hpp"
 #include "text/text.hpp"
 
 namespace feedbib::reading {
@@ -11,19 +12,37 @@ bool isTitled(const record::Citation& citation, std::string_view name) {
     return !name.empty() && text::namesEqual(plainText(citation.title), name);
 }
 
+// An item that reads as a work of its own: it names its authors or has a DOI.
+bool isWork(const record::Citation& citation) { return !citation.authors.empty() || !citation.doi.empty(); }
+
 }  // namespace
 
-void CitationOutput::give(record::Citation citation) {
-    if (held_) {
-        record::Citation held = std::move(*held_);
-        held_.reset();
-        if (!isTitled(held, citation.journal)) pass(std::move(held));
+void CitationOutput::settleHeld(record::Citation& next) {
+    record::Citation held = std::move(*held_);
+    held_.reset();
+    if (isTitled(held, next.journal)) return;
+    // The first item names the journal that the article after it leaves out.
+    if (heldIsFirst_ && held.doi.empty() && next.journal.empty() && next.eprint.empty() && isWork(next)) {
+        namedJournal_ = plainText(held.title);
+        return;
     }
+    pass(std::move(held));
+}
+
+void CitationOutput::give(record::Citation citation) {
+    if (isFrontMatter(plainText(citation.title))) return;
+    bool first = !firstSeen_;
+    firstSeen_ = true;
+    if (held_) settleHeld(citation);
+    if (citation.journal.empty() && citation.eprint.empty()) citation.journal = namedJournal_;
     if (citation.authors.empty()) {
-        if (isTitled(citation, channelTitle_) || isTitled(citation, lastJournal_)) return;
+        if (isTitled(citation, channelTitle_) || isTitled(citation, channelJournal_) ||
+            isTitled(citation, lastJournal_))
+            return;
         // No journal seen yet: the next item tells.
         if (lastJournal_.empty()) {
             held_ = std::move(citation);
+            heldIsFirst_ = first;
             return;
         }
     }

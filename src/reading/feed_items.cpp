@@ -12,11 +12,11 @@ constexpr int aboutRank = 100;
 }  // namespace
 
 void FeedItems::takeChannelElement(const xml::XmlNode& element, std::optional<std::string_view> rssNamespace) {
-    if (readsChannel()) channelSources_.take(element, channelFieldSources(), rssNamespace);
+    if (readsChannel()) channelSources_.take(element, channelTable_, rssNamespace);
 }
 
 void FeedItems::takeChannelChildren(const xml::XmlNode& channel, std::optional<std::string_view> rssNamespace) {
-    if (readsChannel()) channelSources_.takeChildren(channel, channelFieldSources(), rssNamespace);
+    if (readsChannel()) channelSources_.takeChildren(channel, channelTable_, rssNamespace);
 }
 
 void FeedItems::takeItem(const xml::XmlNode& item, std::optional<std::string_view> rssNamespace,
@@ -25,6 +25,7 @@ void FeedItems::takeItem(const xml::XmlNode& item, std::optional<std::string_vie
         channel_ = channelValuesFrom(channelSources_);
         channelSources_.clear();
         output_.setChannelTitle(channel_->title);
+        output_.setChannelJournal(channel_->titleJournal);
     }
     item_.clear();
     item_.takeChildren(item, itemFieldSources(), rssNamespace);

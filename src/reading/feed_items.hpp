@@ -11,6 +11,7 @@
 #include "xml/xml_document.hpp"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,10 @@ namespace feedbib::reading {
 
 class FeedItems {
 public:
-    explicit FeedItems(CitationOutput& output) : output_(output) {}
+    // `channelTable` names the channel's sources: the issue's too for a
+    // format whose channel may stand for one issue.
+    explicit FeedItems(CitationOutput& output, std::span<const FieldSource> channelTable = channelFieldSources())
+        : output_(output), channelTable_(channelTable) {}
 
     // True until the first item has been read.
     bool readsChannel() const { return !channel_; }
@@ -33,6 +37,7 @@ public:
 
 private:
     CitationOutput& output_;
+    std::span<const FieldSource> channelTable_;
     ItemSources channelSources_;
     std::optional<ChannelValues> channel_;
     ItemSources item_;

@@ -93,13 +93,22 @@ constexpr FieldSource channelSources[] = {
     {prism, "publicationName", journal, 0},  {prism, "issn", issn, 0},        {prism, "eIssn", issn, 1},
     {dublinCore, "publisher", publisher, 0}, {dublinCore, "title", title, 0}, {rssOwn, "title", title, 1},
     {atom, "title", title, 1, atomText},
+    // the issue an RSS 1.0 channel stands for: the last rows, read there only
+    {prism, "volume", volume, 0},            {prism, "number", number, 0},    {prism, "coverDate", date, 0},
+    {prism, "startingPage", startingPage, 0}, {prism, "endingPage", endingPage, 0},
+    {prism, "pageRange", pageRange, 0},
 };
+constexpr std::size_t issueRows = 6;
 
 }  // namespace
 
 std::span<const FieldSource> itemFieldSources() { return itemSources; }
 
-std::span<const FieldSource> channelFieldSources() { return channelSources; }
+std::span<const FieldSource> channelFieldSources() {
+    return std::span<const FieldSource>(channelSources).first(std::size(channelSources) - issueRows);
+}
+
+std::span<const FieldSource> issueChannelFieldSources() { return channelSources; }
 
 bool inVocabulary(Vocabulary vocabulary, std::string_view uri, std::optional<std::string_view> rssNamespace) {
     switch (vocabulary) {

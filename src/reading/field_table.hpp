@@ -84,6 +84,9 @@ std::span<const FieldSource> itemFieldSources();
 // The sources of the values a channel (a feed) gives its items that have
 // none: journal, issn, publisher; and its own title.
 std::span<const FieldSource> channelFieldSources();
+// Those and the issue that an RSS 1.0 channel may stand for: its volume,
+// number, cover date and pages.
+std::span<const FieldSource> issueChannelFieldSources();
 
 // True when a namespace URI is in the vocabulary. `rssNamespace` is the
 // item's own namespace (empty for none); nothing while an Atom entry is read.

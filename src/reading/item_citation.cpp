@@ -1,5 +1,6 @@
 #include "item_citation.hpp"
 
+#include "channel_title.hpp"
 #include "profiles/citation_line.hpp"
 #include "record/identifiers.hpp"
 #include "profiles/journal_source.hpp"
@@ -9,6 +10,7 @@
 #include "feed_text.hpp"
 #include "record/page_range.hpp"
 #include "record/page_urls.hpp"
+#include "record/publisher_names.hpp"
 #include "record/text_scan.hpp"
 #include "html/html_text.hpp"
 #include "text/ascii.hpp"
@@ -66,7 +68,7 @@ std::vector<record::Person> authorsFrom(const ItemSources& item) {
 StyledText titleFrom(const ItemSources& item) {
     std::optional<StyledText> title = firstUsable(item, Field::title, [](std::string_view markup) {
         std::optional<StyledText> text = styled(markup);
-        if (text) removeTitleDecoration(*text);
+        if (text) tidyTitle(*text);
         return text && !text->empty() ? text : std::nullopt;
     });
     return title ? std::move(*title) : StyledText();
@@ -92,7 +94,10 @@ std::string journalFrom(const ItemSources& item, const ChannelValues& channel, s
     if (!channel.journal.empty()) return channel.journal;
     // dc:source: a plain name, or the name a citation-style value starts with.
     if (source && !source->journal.empty()) return source->journal;
-    if (profile) return profile->journal;
+    if (profile && !profile->journal.empty()) return profile->journal;
+    // An arXiv preprint is from no journal, whatever its feed's title says.
+    if (!firstUsable(item, Field::eprint, [](std::string_view text) { return nonEmpty(record::arxivIdFromText(text)); }))
+        return channel.titleJournal;
     return {};
 }
 
@@ -249,6 +254,60 @@ std::string urlFrom(const ItemSources& item) {
     return url;
 }
 
+// A page as a number and the letters before it ("e12", "S3").
+struct PageNumber {
+    std::string_view prefix;
+    unsigned long number = 0;
+};
+
+std::optional<PageNumber> pageNumber(std::string_view page) {
+    constexpr std::size_t longestPage = 9;
+    std::size_t letters = 0;
+    while (letters < page.size() && record::isAsciiLetter(page[letters])) ++letters;
+    std::string_view digits = page.substr(letters);
+    if (digits.empty() || digits.size() > longestPage || !record::isAllDigits(digits)) return std::nullopt;
+    return PageNumber{page.substr(0, letters), std::stoul(std::string(digits))};
+}
+
+// True when the citation's pages lie within the issue's: when the channel
+// gives the issue's pages, its first and last page are among them, written
+// alike; when it gives none, the citation has pages (an article still
+// waiting for its issue has none).
+bool liesWithin(const record::Citation& citation, const ChannelIssue& issue) {
+    if (citation.firstPage.empty()) return false;
+    if (issue.firstPage.empty()) return true;
+    std::optional<PageNumber> first = pageNumber(citation.firstPage);
+    std::optional<PageNumber> last = pageNumber(citation.lastPage.empty() ? citation.firstPage : citation.lastPage);
+    std::optional<PageNumber> issueFirst = pageNumber(issue.firstPage);
+    std::optional<PageNumber> issueLast = pageNumber(issue.lastPage.empty() ? issue.firstPage : issue.lastPage);
+    if (!first || !last || !issueFirst || !issueLast) return false;
+    auto alike = [](const PageNumber& a, const PageNumber& b) { return text::equalsIgnoringAsciiCase(a.prefix, b.prefix); };
+    return alike(*first, *issueFirst) && alike(*last, *issueFirst) && alike(*issueLast, *issueFirst) &&
+           first->number >= issueFirst->number && last->number >= first->number && last->number <= issueLast->number;
+}
+
+// True when the item gives a date of its own from PRISM: its publication or
+// cover date, which an issue's cover date does not replace.
+bool hasPrismDate(const ItemSources& item) {
+    constexpr int lastPrismRank = 1;
+    for (const SourceValue& value : item.values(Field::date))
+        if (value.rank <= lastPrismRank && record::parsePublicationDate(value.value)) return true;
+    return false;
+}
+
+// The channel's issue for an item of it that names neither a volume nor a
+// number: its volume, number and cover date.
+void applyChannelIssue(record::Citation& citation, const ItemSources& item, const ChannelIssue& issue) {
+    if (issue.volume.empty() && issue.number.empty() && issue.year == 0) return;
+    if (!citation.volume.empty() || !citation.number.empty() || !liesWithin(citation, issue)) return;
+    citation.volume = issue.volume;
+    citation.number = issue.number;
+    if (issue.year != 0 && !hasPrismDate(item)) {
+        citation.year = issue.year;
+        citation.month = issue.month;
+    }
+}
+
 }  // namespace
 
 ChannelValues channelValuesFrom(const ItemSources& channel) {
@@ -256,6 +315,17 @@ ChannelValues channelValuesFrom(const ItemSources& channel) {
     auto title = firstUsable(channel, Field::title, [](std::string_view markup) { return styled(markup); });
     if (title) values.title = plainText(*title);
     values.journal = firstNonEmpty(channel, Field::journal);
+    values.titleJournal = journalFromChannelTitle(values.title);
+    values.issue.volume = issuePartFrom(channel, Field::volume);
+    values.issue.number = issuePartFrom(channel, Field::number);
+    if (auto date = firstUsable(channel, Field::date, [](std::string_view text) { return record::parsePublicationDate(text); })) {
+        values.issue.year = date->year;
+        values.issue.month = date->month;
+    }
+    record::Citation pages;
+    setPages(pages, channel);
+    values.issue.firstPage = pages.firstPage;
+    values.issue.lastPage = pages.lastPage;
     values.issn = firstNonEmpty(channel, Field::issn);
     values.publisher = firstNonEmpty(channel, Field::publisher);
     return values;
@@ -287,6 +357,7 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
         citation.firstPage = profile->firstPage;
         citation.lastPage = profile->lastPage;
     }
+    applyChannelIssue(citation, item, channel.issue);
 
     auto doi = firstUsable(item, Field::doi, [](std::string_view text) { return nonEmpty(record::doiFromText(text)); });
     if (doi) citation.doi = *doi;
@@ -296,8 +367,8 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
     citation.url = urlFrom(item);
     citation.issn = firstNonEmpty(item, Field::issn);
     if (citation.issn.empty()) citation.issn = channel.issn;
-    citation.publisher = firstNonEmpty(item, Field::publisher);
-    if (citation.publisher.empty()) citation.publisher = channel.publisher;
+    citation.publisher = record::publisherName(firstNonEmpty(item, Field::publisher));
+    if (citation.publisher.empty()) citation.publisher = record::publisherName(channel.publisher);
     citation.keywords = keywordsFrom(item);
     auto pmid = firstUsable(item, Field::pmid, [](std::string_view text) { return nonEmpty(record::pmidFromText(text)); });
     if (pmid) citation.pmid = *pmid;

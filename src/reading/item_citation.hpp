@@ -12,13 +12,26 @@
 
 namespace feedbib::reading {
 
+// The one issue an RSS 1.0 channel may stand for, from its own PRISM
+// elements: what it gives the items of the issue that name none.
+struct ChannelIssue {
+    std::string volume;
+    std::string number;
+    int year = 0;  // of the cover date; 0: none
+    int month = 0;
+    std::string firstPage;  // the issue's pages, when the channel gives them
+    std::string lastPage;
+};
+
 // What a channel (a feed) gives the items that have no value of their own,
 // and its own title.
 struct ChannelValues {
     std::string title;
     std::string journal;
+    std::string titleJournal;  // the journal the title names, decorations gone
     std::string issn;
     std::string publisher;
+    ChannelIssue issue;
 };
 
 ChannelValues channelValuesFrom(const ItemSources& channel);

@@ -8,7 +8,7 @@
 namespace feedbib::reading {
 
 void readRss1(const xml::XmlNode& rdf, CitationOutput& output) {
-    FeedItems items(output);
+    FeedItems items(output, issueChannelFieldSources());
     for (xml::XmlNode child = rdf.firstChild(); child; child = child.nextSibling()) {
         std::string_view uri = child.namespaceUri();
         if (uri != ns::rss10 && uri != ns::rss090) continue;

@@ -1,5 +1,8 @@
 #include "title_decorations.hpp"
 
+#include "greek_names.hpp"
+#include "literal_tags.hpp"
+
 namespace feedbib::reading {
 
 namespace {
@@ -29,11 +32,41 @@ std::size_t mdpiDecorationLength(std::string_view title) {
     return i + 2;
 }
 
+bool isLabelCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '&' || c == ',' || c == '-' ||
+           c == '/' || c == '\'';
+}
+
+// Trailing blanks left at the end of a title's last run go with the run
+// when it holds nothing else.
+void dropTrailingBlanks(html::StyledText& title) {
+    while (!title.empty()) {
+        std::string& last = title.back().text;
+        while (!last.empty() && last.back() == ' ') last.pop_back();
+        if (!last.empty()) return;
+        title.pop_back();
+    }
+}
+
 }  // namespace
 
 std::size_t titleDecorationLength(std::string_view title) {
     if (std::size_t length = acsDecorationLength(title)) return length;
     return mdpiDecorationLength(title);
+}
+
+std::size_t sectionLabelLength(std::string_view title) {
+    constexpr std::size_t longestLabel = 60;
+    if (!title.ends_with(']')) return 0;
+    std::size_t open = title.rfind('[');
+    if (open == std::string_view::npos || open < 2 || title[open - 1] != ' ') return 0;
+    std::string_view label = title.substr(open + 1, title.size() - open - 2);
+    if (label.empty() || label.size() > longestLabel || label[0] < 'A' || label[0] > 'Z') return 0;
+    for (char c : label)
+        if (!isLabelCharacter(c)) return 0;
+    // Text before the label, not blanks alone.
+    if (title.substr(0, open).find_first_not_of(' ') == std::string_view::npos) return 0;
+    return title.size() - open + 1;
 }
 
 void removeTitleDecoration(html::StyledText& title) {
@@ -43,6 +76,20 @@ void removeTitleDecoration(html::StyledText& title) {
     if (length == 0) return;
     first.erase(0, length);
     if (first.empty()) title.erase(title.begin());
+}
+
+void tidyTitle(html::StyledText& title) {
+    readLiteralTags(title);
+    removeTitleDecoration(title);
+    if (!title.empty()) {
+        std::string& last = title.back().text;
+        if (std::size_t length = sectionLabelLength(last)) {
+            last.erase(last.size() - length);
+            dropTrailingBlanks(title);
+        }
+    }
+    for (html::StyledRun& run : title)
+        if (run.text.find('{') != std::string::npos) run.text = withGreekLetters(run.text);
 }
 
 }  // namespace feedbib::reading

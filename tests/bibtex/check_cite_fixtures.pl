@@ -112,6 +112,56 @@ my %expected = (
         ['anon2021editorial', 'article', '',
          {journal => 'Archives of Invented Pharmacy', year => 2021, month => 'March', doi => '10.1007/s12272-021-01302-3'}],
     ],
+    # The journal from the channel's title; the editorial board gives no
+    # entry, the correction one; the publisher's code is its name.
+    'tandf_rss1.xml' => [
+        ['solberg2024harbour', 'article', 'Solberg; Quint',
+         {journal => 'Journal of Example Studies', year => 2024, month => 'February', doi => '10.1080/00000001.2024.2300002',
+          publisher => 'Taylor \& Francis'}],
+        ['anon2024correction', 'article', '',
+         {journal => 'Journal of Example Studies', year => 2024, month => 'February', doi => '10.1080/00000001.2024.2300003'}],
+    ],
+    'wiley_rss1.xml' => [
+        ['lindqvist2024invented', 'article', 'Lindqvist; Haddad',
+         {journal => 'Journal of Examples', year => 2024, month => 'March', doi => '10.1002/jex.1002'}],
+        ['anon2024erratum', 'article', '',
+         {journal => 'Journal of Examples', year => 2024, month => 'March', doi => '10.1002/jex.1003'}],
+    ],
+    'rsc_rss2.xml' => [
+        ['anon2024blue', 'article', '', {journal => 'Example Commun.', year => 2024, month => 'March'}],
+        ['anon2024retraction', 'article', '', {journal => 'Example Commun.', year => 2024, month => 'March'}],
+    ],
+    # The first item is the journal's name, not an entry.
+    'springer_journal_first_rss2.xml' => [
+        ['virtanen2024earthworms', 'article', 'Virtanen; Boateng',
+         {journal => 'Invented Reviews in Soil Science', year => 2024, month => 'March', doi => '10.1007/s40000-024-00101-1'}],
+        ['marchetti2024clay', 'article', 'Marchetti',
+         {journal => 'Invented Reviews in Soil Science', year => 2024, month => 'March', doi => '10.1007/s40000-024-00102-0'}],
+    ],
+    # The channel's issue for the items within its pages; HighWire's
+    # section labels and Greek words.
+    'highwire_rss1_issue.xml' => [
+        ['rossi2024invented', 'article', 'Rossi; Bianchi',
+         {journal => 'Invented Transactions of Natural Philosophy', year => 2024, month => 'April', volume => 121, number => 14,
+          pages => '1201--1210', doi => '10.9999/itnp.2024.0040',
+          title => 'Invented grain stores of the {Bronze} {Age} in {Sicily}'}],
+        ['okoye2024invented', 'article', 'Okoye; Park',
+         {journal => 'Invented Transactions of Natural Philosophy', year => 2024, month => 'April', volume => 121, number => 14,
+          pages => '1211--1219', doi => '10.9999/itnp.2024.0041',
+          title => 'An invented {TGF-{$\beta$}} switch and a {{$\Gamma$}-shaped} loop in yeast'}],
+        ['haugen2024invented', 'article', 'Haugen',
+         {journal => 'Invented Transactions of Natural Philosophy', year => 2024, month => 'March', doi => '10.9999/itnp.2024.0042',
+          title => 'Invented ice cores hold \textsuperscript{10}{Be} from old storms'}],
+    ],
+    # Tags in a text title.
+    'text_title_atom.xml' => [
+        ['esposito2024strain', 'article', 'Esposito',
+         {journal => 'Invented Letters on Materials', year => 2024, month => 'March',
+          title => 'Strain in \textit{in situ} grown {MoS}\textsubscript{2} films'}],
+        ['weber2024when', 'article', 'Weber',
+         {journal => 'Invented Letters on Materials', year => 2024, month => 'March',
+          title => 'When a \textless{}b\textgreater{} tag stands alone and 3 \textless{} 4'}],
+    ],
     'unusual_prefixes.xml' => [
         ['garcia2021seasonal', 'article', "Garc{\\'i}a; Schubert; Morley",
          {journal => 'Proceedings of an Invented Academy', year => 2021, month => 'March', volume => 118, number => 10,

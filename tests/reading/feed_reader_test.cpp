@@ -343,6 +343,129 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"month", "3"},
            {"doi", "10.1007/s12272-021-01302-3"},
            {"url", "https://link.example.com/article/10.1007/s12272-021-01302-3"}}}},
+        {"tandf_rss1.xml",
+         // The items name no journal: the channel's title does, its
+         // decoration gone. The editorial board is no work; the correction
+         // is one. The publisher's code is the name it stands for.
+         {{{"author", "Solberg, Ingrid and Quint, Tomas"},
+           {"title", "Harbour walls and the winter of an invented town"},
+           {"journal", "Journal of Example Studies"},
+           {"year", "2024"},
+           {"month", "2"},
+           {"doi", "10.1080/00000001.2024.2300002"},
+           {"url", "https://www.example-tandf.com/doi/abs/10.1080/00000001.2024.2300002"},
+           {"publisher", "Taylor & Francis"},
+           {"abstract", "Three invented harbours are compared over two centuries of storms."}},
+          {{"title", "Correction"},
+           {"journal", "Journal of Example Studies"},
+           {"year", "2024"},
+           {"month", "2"},
+           {"doi", "10.1080/00000001.2024.2300003"},
+           {"url", "https://www.example-tandf.com/doi/abs/10.1080/00000001.2024.2300003"},
+           {"publisher", "Taylor & Francis"}}}},
+        {"wiley_rss1.xml",
+         // The platform's name and the listing go from the title; with the
+         // journal known, "Journal of Examples, EarlyView." is no abstract.
+         {{{"author", "Lindqvist, Petra and Haddad, Omar"},
+           {"title", "An invented sampler for rare examples"},
+           {"journal", "Journal of Examples"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"doi", "10.1002/jex.1002"},
+           {"url", "https://onlinelibrary.example-wiley.com/doi/10.1002/jex.1002"},
+           {"publisher", "Wiley"},
+           {"abstract", "The sampler draws rare invented examples ten times faster."}},
+          {{"title", "Erratum: An invented census of examples"},
+           {"journal", "Journal of Examples"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"doi", "10.1002/jex.1003"},
+           {"url", "https://onlinelibrary.example-wiley.com/doi/10.1002/jex.1003"},
+           {"publisher", "Wiley"}}}},
+        {"rsc_rss2.xml",
+         // The date as written: 00:30 at +0100 is still the first of March.
+         {{{"title", "A blue invented crystal that melts twice"},
+           {"journal", "Example Commun."},
+           {"year", "2024"},
+           {"month", "3"},
+           {"url", "http://pubs.example-rsc.org/en/Content/ArticleLanding/2024/EX/D4EX00101C"},
+           {"abstract", "An invented salt forms blue crystals that melt at two temperatures."}},
+          {{"title", "Retraction: A green invented crystal"},
+           {"journal", "Example Commun."},
+           {"year", "2024"},
+           {"month", "3"},
+           {"url", "http://pubs.example-rsc.org/en/Content/ArticleLanding/2024/EX/D4EX90012A"}}}},
+        {"springer_journal_first_rss2.xml",
+         // The first item, with no author and no DOI, names the journal that
+         // the articles leave out.
+         {{{"author", "Virtanen, Aino and Boateng, Kwame"},
+           {"title", "Earthworms in three invented orchards"},
+           {"journal", "Invented Reviews in Soil Science"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"doi", "10.1007/s40000-024-00101-1"},
+           {"url", "https://link.example.com/article/10.1007/s40000-024-00101-1"},
+           {"abstract", "Worm counts rose where the grass was cut less often."}},
+          {{"author", "Marchetti, Sofia"},
+           {"title", "Clay and the memory of rain"},
+           {"journal", "Invented Reviews in Soil Science"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"doi", "10.1007/s40000-024-00102-0"},
+           {"url", "https://link.example.com/article/10.1007/s40000-024-00102-0"}}}},
+        {"highwire_rss1_issue.xml",
+         // The items within the issue's pages get its volume, number and
+         // cover date; the one still waiting for an issue keeps its own
+         // date. Section labels go; Greek words are the letters; a tag
+         // escaped twice is read.
+         {{{"author", "Rossi, C. and Bianchi, L."},
+           {"title", "Invented grain stores of the Bronze Age in Sicily"},
+           {"journal", "Invented Transactions of Natural Philosophy"},
+           {"year", "2024"},
+           {"month", "4"},
+           {"volume", "121"},
+           {"number", "14"},
+           {"pages", "1201--1210"},
+           {"doi", "10.9999/itnp.2024.0040"},
+           {"url", "https://www.example-highwire.org/content/121/14/1201"},
+           {"issn", "0000-0035"},
+           {"abstract", "Seeds kept in clay jars stayed dry for a century."}},
+          {{"author", "Okoye, N. and Park, S.-J."},
+           {"title", "An invented TGF-\u03b2 switch and a \u0393-shaped loop in yeast"},
+           {"journal", "Invented Transactions of Natural Philosophy"},
+           {"year", "2024"},
+           {"month", "4"},
+           {"volume", "121"},
+           {"number", "14"},
+           {"pages", "1211--1219"},
+           {"doi", "10.9999/itnp.2024.0041"},
+           {"url", "https://www.example-highwire.org/content/121/14/1211"},
+           {"issn", "0000-0035"},
+           {"abstract", "A loop that turns the switch off in invented yeast."}},
+          {{"author", "Haugen, M."},
+           {"title", "Invented ice cores hold <sup>10</sup>Be from old storms"},
+           {"journal", "Invented Transactions of Natural Philosophy"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"doi", "10.9999/itnp.2024.0042"},
+           {"url", "https://www.example-highwire.org/content/early/2024/03/20/itnp.2024.0042"},
+           {"issn", "0000-0035"},
+           {"abstract", "Beryllium peaks line up with invented storm records."}}}},
+        {"text_title_atom.xml",
+         // Paired tags in a text title are markup; a lone one is text.
+         {{{"author", "Esposito, Chiara"},
+           {"title", "Strain in <i>in situ</i> grown MoS<sub>2</sub> films"},
+           {"journal", "Invented Letters on Materials"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"url", "https://publishing.example.org/article/10.9998/ilm.2024.17"},
+           {"abstract", "Films grown in place hold twice the strain of transferred ones."}},
+          {{"author", "Weber, Jonas"},
+           {"title", "When a <b> tag stands alone and 3 < 4"},
+           {"journal", "Invented Letters on Materials"},
+           {"year", "2024"},
+           {"month", "3"},
+           {"url", "https://publishing.example.org/article/10.9998/ilm.2024.18"}}}},
     };
     for (const FeedCase& expected : cases) {
         SCOPED_TRACE(expected.document);
@@ -532,6 +655,77 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
         {rssRoot + "<title>C</title><item><title>Linked</title><link> https://e.org/a?x=1&amp;not=2&amp;amp;copy=3 "
                    "</link><guid>pubmed:123</guid></item></channel></rss>",
          {{{"title", "Linked"}, {"url", "https://e.org/a?x=1&not=2&copy=3"}, {"pmid", "123"}}}},
+        // The channel's title names the journal of the items that name
+        // none; an item's own journal comes first, an authorless item
+        // titled as that journal is the journal itself, and an arXiv
+        // preprint is from no journal. A title without a decoration names
+        // none, nor does one that is only the decoration.
+        {rssRoot + "<title>Journal of Aims: Table of Contents</title><item><title>Journal of Aims</title></item>"
+                   "<item><title>One</title><dc:creator>Ann Lee</dc:creator></item>"
+                   "<item><title>Two</title><dc:creator>Bo Kim</dc:creator><prism:publicationName>Journal of Ends"
+                   "</prism:publicationName></item><item><title>Three</title><dc:creator>Cy Fox</dc:creator>"
+                   "<guid>https://arxiv.org/abs/2401.01234v1</guid></item></channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "One"}, {"journal", "Journal of Aims"}},
+          {{"author", "Kim, Bo"}, {"title", "Two"}, {"journal", "Journal of Ends"}},
+          {{"author", "Fox, Cy"}, {"title", "Three"}, {"eprint", "2401.01234"}}}},
+        {rssRoot + "<title>Latest articles</title><item><title>One</title><dc:creator>Ann Lee</dc:creator></item>"
+                   "</channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "One"}}}},
+        // An RSS 1.0 channel's issue: its volume, number and cover date for
+        // the items within its pages that name neither volume nor number;
+        // an item's own PRISM date stays. Pages outside the issue, written
+        // otherwise, or none at all, take nothing from it.
+        {rdfRoot +
+             "<channel><title>Invented Annals</title><prism:publicationName>Invented Annals</prism:publicationName>"
+             "<prism:volume>7</prism:volume><prism:number>2</prism:number><prism:coverDate>2022-05-01"
+             "</prism:coverDate><prism:startingPage>100</prism:startingPage><prism:endingPage>199</prism:endingPage>"
+             "</channel><item><title>In</title><dc:date>2022-04-10</dc:date><prism:startingPage>120"
+             "</prism:startingPage><prism:endingPage>130</prism:endingPage></item>"
+             "<item><title>Dated</title><prism:publicationDate>2022-04-20</prism:publicationDate>"
+             "<prism:pageRange>150-151</prism:pageRange></item>"
+             "<item><title>Out</title><dc:date>2022-04-10</dc:date><prism:startingPage>190</prism:startingPage>"
+             "<prism:endingPage>210</prism:endingPage></item>"
+             "<item><title>Own</title><prism:volume>8</prism:volume><prism:startingPage>120</prism:startingPage>"
+             "</item><item><title>Other</title><prism:startingPage>e120</prism:startingPage></item>"
+             "<item><title>Early</title><dc:date>2022-04-10</dc:date></item></rdf:RDF>",
+         {{{"title", "In"}, {"journal", "Invented Annals"}, {"year", "2022"}, {"month", "5"}, {"volume", "7"},
+           {"number", "2"}, {"pages", "120--130"}},
+          {{"title", "Dated"}, {"journal", "Invented Annals"}, {"year", "2022"}, {"month", "4"}, {"volume", "7"},
+           {"number", "2"}, {"pages", "150--151"}},
+          {{"title", "Out"}, {"journal", "Invented Annals"}, {"year", "2022"}, {"month", "4"}, {"pages", "190--210"}},
+          {{"title", "Own"}, {"journal", "Invented Annals"}, {"volume", "8"}, {"pages", "120"}},
+          {{"title", "Other"}, {"journal", "Invented Annals"}, {"pages", "e120"}},
+          {{"title", "Early"}, {"journal", "Invented Annals"}, {"year", "2022"}, {"month", "4"}}}},
+        // A channel that gives no pages: an item with pages is of the issue.
+        // An RSS 2.0 channel's PRISM issue is not read.
+        {rdfRoot + "<channel><title>C</title><prism:volume>7</prism:volume></channel>"
+                   "<item><title>Paged</title><prism:startingPage>3</prism:startingPage></item>"
+                   "<item><title>Unpaged</title></item></rdf:RDF>",
+         {{{"title", "Paged"}, {"volume", "7"}, {"pages", "3"}}, {{"title", "Unpaged"}}}},
+        {rssRoot + "<title>C</title><prism:volume>7</prism:volume><item><title>Paged</title>"
+                   "<prism:startingPage>3</prism:startingPage></item></channel></rss>",
+         {{{"title", "Paged"}, {"pages", "3"}}}},
+        // The first item names the journal only when it has no DOI, and the
+        // article after it (an author or a DOI) names none; an item after
+        // the first is never the journal's name.
+        {rssRoot + "<title>Search</title><item><title>Notice</title><guid>10.5555/n.1</guid></item>"
+                   "<item><title>Paper</title><dc:creator>Ann Lee</dc:creator></item></channel></rss>",
+         {{{"title", "Notice"}, {"doi", "10.5555/n.1"}}, {{"author", "Lee, Ann"}, {"title", "Paper"}}}},
+        {rssRoot + "<title>Search</title><item><title>Notice</title></item><item><title>Another</title></item>"
+                   "</channel></rss>",
+         {{{"title", "Notice"}}, {{"title", "Another"}}}},
+        {rssRoot + "<title>Search</title><item><title>Paper</title><dc:creator>Ann Lee</dc:creator></item>"
+                   "<item><title>Journal of Nowhere</title></item><item><title>Other</title>"
+                   "<dc:creator>Bo Kim</dc:creator></item></channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "Paper"}},
+          {{"title", "Journal of Nowhere"}},
+          {{"author", "Kim, Bo"}, {"title", "Other"}}}},
+        // Front matter gives no entry, and is not the first item either.
+        {rssRoot + "<title>Search</title><item><title>Editorial board</title></item><item><title>Journal of "
+                   "Nowhere</title></item><item><title>Paper</title><dc:creator>Ann Lee</dc:creator>"
+                   "<dc:publisher>sage</dc:publisher></item></channel></rss>",
+         {{{"author", "Lee, Ann"}, {"title", "Paper"}, {"journal", "Journal of Nowhere"},
+           {"publisher", "SAGE Publications"}}}},
         // An empty feed, and an rss root without a channel, give nothing.
         {rssRoot + "<title>Empty</title></channel></rss>", {}},
         {"<rss version=\"2.0\"/>", {}},

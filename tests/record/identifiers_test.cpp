@@ -32,6 +32,7 @@ TEST(Identifiers, EachFormReadOrRefused) {
         {READER(doiFromText), "http://dx.doi.org/10.1021/jacs.1c00666", "10.1021/jacs.1c00666"},
         {READER(doiFromText), "HTTPS://WWW.DOI.ORG/10.1021/jacs.1c00666", "10.1021/jacs.1c00666"},
         {READER(doiFromText), "doi.org/10.1021/jacs.1c00666", "10.1021/jacs.1c00666"},
+        {READER(doiFromText), "dx.doi.org/10.1021/jacs.1c00666", "10.1021/jacs.1c00666"},
         {READER(doiFromText), "https://doi.org/10.1002%2Fhlca.202100001", "10.1002/hlca.202100001"},
         {READER(doiFromText), "https://doi.org/10.1002/(SICI)1097-0000(199901)1:1%3C1::AID-X1%3E3.0.CO;2-Z",
          "10.1002/(SICI)1097-0000(199901)1:1<1::AID-X1>3.0.CO;2-Z"},

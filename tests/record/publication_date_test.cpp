@@ -34,6 +34,8 @@ TEST(PublicationDate, ReadsTheFormsFeedsWriteAndRefusesTheRest) {
         // The date as written, never moved into another zone.
         {"2019-03-01T00:00:00+0100", PublicationDate{2019, 3}},
         {"2019-02-28T23:30:00-05:00", PublicationDate{2019, 2}},
+        {"Fri, 01 Mar 2024 00:30:00 +0100", PublicationDate{2024, 3}},
+        {"Thu, 29 Feb 2024 23:30:00 -0500", PublicationDate{2024, 2}},
         {"2020-02-29", PublicationDate{2020, 2}},
         // RFC 822, with and without the weekday, time and zone.
         {"Fri, 05 Mar 2021 05:00:00 GMT", PublicationDate{2021, 3}},

@@ -1,0 +1,22 @@
+// The journal a feed's own title names. A journal's table-of-contents feed
+// titles itself with the journal's name and a decoration around it: a
+// platform's name before it ("Wiley: ", "RSC - ") and what the feed lists
+// after it (": Table of Contents", " latest articles", ": Current
+// Issue"). The decoration is what tells such a title from one that names
+// a search, an aggregator or a blog. Internal to citation mode; relies on
+// the text scanning steps of the record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace feedbib::reading {
+
+// The journal's name in a channel title that carries one of the known
+// decorations, the decorations taken away ("Wiley: Journal of Examples:
+// Table of Contents" gives "Journal of Examples"); empty for a title with
+// no decoration, or with nothing left once they are gone ("Latest
+// articles").
+std::string journalFromChannelTitle(std::string_view title);
+
+}  // namespace feedbib::reading

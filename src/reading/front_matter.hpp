@@ -1,0 +1,19 @@
+// Items of a journal's feed that are the issue's front matter, not works:
+// its editorial board, masthead, cover, table of contents. They give no
+// entry. Corrections, errata and retractions are works, and are not among
+// them. Internal to citation mode; relies on the text scanning steps of
+// the record.
+#pragma once
+
+#include <string_view>
+
+namespace feedbib::reading {
+
+// True when the title (its plain words) is one of the front matter's:
+// "Editorial Board", "Issue Information", "Masthead", "Graphical abstract
+// TOC", "Cover", "Table of Contents", "Front Matter", in any letter case,
+// alone or with an issue's number after it ("Cover 12", "Masthead, Issue
+// 3", "Editorial Board (Vol. 41, No. 2)").
+bool isFrontMatter(std::string_view title);
+
+}  // namespace feedbib::reading

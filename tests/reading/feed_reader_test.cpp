@@ -660,13 +660,14 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
         // titled as that journal is the journal itself, and an arXiv
         // preprint is from no journal. A title without a decoration names
         // none, nor does one that is only the decoration.
-        {rssRoot + "<title>Journal of Aims: Table of Contents</title><item><title>Journal of Aims</title></item>"
-                   "<item><title>One</title><dc:creator>Ann Lee</dc:creator></item>"
+        {rssRoot + "<title>Journal of Aims: Table of Contents</title>"
                    "<item><title>Two</title><dc:creator>Bo Kim</dc:creator><prism:publicationName>Journal of Ends"
-                   "</prism:publicationName></item><item><title>Three</title><dc:creator>Cy Fox</dc:creator>"
+                   "</prism:publicationName></item><item><title>Journal of Aims</title></item>"
+                   "<item><title>One</title><dc:creator>Ann Lee</dc:creator></item>"
+                   "<item><title>Three</title><dc:creator>Cy Fox</dc:creator>"
                    "<guid>https://arxiv.org/abs/2401.01234v1</guid></item></channel></rss>",
-         {{{"author", "Lee, Ann"}, {"title", "One"}, {"journal", "Journal of Aims"}},
-          {{"author", "Kim, Bo"}, {"title", "Two"}, {"journal", "Journal of Ends"}},
+         {{{"author", "Kim, Bo"}, {"title", "Two"}, {"journal", "Journal of Ends"}},
+          {{"author", "Lee, Ann"}, {"title", "One"}, {"journal", "Journal of Aims"}},
           {{"author", "Fox, Cy"}, {"title", "Three"}, {"eprint", "2401.01234"}}}},
         {rssRoot + "<title>Latest articles</title><item><title>One</title><dc:creator>Ann Lee</dc:creator></item>"
                    "</channel></rss>",

@@ -1,5 +1,6 @@
 # Bash completion for feedbib(1): its options, a file after --known, a
-# number after -j/--jobs, and file names for the feeds.
+# number after -j/--jobs, --timeout and --max-size, and file names for the
+# feeds.
 
 _feedbib() {
     local cur prev word
@@ -23,7 +24,7 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --jobs ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --jobs || $prev == --timeout || $prev == --max-size ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
@@ -37,13 +38,21 @@ _feedbib() {
             ;;
         -j | --jobs)
             # A number of transfers: offer a few, any other is welcome too.
-            mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 16 32" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 16 32 64" -- "$cur")
+            return 0
+            ;;
+        --timeout)
+            mapfile -t COMPREPLY < <(compgen -W "5 10 30 60 120" -- "$cur")
+            return 0
+            ;;
+        --max-size)
+            mapfile -t COMPREPLY < <(compgen -W "64M 256M 1G 4G" -- "$cur")
             return 0
             ;;
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --jobs -j -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --jobs -j --timeout --max-size -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

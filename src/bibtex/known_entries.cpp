@@ -105,8 +105,8 @@ Result<KnownEntries> parseKnownEntries(std::string_view text, std::string_view s
     return entries;
 }
 
-Result<KnownEntries> readKnownEntries(const std::string& path) {
-    Result<io::ByteSource> source = io::ByteSource::fromFile(path);
+Result<KnownEntries> readKnownEntries(const std::string& path, std::uint64_t maxSize) {
+    Result<io::ByteSource> source = io::ByteSource::fromFile(path, maxSize);
     if (!source) return source.failure();
     Result<std::unique_ptr<io::ByteStream>> stream = source->open();
     if (!stream) return stream.failure();

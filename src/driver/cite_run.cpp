@@ -9,6 +9,7 @@
 #include "feed_document.hpp"
 #include "feed_locations.hpp"
 #include "io/feed_loader.hpp"
+#include "load_settings.hpp"
 #include "io/url.hpp"
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
@@ -78,7 +79,7 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
 int runCitations(const CommandLine& line, io::Output& out, io::Output& err) {
     Bibliography bibliography;
     for (const std::string& file : line.knownFiles) {
-        Result<bibtex::KnownEntries> known = bibtex::readKnownEntries(file);
+        Result<bibtex::KnownEntries> known = bibtex::readKnownEntries(file, line.maxSize);
         if (!known) {
             err.write("feedbib: " + oneLine(known.message()) + "\n");
             return 2;
@@ -94,7 +95,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err) {
     FeedLocations locations = locateFeeds(line.feeds, false);
     std::optional<io::FeedLoader> loader;
     try {
-        loader.emplace(std::move(locations.loaded), line.jobs);
+        loader.emplace(std::move(locations.loaded), loadSettingsOf(line));
     } catch (const std::exception& exception) {
         // Without a loader (no descriptor or thread left) no feed can be read.
         err.write("feedbib: " + oneLine(exception.what()) + "\n");

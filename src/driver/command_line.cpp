@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 namespace feedbib {
 
@@ -13,7 +14,7 @@ namespace {
 constexpr std::string_view endOfOptions = "--";
 
 const std::string_view optionWords[] = {
-    "--pubmed", "--cite", "--known", "-j", "--jobs", "--", "-h", "--help", "-V", "--version",
+    "--pubmed", "--cite", "--known", "-j", "--jobs", "--timeout", "--max-size", "--", "-h", "--help", "-V", "--version",
 };
 
 bool isHelp(std::string_view word) { return word == "--help" || word == "-h"; }
@@ -44,6 +45,33 @@ std::optional<int> parseJobs(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > CommandLine::maxJobs)
         return std::nullopt;
     return jobs;
+}
+
+std::optional<int> parseTimeout(std::string_view text) {
+    int seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > CommandLine::maxTimeout)
+        return std::nullopt;
+    return seconds;
+}
+
+// "1048576", "512K", "3M", "1G" (units of 1024, either letter case).
+std::optional<std::uint64_t> parseSize(std::string_view text) {
+    int shift = 0;
+    if (!text.empty()) {
+        switch (text.back()) {
+        case 'K': case 'k': shift = 10; break;
+        case 'M': case 'm': shift = 20; break;
+        case 'G': case 'g': shift = 30; break;
+        default: break;
+        }
+        if (shift != 0) text.remove_suffix(1);
+    }
+    std::uint64_t count = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > (UINT64_MAX >> 1) >> shift)
+        return std::nullopt;
+    return count << shift;
 }
 
 // Whether citation mode is on: --cite stands somewhere before "--".
@@ -88,25 +116,46 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
         }
         if (word == "--cite") continue;
 
-        OptionValue known = matchValueOption(word, "--known", "");
-        OptionValue jobs = matchValueOption(word, "--jobs", "-j");
-        if (known.matched || jobs.matched) {
-            std::string_view name = known.matched ? "--known" : "--jobs";
-            OptionValue& option = known.matched ? known : jobs;
+        static constexpr std::pair<std::string_view, std::string_view> valueOptions[] = {
+            {"--known", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""},
+        };
+        std::string_view name;
+        OptionValue option;
+        for (const auto& [longName, shortName] : valueOptions) {
+            option = matchValueOption(word, longName, shortName);
+            if (option.matched) {
+                name = longName;
+                break;
+            }
+        }
+        if (option.matched) {
             if (option.usesNextWord) {
                 if (i + 1 == words.size()) return Failure{std::string(name) + " needs a value"};
                 option.value = words[++i];
             }
-            if (known.matched) {
+            const std::string value(option.value);
+            if (name == "--known") {
                 if (!line.cite) return Failure{"--known needs --cite"};
-                if (option.value.empty()) return Failure{"--known needs a file name"};
-                line.knownFiles.emplace_back(option.value);
-            } else {
-                std::optional<int> count = parseJobs(option.value);
+                if (value.empty()) return Failure{"--known needs a file name"};
+                line.knownFiles.push_back(value);
+            } else if (name == "--jobs") {
+                std::optional<int> count = parseJobs(value);
                 if (!count)
                     return Failure{"--jobs needs a number from 1 to " + std::to_string(CommandLine::maxJobs) + ", not '" +
-                                   std::string(option.value) + "'"};
+                                   value + "'"};
                 line.jobs = *count;
+            } else if (name == "--timeout") {
+                std::optional<int> seconds = parseTimeout(value);
+                if (!seconds)
+                    return Failure{"--timeout needs a number of seconds from 1 to " +
+                                   std::to_string(CommandLine::maxTimeout) + ", not '" + value + "'"};
+                line.timeoutSeconds = *seconds;
+            } else {
+                std::optional<std::uint64_t> bytes = parseSize(value);
+                if (!bytes)
+                    return Failure{"--max-size needs a number of bytes, with K, M or G for units of 1024, not '" +
+                                   value + "'"};
+                line.maxSize = *bytes;
             }
             continue;
         }

@@ -34,12 +34,12 @@ bool convertFeed(const FeedArgument& feed, const FeedLocation& location, io::Fee
 
 }  // namespace
 
-int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, int jobs) {
+int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings) {
     try {
         // Only the feeds before the first bad argument are loaded: the run
         // ends there.
         FeedLocations locations = locateFeeds(feeds, true);
-        io::FeedLoader loader(std::move(locations.loaded), jobs);
+        io::FeedLoader loader(std::move(locations.loaded), settings);
         for (std::size_t i = 0; i < locations.feeds.size(); ++i)
             if (!convertFeed(feeds[i], locations.feeds[i], loader, out)) return 1;
     } catch (const std::exception& exception) {

@@ -1,6 +1,7 @@
 // The process entry: takes the arguments as UTF-8 text and runs them, with
 // records going to standard output and usage errors to standard error.
 #include "driver/run.hpp"
+#include "io/descriptors.hpp"
 #include "io/output.hpp"
 #include "text/text.hpp"
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     // A closed standard output is reported by write(2) as EPIPE instead of
     // killing the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // Many feeds at once need many descriptors; the loader holds itself
+    // to whatever limit there is.
+    feedbib::io::raiseOpenFileLimit();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(feedbib::text::toValidUtf8(argv[i]));
     feedbib::io::StandardOutput out(STDOUT_FILENO);

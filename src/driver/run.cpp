@@ -4,6 +4,7 @@
 #include "driver/command_line.hpp"
 #include "driver/feed_loop.hpp"
 #include "driver/usage.hpp"
+#include "load_settings.hpp"
 
 namespace feedbib {
 
@@ -24,7 +25,7 @@ int runCommandLine(std::span<const std::string> words, io::Output& out, io::Outp
         break;
     }
     if (line->cite) return runCitations(*line, out, err);
-    return runFeeds(line->feeds, out, line->jobs);
+    return runFeeds(line->feeds, out, loadSettingsOf(*line));
 }
 
 }  // namespace feedbib

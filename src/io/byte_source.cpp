@@ -2,6 +2,7 @@
 
 #include "base/system_call.hpp"
 #include "io/spooling_collector.hpp"
+#include "file_fingerprint.hpp"
 #include "spool_file.hpp"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 Failure failure(const std::string& what, const std::string& path) {
     return Failure{"cannot " + what + " " + path + ": " + std::strerror(errno)};
 }
+
+const std::string fileChanged = "the file changed while it was read";
 
 // Standard input and pipes are read in blocks of this size.
 constexpr std::size_t readBlockSize = std::size_t{1} << 18;
@@ -36,24 +39,26 @@ private:
     int fd_;
 };
 
-// Reads with a large buffer of its own, so that the parser's small reads
-// cost no system call each.
+// Reads a regular file in whole blocks of the fingerprint's size, through
+// a buffer of its own, so that the parser's small reads cost no system call
+// each; every block is held to the one earlier readings saw before it is
+// handed on, and the bytes to the bound.
 class FileStream final : public ByteStream {
 public:
     // On failure, why the file cannot be opened.
-    static Result<std::unique_ptr<FileStream>> open(const std::string& path) {
+    static Result<std::unique_ptr<FileStream>> open(const std::string& path,
+                                                    std::shared_ptr<FileFingerprint> fingerprint = nullptr,
+                                                    std::uint64_t maxSize = noSizeBound) {
         int fd = retryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
         if (fd < 0) return failure("open", path);
-        return std::unique_ptr<FileStream>(new FileStream(path, fd));
+        return std::unique_ptr<FileStream>(new FileStream(path, fd, std::move(fingerprint), maxSize));
     }
 
     Result<std::size_t> read(char* buffer, std::size_t size) override {
         if (next_ == filled_) {
-            next_ = 0;
-            filled_ = 0;
-            ssize_t n = retryOnInterrupt([&] { return ::read(fd_.get(), block_.get(), blockSize); });
-            if (n < 0) return failure("read", path_);
-            filled_ = static_cast<std::size_t>(n);
+            if (ended_) return std::size_t{0};
+            Status filled = fillBlock();
+            if (!filled) return Failure{filled.message()};
             if (filled_ == 0) return std::size_t{0};
         }
         std::size_t n = std::min(size, filled_ - next_);
@@ -64,14 +69,44 @@ public:
     int fd() const { return fd_.get(); }
 
 private:
-    FileStream(const std::string& path, int fd) : path_(path), fd_(fd) {}
+    FileStream(const std::string& path, int fd, std::shared_ptr<FileFingerprint> fingerprint, std::uint64_t maxSize)
+        : path_(path), fd_(fd), fingerprint_(std::move(fingerprint)), maxSize_(maxSize) {}
 
-    static constexpr std::size_t blockSize = 1 << 20;
+    // Reads the next block whole, or up to the end of the file.
+    Status fillBlock() {
+        next_ = 0;
+        filled_ = 0;
+        while (filled_ < blockSize) {
+            ssize_t n = retryOnInterrupt([&] { return ::read(fd_.get(), block_.get() + filled_, blockSize - filled_); });
+            if (n < 0) return failure("read", path_);
+            if (n == 0) break;
+            filled_ += static_cast<std::size_t>(n);
+        }
+        ended_ = filled_ < blockSize;
+        if (fingerprint_ && !fingerprint_->matches(blocks_, block_.get(), filled_)) {
+            filled_ = 0;
+            return Status::failure(fileChanged);
+        }
+        ++blocks_;
+        read_ += filled_;
+        if (read_ > maxSize_) {
+            filled_ = 0;
+            return Status::failure(sizeBoundExceeded(path_, maxSize_));
+        }
+        return Status::success();
+    }
+
+    static constexpr std::size_t blockSize = FileFingerprint::blockSize;
     std::string path_;
     FileDescriptor fd_;
+    std::shared_ptr<FileFingerprint> fingerprint_;
+    std::uint64_t maxSize_;
     std::unique_ptr<char[]> block_ = std::make_unique<char[]>(blockSize);
     std::size_t next_ = 0;
     std::size_t filled_ = 0;
+    std::size_t blocks_ = 0;    // blocks read so far
+    std::uint64_t read_ = 0;    // bytes read so far
+    bool ended_ = false;        // the last block was read
 };
 
 class MemoryStream final : public ByteStream {
@@ -173,7 +208,7 @@ std::vector<std::string> ChunkCollector::takeChunks() {
     return chunks;
 }
 
-Result<ByteSource> ByteSource::fromFile(const std::string& path) {
+Result<ByteSource> ByteSource::fromFile(const std::string& path, std::uint64_t maxSize) {
     Result<std::unique_ptr<FileStream>> probe = FileStream::open(path);
     if (!probe) return probe.failure();
     struct stat info {};
@@ -182,14 +217,19 @@ Result<ByteSource> ByteSource::fromFile(const std::string& path) {
         errno = EISDIR;
         return failure("read", path);
     }
-    if (!S_ISREG(info.st_mode)) return fromDescriptor((*probe)->fd(), path);  // a pipe or a device reads once
+    // A pipe or a device reads once.
+    if (!S_ISREG(info.st_mode)) return fromDescriptor((*probe)->fd(), path, maxSize);
+    if (static_cast<std::uint64_t>(info.st_size) > maxSize) return Failure{sizeBoundExceeded(path, maxSize)};
     ByteSource source;
     source.path_ = path;
+    source.maxSize_ = maxSize;
+    source.fileSize_ = static_cast<std::uint64_t>(info.st_size);
+    source.fingerprint_ = std::make_shared<FileFingerprint>();
     return source;
 }
 
-Result<ByteSource> ByteSource::fromDescriptor(int fd, const std::string& name) {
-    SpoolingCollector bytes(name);
+Result<ByteSource> ByteSource::fromDescriptor(int fd, const std::string& name, std::uint64_t maxSize) {
+    SpoolingCollector bytes(name, SpoolingCollector::defaultMemoryLimit, nullptr, maxSize);
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(readBlockSize);
     for (;;) {
         ssize_t n = retryOnInterrupt([&] { return ::read(fd, buffer.get(), readBlockSize); });
@@ -225,12 +265,24 @@ Result<std::unique_ptr<ByteStream>> ByteSource::open() const {
     } else if (file_) {
         stream = std::make_unique<SpoolStream>(file_);
     } else {
-        Result<std::unique_ptr<FileStream>> file = FileStream::open(path_);
+        Result<std::unique_ptr<FileStream>> file = FileStream::open(path_, fingerprint_, maxSize_);
         if (!file) return file.failure();
         stream = std::move(*file);
     }
     if (start_ > 0) stream = std::make_unique<SkippingStream>(std::move(stream), start_);
     return stream;
+}
+
+std::uint64_t ByteSource::size() const {
+    std::uint64_t bytes = 0;
+    if (chunks_) {
+        for (const std::string& piece : chunks_->pieces) bytes += piece.size();
+    } else if (file_) {
+        bytes = file_->size();
+    } else {
+        bytes = fileSize_;
+    }
+    return bytes > start_ ? bytes - start_ : 0;
 }
 
 Result<ByteSource> ByteSource::afterLeadingWhiteSpace() const {

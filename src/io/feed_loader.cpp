@@ -2,10 +2,14 @@
 
 #include "base/platform_error.hpp"
 #include "base/system_call.hpp"
+#include "io/descriptors.hpp"
 #include "io/spooling_collector.hpp"
 #include "transfer.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -13,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -21,15 +26,30 @@ namespace feedbib::io {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // What the downloads of one run may hold in memory together, besides the
 // limit of each; past it they go to temporary files.
 constexpr std::size_t runMemoryBudget = std::size_t{8} << 20;
 
+// Descriptors kept for the rest of the process: the feed being read, the
+// child that reads risky markup, a store, the files of --known.
+constexpr std::size_t reservedDescriptors = 24;
+// Descriptors a running transfer may need besides its connection: a second
+// socket while both address families are tried, a pair for the resolver,
+// and a temporary file.
+constexpr std::size_t descriptorsPerTransfer = 4;
+
+// The longest wait in one round of the loop, so that a feed taken is
+// noticed soon even when no socket moves.
+constexpr std::chrono::milliseconds longestPoll{1000};
+
 bool needsTransfer(const Url& url) { return url.kind() != Url::Kind::StandardInput && url.localPath().empty(); }
 
-Result<ByteSource> loadLocal(const Url& url) {
-    if (url.kind() == Url::Kind::StandardInput) return ByteSource::fromDescriptor(STDIN_FILENO, "standard input");
-    return ByteSource::fromFile(url.localPath());
+Result<ByteSource> loadLocal(const Url& url, std::uint64_t maxSize) {
+    if (url.kind() == Url::Kind::StandardInput)
+        return ByteSource::fromDescriptor(STDIN_FILENO, "standard input", maxSize);
+    return ByteSource::fromFile(url.localPath(), maxSize);
 }
 
 class CurlMulti {
@@ -54,14 +74,20 @@ void check(CURLMcode rc, const char* what) {
 
 class FeedLoader::Engine {
 public:
-    Engine(std::vector<Url> urls, int jobs)
-        : jobs_(static_cast<std::size_t>(std::max(jobs, 1))),
+    Engine(std::vector<Url> urls, const LoadSettings& settings)
+        : settings_(settings),
+          jobs_(static_cast<std::size_t>(std::max(settings.jobs, 1))),
           lookahead_(2 * jobs_),
           budget_(std::make_shared<MemoryBudget>(runMemoryBudget)) {
         bool anyTransfer = false;
         for (Url& url : urls) {
-            anyTransfer = anyTransfer || needsTransfer(url);
-            feeds_.push_back(Feed{std::move(url), {}});
+            const bool transfer = needsTransfer(url);
+            anyTransfer = anyTransfer || transfer;
+            Feed feed;
+            feed.url = std::move(url);
+            feed.stage = transfer ? Stage::queued : Stage::local;
+            feed.retriesLeft = settings_.retries;
+            feeds_.push_back(std::move(feed));
         }
         if (!anyTransfer) return;
         int ends[2];
@@ -87,6 +113,8 @@ public:
 
     std::size_t size() const { return feeds_.size(); }
 
+    std::uint64_t bytesLoaded() const { return received_.load(std::memory_order_relaxed); }
+
     Result<ByteSource> take(std::size_t index) {
         Feed& feed = feeds_.at(index);
         {
@@ -94,23 +122,49 @@ public:
             if (index < nextToTake_) throw std::logic_error("feeds are taken once each, in order");
             nextToTake_ = index + 1;
         }
-        if (!needsTransfer(feed.url)) {
-            wake();
-            return loadLocal(feed.url);
-        }
         wake();
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return feed.result.has_value() || broken_; });
-        if (!feed.result) std::rethrow_exception(broken_);
-        Result<ByteSource> result = std::move(*feed.result);
-        feed.result.reset();
+        if (feed.stage == Stage::local) {
+            Result<ByteSource> local = loadLocal(feed.url, settings_.maxSize);
+            if (local) received_.fetch_add(local->size(), std::memory_order_relaxed);
+            return local;
+        }
+        Result<ByteSource> result = Failure{};
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return feed.result.has_value() || broken_; });
+            if (!feed.result) std::rethrow_exception(broken_);
+            result = std::move(*feed.result);
+            feed.result.reset();
+            if (feed.holdsDescriptor) {
+                feed.holdsDescriptor = false;
+                --heldDescriptors_;
+            }
+        }
+        wake();  // a descriptor may have come free
         return result;
     }
 
 private:
+    enum class Stage {
+        local,     // read by the caller; no transfer
+        queued,    // not started yet
+        running,   // its transfer is on the multi handle
+        waiting,   // until retryAt, as the server asked
+        finished,  // its result handed over, or dropped
+    };
+
     struct Feed {
         Url url;
+        Stage stage = Stage::queued;               // the loop's alone
+        int retriesLeft = 0;                       // the same
+        Clock::time_point retryAt;                 // the same
         std::optional<Result<ByteSource>> result;  // set by the loop, under the mutex
+        bool holdsDescriptor = false;              // the result is in a temporary file; under the mutex
+    };
+
+    struct Running {
+        std::size_t index;
+        std::unique_ptr<Transfer> transfer;
     };
 
     // Tells the loop that something changed: a feed was taken, or the
@@ -127,64 +181,181 @@ private:
         }
     }
 
+    // The state of the loop, which its thread alone touches.
+    struct Loop {
+        CURLM* multi;
+        std::map<CURL*, Running> running;
+        std::map<std::string, std::size_t> runningPerHost;
+        std::set<std::string> multiplexingHosts;
+        std::size_t available = 0;   // descriptors the transfers may use
+        std::size_t maxRunning = 1;  // transfers the descriptors can hold at once
+        std::size_t scanFrom = 0;    // no feed before it is queued or waiting
+    };
+
+    std::size_t hostLimit(const Loop& loop, const std::string& host) const {
+        return loop.multiplexingHosts.count(host) != 0 ? jobs_
+                                                       : static_cast<std::size_t>(std::max(settings_.perHost, 1));
+    }
+
+    // Whether one more transfer fits in the descriptors: every connection
+    // the cache may keep, what each running transfer needs besides, and
+    // the temporary files of results not taken yet.
+    static bool descriptorsAllowOneMore(const Loop& loop, std::size_t held) {
+        const std::size_t after = loop.running.size() + 1;
+        return after <= loop.maxRunning && loop.maxRunning + descriptorsPerTransfer * after + held <= loop.available;
+    }
+
+    void start(Loop& loop, std::size_t index) {
+        Feed& feed = feeds_[index];
+        auto transfer = std::make_unique<Transfer>(feed.url.location(), budget_, settings_.maxSize, &received_);
+        CURL* handle = transfer->handle();
+        check(curl_multi_add_handle(loop.multi, handle), "cannot start a transfer");
+        loop.running.emplace(handle, Running{index, std::move(transfer)});
+        ++loop.runningPerHost[feed.url.host()];
+        feed.stage = Stage::running;
+    }
+
+    // Starts what the limits allow, in the order of the feeds, passing over
+    // a feed whose host has all it may have.
+    void startTransfers(Loop& loop, std::size_t taken, std::size_t held, Clock::time_point now) {
+        // The feed being waited for, or the next one to be.
+        const std::size_t first = taken > 0 ? taken - 1 : 0;
+        const std::size_t end = std::min(feeds_.size(), taken + lookahead_);
+        // Feeds passed over are not loaded.
+        loop.scanFrom = std::max(loop.scanFrom, first);
+        while (loop.scanFrom < end && feeds_[loop.scanFrom].stage != Stage::queued &&
+               feeds_[loop.scanFrom].stage != Stage::waiting)
+            ++loop.scanFrom;
+        for (std::size_t index = loop.scanFrom; index < end; ++index) {
+            Feed& feed = feeds_[index];
+            const bool due = feed.stage == Stage::queued || (feed.stage == Stage::waiting && feed.retryAt <= now);
+            if (!due) continue;
+            if (loop.running.size() >= jobs_) return;
+            if (loop.runningPerHost[feed.url.host()] >= hostLimit(loop, feed.url.host())) continue;
+            // The feed waited for starts when nothing else runs, whatever
+            // the count says, so that the run always moves.
+            if (!descriptorsAllowOneMore(loop, held) && !(index == first && loop.running.empty())) return;
+            start(loop, index);
+        }
+    }
+
+    // Hands over the outcome of a transfer that ended, or puts it back in
+    // the queue when the server asked for it again later.
+    void finish(Loop& loop, CURL* handle, Result<ByteSource> result, const Transfer& transfer, Clock::time_point now) {
+        auto found = loop.running.find(handle);
+        const std::size_t index = found->second.index;
+        Feed& feed = feeds_[index];
+        curl_multi_remove_handle(loop.multi, handle);
+        if (transfer.multiplexed()) loop.multiplexingHosts.insert(feed.url.host());
+        --loop.runningPerHost[feed.url.host()];
+        const std::optional<std::int64_t> retryAfter = result ? std::nullopt : transfer.retryAfter();
+        loop.running.erase(found);  // the transfer goes here
+        if (retryAfter && *retryAfter <= settings_.longestRetryWait && feed.retriesLeft > 0) {
+            --feed.retriesLeft;
+            feed.stage = Stage::waiting;
+            feed.retryAt = now + std::chrono::seconds(*retryAfter);
+            loop.scanFrom = std::min(loop.scanFrom, index);
+            return;
+        }
+        feed.stage = Stage::finished;
+        {
+            std::lock_guard lock(mutex_);
+            if (index + 1 >= nextToTake_) {
+                feed.holdsDescriptor = result && result->isSpooled();
+                if (feed.holdsDescriptor) ++heldDescriptors_;
+                feed.result = std::move(result);
+            }
+        }
+        done_.notify_all();
+    }
+
+    // Ends the transfers that received nothing for the timeout; gives how
+    // long the loop may wait before the next one would be due.
+    Clock::duration endStalledTransfers(Loop& loop, Clock::time_point now) {
+        const auto timeout = std::chrono::seconds(std::max(settings_.timeoutSeconds, 1));
+        Clock::duration wait = longestPoll;
+        std::vector<CURL*> stalled;
+        for (const auto& [handle, running] : loop.running) {
+            const Clock::duration idle = now - running.transfer->lastProgress();
+            if (idle >= timeout)
+                stalled.push_back(handle);
+            else
+                wait = std::min(wait, timeout - idle);
+        }
+        for (CURL* handle : stalled) {
+            const Transfer& transfer = *loop.running.at(handle).transfer;
+            finish(loop, handle, Failure{timeoutMessage(settings_.timeoutSeconds)}, transfer, now);
+        }
+        return wait;
+    }
+
+    // How long until the first feed waiting to be asked again is due.
+    Clock::duration untilRetryDue(std::size_t taken, Clock::time_point now, Clock::duration wait) const {
+        const std::size_t end = std::min(feeds_.size(), taken + lookahead_);
+        for (std::size_t index = taken > 0 ? taken - 1 : 0; index < end; ++index)
+            if (feeds_[index].stage == Stage::waiting)
+                wait = std::min(wait, std::max<Clock::duration>(feeds_[index].retryAt - now, Clock::duration::zero()));
+        return wait;
+    }
+
     // The event loop, the only code that touches libcurl: starts transfers
-    // within the limits, hands over each finished one, and waits on the
-    // sockets and the wake pipe.
+    // within the limits, hands over each finished one, ends the stalled
+    // ones, and waits on the sockets and the wake pipe.
     void run() {
         try {
             initialiseCurl();
             CurlMulti multi;
             check(curl_multi_setopt(multi.get(), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX), "cannot set up libcurl");
-            std::map<CURL*, std::pair<std::size_t, std::unique_ptr<Transfer>>> running;
+            check(curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(settings_.perHost)),
+                  "cannot set up libcurl");
+            Loop loop{multi.get(), {}, {}, {}};
+            const std::size_t limit = openFileLimit();
+            const std::size_t inUse = openDescriptorCount() + reservedDescriptors;
+            loop.available = limit > inUse ? limit - inUse : 0;
+            loop.maxRunning = std::clamp<std::size_t>(loop.available / (descriptorsPerTransfer + 1), 1, jobs_);
+            // Idle connections kept for later transfers hold descriptors too.
+            check(curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(loop.maxRunning)),
+                  "cannot set up libcurl");
             // The handles leave the multi handle before either goes.
             struct Detach {
-                CURLM* multi;
-                std::map<CURL*, std::pair<std::size_t, std::unique_ptr<Transfer>>>& running;
+                Loop& loop;
                 ~Detach() {
-                    for (auto& entry : running) curl_multi_remove_handle(multi, entry.first);
-                    running.clear();
+                    for (auto& entry : loop.running) curl_multi_remove_handle(loop.multi, entry.first);
+                    loop.running.clear();
                 }
-            } detach{multi.get(), running};
+            } detach{loop};
 
-            std::size_t nextToStart = 0;
             for (;;) {
                 std::size_t taken = 0;
+                std::size_t held = 0;
                 {
                     std::lock_guard lock(mutex_);
                     if (stopping_) return;
                     taken = nextToTake_;
+                    held = heldDescriptors_;
                 }
-                // Feeds passed over are not loaded.
-                if (nextToStart + 1 < taken) nextToStart = taken - 1;
-                while (running.size() < jobs_ && nextToStart < feeds_.size() && nextToStart < taken + lookahead_) {
-                    const std::size_t index = nextToStart++;
-                    if (!needsTransfer(feeds_[index].url)) continue;
-                    auto transfer = std::make_unique<Transfer>(feeds_[index].url.location(), budget_);
-                    CURL* handle = transfer->handle();
-                    check(curl_multi_add_handle(multi.get(), handle), "cannot start a transfer");
-                    running.emplace(handle, std::make_pair(index, std::move(transfer)));
-                }
+                startTransfers(loop, taken, held, Clock::now());
 
                 int stillRunning = 0;
                 check(curl_multi_perform(multi.get(), &stillRunning), "cannot run the transfers");
                 int left = 0;
+                const std::size_t runningBefore = loop.running.size();
                 while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
                     if (message->msg != CURLMSG_DONE) continue;
-                    auto found = running.find(message->easy_handle);
-                    if (found == running.end()) continue;
-                    Result<ByteSource> result = found->second.second->finish(message->data.result);
-                    const std::size_t index = found->second.first;
-                    curl_multi_remove_handle(multi.get(), message->easy_handle);
-                    running.erase(found);
-                    {
-                        std::lock_guard lock(mutex_);
-                        if (index + 1 >= nextToTake_) feeds_[index].result = std::move(result);
-                    }
-                    done_.notify_all();
+                    auto found = loop.running.find(message->easy_handle);
+                    if (found == loop.running.end()) continue;
+                    Transfer& transfer = *found->second.transfer;
+                    finish(loop, message->easy_handle, transfer.finish(message->data.result), transfer, Clock::now());
                 }
 
+                const Clock::time_point now = Clock::now();
+                Clock::duration wait = untilRetryDue(taken, now, endStalledTransfers(loop, now));
+                // What ended made room: the next transfers start at once.
+                if (loop.running.size() < runningBefore) continue;
+                const int waitMs = static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Clock::duration::zero())).count());
                 curl_waitfd wakeFd{wakeRead_, CURL_WAIT_POLLIN, 0};
-                check(curl_multi_poll(multi.get(), &wakeFd, 1, 1000, nullptr), "cannot wait for the transfers");
+                check(curl_multi_poll(multi.get(), &wakeFd, 1, waitMs, nullptr), "cannot wait for the transfers");
                 if (wakeFd.revents != 0) drainWakes();
             }
         } catch (...) {
@@ -197,13 +368,16 @@ private:
     }
 
     std::vector<Feed> feeds_;
+    const LoadSettings settings_;
     const std::size_t jobs_;
     const std::size_t lookahead_;
     std::shared_ptr<MemoryBudget> budget_;
+    std::atomic<std::uint64_t> received_{0};
 
     std::mutex mutex_;
     std::condition_variable done_;
-    std::size_t nextToTake_ = 0;  // every feed before it is taken or passed over
+    std::size_t nextToTake_ = 0;       // every feed before it is taken or passed over
+    std::size_t heldDescriptors_ = 0;  // results kept in temporary files, not taken yet
     bool stopping_ = false;
     std::exception_ptr broken_;  // why the loop ended early
 
@@ -212,9 +386,17 @@ private:
     std::thread thread_;
 };
 
-FeedLoader::FeedLoader(std::vector<Url> urls, int jobs) : engine_(std::make_unique<Engine>(std::move(urls), jobs)) {}
+FeedLoader::FeedLoader(std::vector<Url> urls, const LoadSettings& settings)
+    : engine_(std::make_unique<Engine>(std::move(urls), settings)) {}
+FeedLoader::FeedLoader(std::vector<Url> urls, int jobs)
+    : FeedLoader(std::move(urls), [jobs] {
+          LoadSettings settings;
+          settings.jobs = jobs;
+          return settings;
+      }()) {}
 FeedLoader::~FeedLoader() = default;
 std::size_t FeedLoader::size() const { return engine_->size(); }
 Result<ByteSource> FeedLoader::take(std::size_t index) { return engine_->take(index); }
+std::uint64_t FeedLoader::bytesLoaded() const { return engine_->bytesLoaded(); }
 
 }  // namespace feedbib::io

@@ -34,20 +34,33 @@ bool MemoryBudget::tryTake(std::size_t bytes) {
     return false;
 }
 
-SpoolingCollector::SpoolingCollector(std::string what, std::size_t memoryLimit, std::shared_ptr<MemoryBudget> budget)
-    : what_(std::move(what)), memoryLimit_(memoryLimit), budget_(std::move(budget)) {}
+SpoolingCollector::SpoolingCollector(std::string what, std::size_t memoryLimit, std::shared_ptr<MemoryBudget> budget,
+                                     std::uint64_t maxSize)
+    : what_(std::move(what)), memoryLimit_(memoryLimit), maxSize_(maxSize), budget_(std::move(budget)) {}
 
 SpoolingCollector::~SpoolingCollector() {
     if (budget_ && budgetTaken_ > 0) budget_->giveBack(budgetTaken_);
 }
 
 Status SpoolingCollector::fail(const std::string& what, const std::string& why) {
-    failure_ = "cannot " + what + " a temporary file for " + what_ + ": " + why;
+    return failWith("cannot " + what + " a temporary file for " + what_ + ": " + why);
+}
+
+// Keeps the failure and lets go of every byte held, in memory and on disk.
+Status SpoolingCollector::failWith(std::string message) {
+    failure_ = std::move(message);
+    memory_.takeChunks();
+    if (budget_) budget_->giveBack(budgetTaken_);
+    budgetTaken_ = 0;
+    file_.reset();
+    block_.reset();
+    blockFilled_ = 0;
     return Status::failure(failure_);
 }
 
 Status SpoolingCollector::append(const char* data, std::size_t size) {
     if (!failure_.empty()) return Status::failure(failure_);
+    if (size > maxSize_ - size_) return failWith(sizeBoundExceeded(what_, maxSize_));
     size_ += size;
     if (!file_) {
         bool fits = memory_.size() + size <= memoryLimit_ && (!budget_ || budget_->tryTake(size));

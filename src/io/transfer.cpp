@@ -5,6 +5,8 @@
 #include "text/ascii.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 
 namespace feedbib::io {
 
@@ -32,17 +34,47 @@ constexpr std::size_t inflationCheckedFrom = std::size_t{128} << 20;
 constexpr std::size_t maxInflation = 100;
 const std::string tooInflated = "the response inflates to more than 100 times its compressed size";
 
-// Gives up on a connection that cannot be made in this time, and on a
-// transfer that moves less than a byte a second for a minute.
-constexpr long connectTimeoutSeconds = 30;
-constexpr long stalledSeconds = 60;
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+// Whether the header line starts with the name, in any letter case.
+bool startsWithName(std::string_view line, std::string_view name) {
+    return line.size() >= name.size() && text::equalsIgnoringAsciiCase(line.substr(0, name.size()), name);
+}
 
 }  // namespace
 
 void initialiseCurl() { static CurlGlobal global; }
 
-Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> budget)
-    : curl_(nullptr), body_("the download", SpoolingCollector::defaultMemoryLimit, std::move(budget)) {
+std::optional<std::int64_t> retryAfterSeconds(std::string_view value, std::time_t now) {
+    value = trimmed(value);
+    if (value.empty()) return std::nullopt;
+    if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int64_t seconds = 0;
+        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (error == std::errc::result_out_of_range) return INT64_MAX;
+        if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+        return seconds;
+    }
+    const std::string date(value);
+    const std::time_t when = curl_getdate(date.c_str(), nullptr);
+    if (when == -1) return std::nullopt;
+    return std::max<std::int64_t>(0, static_cast<std::int64_t>(when) - static_cast<std::int64_t>(now));
+}
+
+std::string timeoutMessage(int seconds) {
+    return "the transfer made no progress for " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+           " (--timeout)";
+}
+
+Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> budget, std::uint64_t maxSize,
+                   std::atomic<std::uint64_t>* received)
+    : curl_(nullptr),
+      body_("the download", SpoolingCollector::defaultMemoryLimit, std::move(budget), maxSize),
+      received_(received) {
     initialiseCurl();
     curl_ = curl_easy_init();
     if (curl_ == nullptr) throw base::PlatformError("cannot create a libcurl handle");
@@ -55,9 +87,6 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
     setOption(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     setOption(curl_, CURLOPT_NOSIGNAL, 1L);
-    setOption(curl_, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
-    setOption(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    setOption(curl_, CURLOPT_LOW_SPEED_TIME, stalledSeconds);
     // Feeds from one host share its connections: kept alive between
     // transfers, and multiplexed over HTTP/2 where the server offers it
     // (libcurl offers HTTP/2 over TLS by default). Over TLS a transfer
@@ -72,6 +101,8 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
     setOption(curl_, CURLOPT_ERRORBUFFER, message_);
     setOption(curl_, CURLOPT_WRITEFUNCTION, appendBody);
     setOption(curl_, CURLOPT_WRITEDATA, this);
+    setOption(curl_, CURLOPT_HEADERFUNCTION, takeHeader);
+    setOption(curl_, CURLOPT_HEADERDATA, this);
 }
 
 Transfer::~Transfer() {
@@ -90,10 +121,24 @@ std::size_t Transfer::appendBody(char* data, std::size_t size, std::size_t count
             return 0;  // ends the transfer with a write error
         }
     }
+    transfer->lastProgress_ = Clock::now();
+    if (transfer->received_ != nullptr) transfer->received_->fetch_add(n, std::memory_order_relaxed);
     if (!transfer->body_.append(data, n)) {
         transfer->spoolFailed_ = true;
         return 0;
     }
+    return n;
+}
+
+std::size_t Transfer::takeHeader(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* transfer = static_cast<Transfer*>(target);
+    const std::size_t n = size * count;
+    transfer->lastProgress_ = Clock::now();
+    const std::string_view line(data, n);
+    // Each answer (a redirect, the final one) starts with its status line.
+    if (startsWithName(line, "HTTP/")) transfer->retryAfterHeader_.clear();
+    constexpr std::string_view retryAfter = "Retry-After:";
+    if (startsWithName(line, retryAfter)) transfer->retryAfterHeader_ = std::string(line.substr(retryAfter.size()));
     return n;
 }
 
@@ -108,6 +153,11 @@ Result<ByteSource> Transfer::finish(CURLcode rc) {
     curl_easy_getinfo(curl_, CURLINFO_SCHEME, &scheme);
     bool http =
         scheme != nullptr && (text::equalsIgnoringAsciiCase(scheme, "http") || text::equalsIgnoringAsciiCase(scheme, "https"));
+    long httpVersion = 0;
+    curl_easy_getinfo(curl_, CURLINFO_HTTP_VERSION, &httpVersion);
+    multiplexed_ = http && httpVersion >= CURL_HTTP_VERSION_2_0;
+    if (http && (status == 429 || status == 503) && !retryAfterHeader_.empty())
+        retryAfter_ = retryAfterSeconds(retryAfterHeader_, std::time(nullptr));
     if (http && status >= 400) return Failure{"the server answered with HTTP status " + std::to_string(status)};
     return body_.take();
 }

@@ -1,9 +1,11 @@
 // One download through libcurl, its easy handle set up in this one place
 // with every option and limit of the loader (see io/feed_loader.hpp): the
-// protocols, redirects, compression, TLS verification, time limits, the
-// inflation limit, and the body collected into a spooling collector. The
-// handle is driven by whoever adds it to a multi handle; finish() turns
-// the outcome into the feed's bytes or its message. Relies on libcurl.
+// protocols, redirects, compression, TLS verification, the inflation limit,
+// the size bound, and the body collected into a spooling collector. It
+// notes when the server last sent anything, for the loader's timeout, and
+// what a 429 or 503 answer asks in its Retry-After. The handle is driven by
+// whoever adds it to a multi handle; finish() turns the outcome into the
+// feed's bytes or its message. Relies on libcurl.
 #pragma once
 
 #include "base/result.hpp"
@@ -12,8 +14,14 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace feedbib::io {
 
@@ -21,31 +29,62 @@ namespace feedbib::io {
 // cannot be.
 void initialiseCurl();
 
+// The seconds a Retry-After value asks to wait, at `now`: a number of
+// seconds, or an HTTP date (a date already past asks for none). Nothing
+// for a value that is neither.
+std::optional<std::int64_t> retryAfterSeconds(std::string_view value, std::time_t now);
+
+// The message of a transfer that made no progress for that many seconds.
+std::string timeoutMessage(int seconds);
+
 class Transfer {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Sets up the handle for `location`; the body goes to memory within
-    // `budget` and to a temporary file past it. Raises PlatformError when
-    // libcurl cannot be set up.
-    Transfer(const std::string& location, std::shared_ptr<MemoryBudget> budget);
+    // `budget` and to a temporary file past it, and may be at most
+    // `maxSize` bytes once decoded. Every byte of body received is added
+    // to `received`, when given. Raises PlatformError when libcurl cannot
+    // be set up.
+    Transfer(const std::string& location, std::shared_ptr<MemoryBudget> budget, std::uint64_t maxSize,
+             std::atomic<std::uint64_t>* received = nullptr);
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer();
 
     CURL* handle() const { return curl_; }
 
+    // When the server last sent a header or body bytes, or when the
+    // transfer was made if it has sent nothing yet.
+    Clock::time_point lastProgress() const { return lastProgress_; }
+
     // Given the code libcurl ended the transfer with: on success, the
     // body. On failure, what went wrong ("the server answered with HTTP
-    // status 404", libcurl's message, the inflation limit, a temporary
-    // file that cannot be written).
+    // status 404", libcurl's message, the inflation limit, the size bound,
+    // a temporary file that cannot be written).
     Result<ByteSource> finish(CURLcode rc);
+
+    // After finish(): for an answer of status 429 or 503 with a
+    // Retry-After that can be read, the seconds it asks to wait; nothing
+    // otherwise.
+    std::optional<std::int64_t> retryAfter() const { return retryAfter_; }
+    // After finish(): whether the answer came over HTTP/2 or later, on a
+    // connection that takes several transfers at once.
+    bool multiplexed() const { return multiplexed_; }
 
 private:
     static std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target);
+    static std::size_t takeHeader(char* data, std::size_t size, std::size_t count, void* target);
 
     CURL* curl_;
     SpoolingCollector body_;
+    std::atomic<std::uint64_t>* received_;
+    Clock::time_point lastProgress_ = Clock::now();
     bool tooInflated_ = false;
     bool spoolFailed_ = false;
+    std::string retryAfterHeader_;  // of the last answer
+    std::optional<std::int64_t> retryAfter_;
+    bool multiplexed_ = false;
     char message_[CURL_ERROR_SIZE] = {};
     std::string userAgent_;
 };

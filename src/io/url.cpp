@@ -119,6 +119,7 @@ Result<Url> parseUrl(std::string_view argument) {
     if (argument.empty() || !reference.parse(argument)) return Failure{"not a well-formed URL"};
     if (reference.hasScheme()) {
         url.location_ = url.text_;
+        for (char c : reference.host()) url.host_ += text::asciiLower(c);
         if (isLocalFile(reference)) url.localPath_ = reference.decodedPath().value_or(std::string());
         return url;
     }

@@ -96,7 +96,11 @@ private:
         ended_ = true;
         type_ = -1;
         depth_ = -1;
-        // The document was well-formed when it was checked; it changed since.
+        // The document was well-formed when it was checked: a failure now
+        // is the source's own ("the file changed while it was read"), or
+        // the bytes are not those that were checked.
+        if (rc < 0 && !reader_.errors().streamFailure.empty())
+            throw base::PlatformError(reader_.errors().streamFailure);
         if (rc < 0) throw base::PlatformError("the document changed while it was read: " + reader_.errors().describe());
         return false;
     }

@@ -94,13 +94,54 @@ TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
     }
 }
 
+TEST(ParseCommandLine, ReadsTheLoadingLimits) {
+    const struct {
+        std::vector<std::string> words;
+        int timeout;
+        std::uint64_t maxSize;
+    } cases[] = {
+        {{"a"}, 30, std::uint64_t{1} << 30},
+        {{"--timeout", "5", "a"}, 5, std::uint64_t{1} << 30},
+        {{"--timeout=86400", "a"}, 86400, std::uint64_t{1} << 30},
+        {{"--max-size", "1500", "a"}, 30, 1500},
+        {{"--max-size=2k", "a"}, 30, 2048},
+        {{"--max-size", "3M", "--timeout", "1", "a"}, 1, std::uint64_t{3} << 20},
+        {{"a", "--max-size=4G"}, 30, std::uint64_t{4} << 30},
+    };
+    for (const auto& c : cases) {
+        Result<CommandLine> line = parseCommandLine(c.words);
+        ASSERT_TRUE(line.ok()) << c.words.front() << ": " << line.message();
+        EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"a", false}})) << c.words.front();
+        EXPECT_EQ(line->timeoutSeconds, c.timeout) << c.words.front();
+        EXPECT_EQ(line->maxSize, c.maxSize) << c.words.front();
+    }
+    const std::pair<std::vector<std::string>, std::string> failures[] = {
+        {{"--timeout"}, "--timeout needs a value"},
+        {{"--timeout", "0", "a"}, "--timeout needs a number of seconds from 1 to 86400, not '0'"},
+        {{"--timeout=1.5", "a"}, "--timeout needs a number of seconds from 1 to 86400, not '1.5'"},
+        {{"--timeout=86401", "a"}, "--timeout needs a number of seconds from 1 to 86400, not '86401'"},
+        {{"--max-size", "0"}, "--max-size needs a number of bytes, with K, M or G for units of 1024, not '0'"},
+        {{"--max-size", "1T"}, "--max-size needs a number of bytes, with K, M or G for units of 1024, not '1T'"},
+        {{"--max-size", "G"}, "--max-size needs a number of bytes, with K, M or G for units of 1024, not 'G'"},
+        {{"--max-size=-1"}, "--max-size needs a number of bytes, with K, M or G for units of 1024, not '-1'"},
+        {{"--max-size=99999999999G"},
+         "--max-size needs a number of bytes, with K, M or G for units of 1024, not '99999999999G'"},
+    };
+    for (const auto& [words, message] : failures) {
+        Result<CommandLine> line = parseCommandLine(words);
+        ASSERT_FALSE(line.ok()) << words.front();
+        EXPECT_EQ(line.message(), message);
+    }
+}
+
 TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
     // Each option word the parser lists is one it takes: none of them is
     // read as a feed.
     for (std::string_view option : knownOptions()) {
         std::vector<std::string> words = {"--cite", std::string(option)};
         if (option == "--known") words.push_back("r.bib");
-        if (option == "-j" || option == "--jobs") words.push_back("2");
+        if (option == "-j" || option == "--jobs" || option == "--timeout") words.push_back("2");
+        if (option == "--max-size") words.push_back("1M");
         words.push_back("f.xml");
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_TRUE(line.ok()) << option << ": " << line.message();

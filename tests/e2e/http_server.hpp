@@ -1,5 +1,7 @@
-// An HTTP server on 127.0.0.1, on a port the system picks, running in a
-// thread for as long as the object lives. Tests add their own routes.
+// An HTTP server on a loopback address (127.0.0.1 unless told another:
+// 127.0.0.2, 127.0.0.3 ... are hosts of their own), on a port the system
+// picks, running in a thread for as long as the object lives. Tests add
+// their own routes.
 #pragma once
 
 #include <httplib.h>
@@ -20,15 +22,19 @@ public:
 
     // Starts listening; call after the routes are set. The socket is bound
     // before this returns, so clients may connect at once.
-    void start() {
-        port_ = server.bind_to_any_port("127.0.0.1");
+    void start(const std::string& address = "127.0.0.1") {
+        address_ = address;
+        port_ = server.bind_to_any_port(address_);
         thread_ = std::thread([this] { server.listen_after_bind(); });
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://" + address_ + ":" + std::to_string(port_) + path;
+    }
 
     httplib::Server server;
 
 private:
+    std::string address_;
     int port_ = 0;
     std::thread thread_;
 };

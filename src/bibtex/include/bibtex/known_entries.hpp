@@ -12,6 +12,7 @@
 
 #include "base/result.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,9 @@ struct KnownEntries {
 // On success, what the file's entries hold; an empty file holds none. On
 // failure, why the file cannot be used, naming it as `path` and, for text
 // that does not parse, the line: "refs.bib:12: syntax error: found ...",
-// "cannot open refs.bib: No such file or directory".
-Result<KnownEntries> readKnownEntries(const std::string& path);
+// "cannot open refs.bib: No such file or directory", "refs.bib is larger
+// than 1G (--max-size)" for a file of more than `maxSize` bytes.
+Result<KnownEntries> readKnownEntries(const std::string& path, std::uint64_t maxSize = UINT64_MAX);
 
 // As readKnownEntries, for BibTeX text held in memory; `shownName` names
 // it in messages.

@@ -6,6 +6,7 @@
 
 #include "base/result.hpp"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,19 +16,26 @@ namespace feedbib {
 struct FeedArgument {
     std::string text;  // the word as it was given
     bool isPubMed = false;
+    bool isList = false;  // --feeds: `text` names a file of feeds, read before the run
     bool operator==(const FeedArgument&) const = default;
 };
 
 struct CommandLine {
     enum class Action { convert, showHelp, showVersion };
-    static constexpr int defaultJobs = 8;
+    static constexpr int defaultJobs = 32;
     static constexpr int maxJobs = 1000;
+    static constexpr int defaultTimeout = 30;
+    static constexpr int maxTimeout = 86400;
+    static constexpr std::uint64_t defaultMaxSize = std::uint64_t{1} << 30;
 
     Action action = Action::convert;
     std::vector<FeedArgument> feeds;
     bool cite = false;                    // citation mode, for the whole run
     std::vector<std::string> knownFiles;  // --known, in order
     int jobs = defaultJobs;               // transfers at a time
+    int timeoutSeconds = defaultTimeout;  // a transfer that receives nothing that long fails
+    std::uint64_t maxSize = defaultMaxSize;  // bytes of any one source
+    bool quiet = false;                   // no progress line
 };
 
 // Every option word the parser knows, for --help, the man page and the
@@ -43,7 +51,10 @@ std::span<const std::string_view> knownOptions();
 // turns PubMed mode on for the feeds after it; --cite turns citation mode
 // on for the whole run wherever it stands; --known FILE (or --known=FILE)
 // needs --cite; -j N, -jN, --jobs N and --jobs=N take a number from 1 to
-// 1000. Outside citation mode any other word is a feed, one that starts
+// 1000; --timeout SECONDS takes a number from 1 to 86400; --max-size
+// BYTES takes a number with an optional K, M or G (of 1024); --feeds FILE
+// stands for the feeds the file lists, in its place (the file is read
+// later); -q and --quiet take no value. Outside citation mode any other word is a feed, one that starts
 // with "-" included; in citation mode such a word, but "-" (standard
 // input), is an unknown option, and a run without a feed is an error.
 Result<CommandLine> parseCommandLine(std::span<const std::string> words);

@@ -7,16 +7,17 @@
 #pragma once
 
 #include "driver/command_line.hpp"
+#include "io/feed_loader.hpp"
 #include "io/output.hpp"
 
 #include <span>
 
 namespace feedbib {
 
-// Converts the feeds in order, loading at most `jobs` of them at a time.
-// Returns the exit status: 0 when every feed was converted, 1 when a
-// failure ended the run. Raises only when the error record of a failure
-// cannot be written either.
-int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, int jobs = CommandLine::defaultJobs);
+// Converts the feeds in order, loading them within `settings`. Returns the
+// exit status: 0 when every feed was converted, 1 when a failure ended the
+// run. Raises only when the error record of a failure cannot be written
+// either.
+int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings = {});
 
 }  // namespace feedbib

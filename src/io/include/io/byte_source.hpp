@@ -1,12 +1,15 @@
 // Where the bytes of a document come from, so that they can be read more
-// than once: a regular local file is opened anew for every reading; any
-// other source (a pipe, standard input, a download) is collected once,
-// in memory while it is small and in an unlinked temporary file under
-// $TMPDIR once it is not (see io/spooling_collector.hpp). Relies on POSIX
-// file descriptors.
+// than once: a regular local file is opened anew for every reading, and
+// every reading after the first is held to the bytes the first one saw;
+// any other source (a pipe, standard input, a download) is collected
+// once, in memory while it is small and in an unlinked temporary file
+// under $TMPDIR once it is not (see io/spooling_collector.hpp). Every
+// source is bounded (see io/size_bound.hpp). Relies on POSIX file
+// descriptors.
 #pragma once
 
 #include "base/result.hpp"
+#include "io/size_bound.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +19,7 @@
 namespace feedbib::io {
 
 class SpoolFile;
+class FileFingerprint;
 
 // One reading of the bytes, from the start, in blocks.
 class ByteStream {
@@ -30,15 +34,19 @@ public:
 class ByteSource {
 public:
     // On success, the bytes of a local file: a regular file is read anew by
-    // every stream; a pipe or a device is read whole now. On failure, why
-    // ("cannot open PATH: No such file or directory").
-    static Result<ByteSource> fromFile(const std::string& path);
+    // every stream, each of which fails with "the file changed while it was
+    // read" where its bytes differ from those an earlier stream was given,
+    // or when it is past `maxSize`; a pipe or a device is read whole now.
+    // On failure, why ("cannot open PATH: No such file or directory",
+    // "PATH is larger than 1G (--max-size)").
+    static Result<ByteSource> fromFile(const std::string& path, std::uint64_t maxSize = noSizeBound);
     // On success, every byte an open descriptor gives until its end, read
     // now, spooled to a temporary file past a few MiB; `name` stands for it
     // in messages. On failure, why ("cannot read standard input: ...",
     // "cannot write a temporary file for standard input: No space left on
-    // device"). The descriptor stays open.
-    static Result<ByteSource> fromDescriptor(int fd, const std::string& name);
+    // device", "standard input is larger than 1G (--max-size)"), and no
+    // temporary file is left. The descriptor stays open.
+    static Result<ByteSource> fromDescriptor(int fd, const std::string& name, std::uint64_t maxSize = noSizeBound);
     static ByteSource fromBytes(std::string bytes);
     // Bytes received in pieces, kept as they came so that holding them
     // never needs a second copy. `keepAlive`, when given, lives as long as
@@ -60,12 +68,19 @@ public:
     // a file of their own.
     bool isSpooled() const { return file_ != nullptr; }
 
+    // The number of bytes: those held, or the size of the file when it was
+    // opened.
+    std::uint64_t size() const;
+
 private:
     struct Chunks {
         std::vector<std::string> pieces;
         std::shared_ptr<const void> keepAlive;
     };
     std::string path_;
+    std::uint64_t maxSize_ = noSizeBound;          // for a file read anew
+    std::uint64_t fileSize_ = 0;                    // the same
+    std::shared_ptr<FileFingerprint> fingerprint_;  // the same
     std::shared_ptr<const Chunks> chunks_;
     std::shared_ptr<const SpoolFile> file_;
     std::uint64_t start_ = 0;  // bytes every stream skips

@@ -1,39 +1,61 @@
-// Loading the feeds of one run concurrently: at most N transfers at a
-// time on one libcurl multi handle, so that feeds from the same host share
-// connections (kept alive, multiplexed over HTTP/2 where the server offers
-// it), each feed's bytes given in the order of the run and waited for only
-// when asked for. The transfers run on one thread of the loader's own,
-// which alone touches libcurl; local files and standard input need no
-// transfer and are read by the caller's thread when their turn comes. A
-// download past a few MiB, or past what the run may hold in memory, is
-// spooled to a temporary file (see io/spooling_collector.hpp). Relies on
-// libcurl and POSIX.
+// Loading the feeds of one run concurrently on one libcurl multi handle,
+// politely: at most a few transfers at a time in all and at most six to
+// one host (more to a host that multiplexes them over HTTP/2), feeds on
+// other hosts started meanwhile, so that feeds from one host share its
+// connections (kept alive, multiplexed where the server offers it) and
+// feeds from many hosts load together. Each feed's bytes are given in the
+// order of the run and waited for only when asked for. The transfers run
+// on one thread of the loader's own, which alone touches libcurl; local
+// files and standard input need no transfer and are read by the caller's
+// thread when their turn comes. A download past a few MiB, or past what
+// the run may hold in memory, is spooled to a temporary file (see
+// io/spooling_collector.hpp). No transfer starts that the open-file limit
+// left to the process cannot hold: it waits for one that ends, so that the
+// outcome never depends on the limit. Relies on libcurl and POSIX.
 //
 // http, https, ftp and remote file URLs go through libcurl. Redirects are
 // followed to http and https only, TLS certificates are verified,
 // compressed responses are accepted, and an HTTP status of 400 or more is
-// a failure. A connection that cannot be made in 30 s, or a transfer
-// slower than a byte a second for a minute, fails; so does a compressed
-// body that inflates past 128 MiB to more than 100 times the bytes
-// received.
+// a failure; but a 429 or 503 whose Retry-After asks for at most a minute
+// is asked again once that time has passed, at most twice, while the
+// other feeds go on. A transfer that receives nothing for the timeout
+// fails; so does a body larger than the size bound once decoded, and a
+// compressed body that inflates past 128 MiB to more than 100 times the
+// bytes received.
 #pragma once
 
 #include "base/result.hpp"
 #include "io/byte_source.hpp"
+#include "io/size_bound.hpp"
 #include "io/url.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace feedbib::io {
 
+struct LoadSettings {
+    static constexpr int defaultJobs = 32;
+    static constexpr int defaultTimeoutSeconds = 30;
+
+    int jobs = defaultJobs;                      // transfers at a time in all; at least 1
+    int perHost = 6;                             // transfers at a time to one host that does not multiplex
+    int timeoutSeconds = defaultTimeoutSeconds;  // a transfer that receives nothing that long fails
+    std::uint64_t maxSize = defaultSizeBound;    // bytes of any one source, once decoded
+    int retries = 2;                             // times a 429 or 503 is asked again
+    int longestRetryWait = 60;                   // seconds; a Retry-After asking more is a failure
+};
+
 class FeedLoader {
 public:
-    // Starts loading `urls`, in their order, with at most `jobs` transfers
-    // at a time (at least 1). Feeds are loaded ahead of the one taken by at
-    // most twice `jobs`, so that a slow feed does not leave every later one
-    // waiting in memory or on disk.
+    // Starts loading `urls`, in their order, within the settings. Feeds are
+    // loaded ahead of the one taken by at most twice the jobs, so that a
+    // slow feed does not leave every later one waiting in memory or on
+    // disk.
+    FeedLoader(std::vector<Url> urls, const LoadSettings& settings);
+    // The same, with the settings' defaults but for the jobs.
     FeedLoader(std::vector<Url> urls, int jobs);
     FeedLoader(const FeedLoader&) = delete;
     FeedLoader& operator=(const FeedLoader&) = delete;
@@ -48,10 +70,15 @@ public:
     // On failure, what went wrong ("cannot open
     // PATH: No such file or directory", libcurl's message, "the server
     // answered with HTTP status 404", "cannot write a temporary file for
-    // the download: No space left on device"). Raises PlatformError when
-    // libcurl cannot be set up, and std::logic_error for an index out of
-    // order.
+    // the download: No space left on device", "the transfer made no
+    // progress for 30 seconds (--timeout)", "the download is larger than
+    // 1G (--max-size)"). Raises PlatformError when libcurl cannot be set
+    // up, and std::logic_error for an index out of order.
     Result<ByteSource> take(std::size_t index);
+
+    // The bytes received so far: of downloads as they come, of local files
+    // and standard input once taken. Any thread may ask.
+    std::uint64_t bytesLoaded() const;
 
 private:
     class Engine;

@@ -9,6 +9,7 @@
 
 #include "base/result.hpp"
 #include "io/byte_source.hpp"
+#include "io/size_bound.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -37,20 +38,23 @@ public:
     static constexpr std::size_t defaultMemoryLimit = std::size_t{4} << 20;
 
     // `what` names the bytes in messages ("the download", "standard
-    // input"). Without a budget, only `memoryLimit` counts.
+    // input"). Without a budget, only `memoryLimit` counts. More than
+    // `maxSize` bytes in all are a failure.
     explicit SpoolingCollector(std::string what, std::size_t memoryLimit = defaultMemoryLimit,
-                               std::shared_ptr<MemoryBudget> budget = nullptr);
+                               std::shared_ptr<MemoryBudget> budget = nullptr, std::uint64_t maxSize = noSizeBound);
     SpoolingCollector(const SpoolingCollector&) = delete;
     SpoolingCollector& operator=(const SpoolingCollector&) = delete;
     ~SpoolingCollector();
 
     // On success, the bytes are kept. On failure, why they cannot be
     // ("cannot create a temporary file for the download: ...", "cannot
-    // write a temporary file for the download: No space left on device");
-    // the collector keeps that failure and every later call gives it.
+    // write a temporary file for the download: No space left on device",
+    // "the download is larger than 1G (--max-size)"); the collector drops
+    // every byte it held, its temporary file included, and keeps that
+    // failure, which every later call gives.
     Status append(const char* data, std::size_t size);
     // Bytes appended so far.
-    std::size_t size() const { return size_; }
+    std::uint64_t size() const { return size_; }
     bool isSpooled() const { return file_ != nullptr; }
 
     // On success, the bytes collected, as a source; the collector is left
@@ -61,16 +65,18 @@ private:
     Status spool();
     Status flush();
     Status fail(const std::string& what, const std::string& why);
+    Status failWith(std::string message);
 
     std::string what_;
     std::size_t memoryLimit_;
+    std::uint64_t maxSize_;
     std::shared_ptr<MemoryBudget> budget_;
     std::size_t budgetTaken_ = 0;
     ChunkCollector memory_;
     std::shared_ptr<SpoolFile> file_;
     std::unique_ptr<char[]> block_;
     std::size_t blockFilled_ = 0;
-    std::size_t size_ = 0;
+    std::uint64_t size_ = 0;
     std::string failure_;
 };
 

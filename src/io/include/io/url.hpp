@@ -23,12 +23,17 @@ public:
     // The file a local reference or a file URL on this host names, its
     // percent-encoding decoded; empty for every other location.
     const std::string& localPath() const { return localPath_; }
+    // The host the location names, in lower case ("journal.example.org",
+    // "127.0.0.2"); empty for standard input and for a location without
+    // one. Transfers are counted by it.
+    const std::string& host() const { return host_; }
 
 private:
     friend Result<Url> parseUrl(std::string_view argument);
     std::string text_;
     std::string location_;
     std::string localPath_;
+    std::string host_;
     Kind kind_ = Kind::Absolute;
 };
 

@@ -1,4 +1,5 @@
-# Bash completion for feedbib(1): its options, a file after --known, a
+# Bash completion for feedbib(1): its options, a file after --known or
+# --feeds, a
 # number after -j/--jobs, --timeout and --max-size, and file names for the
 # feeds.
 
@@ -24,14 +25,14 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --jobs || $prev == --timeout || $prev == --max-size ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --jobs || $prev == --timeout || $prev == --max-size ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
     fi
 
     case $option in
-        --known)
+        --known | --feeds)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return 0
@@ -52,7 +53,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --jobs -j --timeout --max-size -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --feeds --jobs -j --timeout --max-size -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

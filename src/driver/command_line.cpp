@@ -14,7 +14,8 @@ namespace {
 constexpr std::string_view endOfOptions = "--";
 
 const std::string_view optionWords[] = {
-    "--pubmed", "--cite", "--known", "-j", "--jobs", "--timeout", "--max-size", "--", "-h", "--help", "-V", "--version",
+    "--pubmed", "--cite", "--known", "--feeds", "-j",   "--jobs", "--timeout",
+    "--max-size", "--",   "-h",      "--help",  "-V", "--version",
 };
 
 bool isHelp(std::string_view word) { return word == "--help" || word == "-h"; }
@@ -117,7 +118,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
         if (word == "--cite") continue;
 
         static constexpr std::pair<std::string_view, std::string_view> valueOptions[] = {
-            {"--known", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""},
+            {"--known", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""},
         };
         std::string_view name;
         OptionValue option;
@@ -150,12 +151,15 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
                     return Failure{"--timeout needs a number of seconds from 1 to " +
                                    std::to_string(CommandLine::maxTimeout) + ", not '" + value + "'"};
                 line.timeoutSeconds = *seconds;
-            } else {
+            } else if (name == "--max-size") {
                 std::optional<std::uint64_t> bytes = parseSize(value);
                 if (!bytes)
                     return Failure{"--max-size needs a number of bytes, with K, M or G for units of 1024, not '" +
                                    value + "'"};
                 line.maxSize = *bytes;
+            } else {
+                if (value.empty()) return Failure{"--feeds needs a file name"};
+                line.feeds.push_back({value, isPubMed, true});
             }
             continue;
         }

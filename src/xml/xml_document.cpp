@@ -57,6 +57,10 @@ public:
         return text;
     }
     std::string_view value() const { return view(xmlTextReaderConstValue(reader_.get())); }
+    long line() const {
+        xmlNodePtr node = xmlTextReaderCurrentNode(reader_.get());
+        return node == nullptr ? 0 : xmlGetLineNo(node);
+    }
 
     // Moves to the node that follows the node at `depth` where the cursor
     // stands, past all of its children.
@@ -131,6 +135,8 @@ std::optional<std::string> XmlNode::attribute(std::string_view namespaceUri, std
     if (!isElement()) return std::nullopt;
     return cursor_->attribute(namespaceUri, localName);
 }
+
+long XmlNode::line() const { return isElement() ? cursor_->line() : 0; }
 
 std::string XmlNode::text() const {
     XmlCursor& cursor = *cursor_;

@@ -134,6 +134,20 @@ TEST(ParseCommandLine, ReadsTheLoadingLimits) {
     }
 }
 
+TEST(ParseCommandLine, AListOfFeedsStandsWhereTheOptionStands) {
+    const std::vector<std::string> words = {"a", "--feeds", "one.txt", "--pubmed", "--feeds=two.opml", "b"};
+    Result<CommandLine> line = parseCommandLine(words);
+    ASSERT_TRUE(line.ok()) << line.message();
+    EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{
+                               {"a", false}, {"one.txt", false, true}, {"two.opml", true, true}, {"b", true}}));
+    Result<CommandLine> missing = parseCommandLine(std::vector<std::string>{"--feeds"});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.message(), "--feeds needs a value");
+    Result<CommandLine> empty = parseCommandLine(std::vector<std::string>{"--feeds="});
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.message(), "--feeds needs a file name");
+}
+
 TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
     // Each option word the parser lists is one it takes: none of them is
     // read as a feed.
@@ -142,10 +156,13 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
         if (option == "--known") words.push_back("r.bib");
         if (option == "-j" || option == "--jobs" || option == "--timeout") words.push_back("2");
         if (option == "--max-size") words.push_back("1M");
+        if (option == "--feeds") words.push_back("l.txt");
         words.push_back("f.xml");
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_TRUE(line.ok()) << option << ": " << line.message();
-        if (line->action == Action::convert) {
+        if (line->action == Action::convert && option == "--feeds") {
+            EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"l.txt", false, true}, {"f.xml", false}}));
+        } else if (line->action == Action::convert) {
             EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"f.xml", option == "--pubmed"}})) << option;
         }
     }

@@ -53,6 +53,10 @@ public:
     // for a node that is not an element, and once the cursor has moved into
     // the element's children. Like name(), take attributes before text().
     std::optional<std::string> attribute(std::string_view namespaceUri, std::string_view localName) const;
+    // The line of the document where the element's start tag ends,
+    // counted from 1; 0 for a node that is not an element. Like
+    // attributes, take it before text() or the children.
+    long line() const;
     // All character data within the node, in document order (the XPath
     // string-value).
     std::string text() const;

@@ -94,10 +94,7 @@ std::string journalFrom(const ItemSources& item, const ChannelValues& channel, s
     if (!channel.journal.empty()) return channel.journal;
     // dc:source: a plain name, or the name a citation-style value starts with.
     if (source && !source->journal.empty()) return source->journal;
-    if (profile && !profile->journal.empty()) return profile->journal;
-    // An arXiv preprint is from no journal, whatever its feed's title says.
-    if (!firstUsable(item, Field::eprint, [](std::string_view text) { return nonEmpty(record::arxivIdFromText(text)); }))
-        return channel.titleJournal;
+    if (profile) return profile->journal;
     return {};
 }
 
@@ -373,6 +370,9 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
     auto pmid = firstUsable(item, Field::pmid, [](std::string_view text) { return nonEmpty(record::pmidFromText(text)); });
     if (pmid) citation.pmid = *pmid;
     setArxivIdentifiers(citation, item);
+    // The journal the feed's title names, for an item that names none; an
+    // arXiv preprint is from no journal, whatever its feed's title says.
+    if (citation.journal.empty() && citation.eprint.empty()) citation.journal = channel.titleJournal;
     citation.note = firstNonEmpty(item, Field::note);
     citation.abstract = abstractFrom(item, citation.journal);
     return citation;

@@ -2,6 +2,7 @@
 
 #include "base/system_call.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -84,9 +85,28 @@ std::optional<std::string> readMessage(int fd) {
     return bytes;
 }
 
+// Closes every descriptor the child was given but the standard ones and its
+// own end of the socket, which it moves to `keep`. Another worker's child
+// would otherwise hold that worker's end of its socket, so that the child
+// of the other worker never read the end of its input when its worker
+// closes its end and waits for it to leave.
+int closeInheritedDescriptors(int fd) {
+    constexpr int keep = STDERR_FILENO + 1;
+    if (fd != keep) {
+        if (::dup2(fd, keep) < 0) return fd;
+        fd = keep;
+    }
+    if (::close_range(keep + 1, ~0U, 0) != 0) {
+        long limit = std::min(::sysconf(_SC_OPEN_MAX), 1L << 16);
+        for (int other = keep + 1; other < limit; ++other) ::close(other);
+    }
+    return fd;
+}
+
 // Serves calls until the parent closes its end. A reply is one byte that
 // says whether there is a text, then the text.
 [[noreturn]] void serve(int fd, const IsolatedWorker::Work& work) {
+    fd = closeInheritedDescriptors(fd);
     int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
     while (std::optional<std::string> input = readMessage(fd)) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -44,6 +48,24 @@ TEST(IsolatedWorker, AChildIsReplacedAtMostMaxRestartsTimes) {
     }
     EXPECT_EQ(worker.call("die"), std::nullopt);
     EXPECT_EQ(worker.call("a"), std::nullopt);
+}
+
+TEST(IsolatedWorker, AChildEndsWithItsWorkerWhateverOtherWorkersStarted) {
+    IsolatedWorker first(&work);
+    auto second = std::make_unique<IsolatedWorker>(&work);
+    ASSERT_EQ(first.call("a"), "echo:a");
+    std::optional<std::string> secondChild = second->call("pid");
+    ASSERT_TRUE(secondChild);
+    // The first worker's new child is started while the second worker's
+    // socket is open in this process.
+    EXPECT_EQ(first.call("die"), std::nullopt);
+    EXPECT_EQ(first.call("a"), "echo:a");
+    auto destroyed = std::async(std::launch::async, [&] { second.reset(); });
+    bool ended = destroyed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // Lets the destructor return when the child would not leave.
+    if (!ended) ::kill(std::stoi(*secondChild), SIGKILL);
+    EXPECT_TRUE(ended) << "the second worker's child did not leave when its worker was destroyed";
+    EXPECT_EQ(first.call("b"), "echo:b");
 }
 
 }  // namespace

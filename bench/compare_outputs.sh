@@ -5,7 +5,7 @@
 # regressions. The HTML inputs of the fuzz corpus are also read as item
 # descriptions, alone and behind the lines publishers open descriptions
 # with, so that citation mode's readings of markup are compared too.
-# Prints one line per input that differs and a count at the end; exits 1
+# A run is stopped after 300 s. Prints one line per input that differs and a count at the end; exits 1
 # when any differs.
 #
 # Usage: bench/compare_outputs.sh OLD_BINARY NEW_BINARY [GENERATOR]
@@ -60,8 +60,8 @@ for input in "${inputs[@]}"; do
     flags=()
     [ "$mode" = cite ] && flags=(--cite)
     id=$(echo "$input-$mode" | md5sum | cut -c1-12)
-    "$old" "${flags[@]}" "$input" > "$work/out/$id.old" 2>&1 || true
-    "$new" "${flags[@]}" "$input" > "$work/out/$id.new" 2>&1 || true
+    timeout 300 "$old" "${flags[@]}" "$input" > "$work/out/$id.old" 2>&1 || echo "exit $?" >> "$work/out/$id.old"
+    timeout 300 "$new" "${flags[@]}" "$input" > "$work/out/$id.new" 2>&1 || echo "exit $?" >> "$work/out/$id.new"
     compared=$((compared + 1))
     if ! cmp -s "$work/out/$id.old" "$work/out/$id.new"; then
       echo "differs ($mode): $input"

@@ -37,7 +37,7 @@ while IFS= read -r -d '' file; do inputs+=("$file"); done \
 # in a <cite> element and a DOI line.
 escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' "$1"; }
 for file in tests/fuzz/corpus/html/* tests/fuzz/regressions/html/*; do
-  body=$(escape "$file")
+  body=$(escape "$file" | tr -d '\000')
   wrapped="$work/in/described-$(basename "$file").xml"
   {
     echo '<?xml version="1.0" encoding="UTF-8"?>'

@@ -68,11 +68,19 @@ std::string withoutForeignContent(std::string_view html) {
 
 }  // namespace
 
-std::optional<std::string> ForeignContentGuard::read(std::string_view html) {
+bool ForeignContentGuard::needsChild(std::string_view html) {
     RiskyContent risky = riskyContent(html);
-    if (!risky.foreign || !risky.tableModes) return read_(html);
+    return risky.foreign && risky.tableModes;
+}
+
+std::optional<std::string> ForeignContentGuard::readInChild(std::string_view html) {
     if (auto text = worker_.call(html)) return text;
     return worker_.call(withoutForeignContent(html));
+}
+
+std::optional<std::string> ForeignContentGuard::read(std::string_view html) {
+    if (!needsChild(html)) return read_(html);
+    return readInChild(html);
 }
 
 }  // namespace feedbib::html

@@ -29,6 +29,14 @@ public:
     // or no child finishes.
     std::optional<std::string> read(std::string_view html);
 
+    // True when the markup can take gumbo where it fails, and read() reads
+    // it in the child.
+    static bool needsChild(std::string_view html);
+
+    // What read() gives for markup that needsChild(): the reading in the
+    // child, then again without foreign elements if the child dies.
+    std::optional<std::string> readInChild(std::string_view html);
+
 private:
     MarkupReading read_;
     IsolatedWorker worker_;

@@ -294,6 +294,7 @@ private:
             out_.atomicInline();
             return false;
         case Role::lineBreak:
+            if (listener_ != nullptr) listener_->lineBreak(out_);
             out_.lineFeed();
             return false;
         case Role::inlineBox: case Role::svgContainer:

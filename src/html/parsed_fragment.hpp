@@ -29,6 +29,8 @@ public:
     // into those characters, in text taken from this tree. Text cut into
     // pieces may be restored piece by piece: a stand-in is one character.
     void restoreCharacters(std::string& text) const;
+    // False when restoreCharacters leaves every text as it is.
+    bool restoresCharacters() const { return mended_ != nullptr; }
 
 private:
     struct OutputDeleter {

@@ -14,11 +14,13 @@
 namespace feedbib::html {
 
 // Told when the walk enters and leaves each element whose content it shows,
-// with the builder as it stands then.
+// and when it meets a line break (<br>) before the break is given, with the
+// builder as it stands then.
 class ElementListener {
 public:
     virtual void entered(const GumboElement& element, const RenderedTextBuilder& text) = 0;
     virtual void left(const GumboElement& element, const RenderedTextBuilder& text) = 0;
+    virtual void lineBreak(const RenderedTextBuilder& text) = 0;
 
 protected:
     ~ElementListener() = default;

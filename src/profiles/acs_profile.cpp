@@ -1,4 +1,4 @@
-// ACS descriptions: the journal in a <cite> block, then the DOI,
+// ACS descriptions: the journal in a <cite> element, then the DOI,
 //   Journal of the American Chemical Society
 //   DOI: 10.1021/jacs.1c00666
 // (then, often, a table-of-contents image, which shows no text).
@@ -34,8 +34,8 @@ bool readDoi(std::string_view value, ProfileFields& fields) {
 }
 
 constexpr ProfileLine acsLines[] = {
-    {"DOI:", LinePlacement::anywhere, true, readDoi},
-    {"", LinePlacement::firstLine, true, readJournal},
+    {"DOI:", LinePlacement::anywhere, isRequired, !isCited, readDoi},
+    {"", LinePlacement::firstLine, isRequired, isCited, readJournal},
 };
 
 }  // namespace

@@ -27,11 +27,16 @@ struct ProfileLine {
     // A profile is recognised only when each of its required lines is
     // found.
     bool required = false;
+    // The line is what a <cite> element shows.
+    bool cited = false;
     // Reads the value (the line after its label, trimmed) into the fields;
     // false when the value does not have this line's shape, and the line
     // is then not this kind.
     bool (*read)(std::string_view value, ProfileFields& fields) = nullptr;
 };
+
+inline constexpr bool isRequired = true;
+inline constexpr bool isCited = true;
 
 struct PublisherProfile {
     std::string_view name;  // for messages and tests: "ScienceDirect"

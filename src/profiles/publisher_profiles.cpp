@@ -3,8 +3,6 @@
 #include "publisher_profile.hpp"
 #include "record/text_scan.hpp"
 
-#include "html/html_text.hpp"
-
 #include <vector>
 
 namespace feedbib::profiles {
@@ -34,19 +32,19 @@ std::string_view leadingWord(std::string_view label) {
     return label.substr(0, end);
 }
 
-// True when the markup holds the first word of the label of a required
-// line of some profile: a description that holds none cannot have a
-// profile's shape, and its markup need not be read. Only the word is
-// looked for, as markup may put a tag or a character reference between
-// the word and the rest of its label ("<b>Source</b>:").
-bool mayHoldProfile(std::string_view markup) {
-    for (const PublisherProfile* profile : publisherProfiles)
-        for (const ProfileLine& kind : profile->lines) {
-            std::string_view word = leadingWord(kind.label);
-            if (!kind.required || word.empty()) continue;
-            if (record::findIgnoringCase(markup, word) != std::string_view::npos) return true;
-        }
-    return false;
+// True when the markup holds the first word of the label of each of the
+// profile's required lines, and a <cite> element when a line is one's
+// text. Only the word is looked for, as markup may put a tag or a
+// character reference between the word and the rest of its label
+// ("<b>Source</b>:").
+bool markupMayHold(const PublisherProfile& profile, std::string_view markup) {
+    for (const ProfileLine& kind : profile.lines) {
+        std::string_view word = leadingWord(kind.label);
+        if (kind.required && !word.empty() && record::findIgnoringCase(markup, word) == std::string_view::npos)
+            return false;
+        if (kind.cited && record::findIgnoringCase(markup, "<cite") == std::string_view::npos) return false;
+    }
+    return true;
 }
 
 struct ProfileMatch {
@@ -54,8 +52,10 @@ struct ProfileMatch {
     bool everyLineRead = false;
 };
 
-// The profile's reading of the lines, when they have its shape.
-std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const std::vector<std::string_view>& lines) {
+// The profile's reading of the lines of the shown text, when they have its
+// shape.
+std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const std::vector<std::string_view>& lines,
+                                         const html::ShownText& shown) {
     ProfileMatch match;
     std::vector<bool> found(profile.lines.size(), false);
     std::size_t linesFound = 0;
@@ -66,6 +66,10 @@ std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const 
             const ProfileLine& kind = profile.lines[k];
             if (found[k] || (kind.placement == LinePlacement::firstLine && index != 0)) continue;
             std::string_view value = lines[index];
+            if (kind.cited) {
+                auto begin = static_cast<std::size_t>(value.data() - shown.text().data());
+                if (!shown.cited(begin, begin + value.size())) continue;
+            }
             if (!record::consumePrefix(value, kind.label)) continue;
             if (kind.read(record::trimmedText(value), match.fields)) {
                 found[k] = true;
@@ -81,27 +85,33 @@ std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const 
     return match;
 }
 
-// The reading of the first profile whose shape the markup has.
-std::optional<ProfileMatch> matchDescription(std::string_view markup) {
-    if (!mayHoldProfile(markup)) return std::nullopt;
-    std::optional<std::string> text = html::htmlToText(markup);
-    if (!text) return std::nullopt;
-    std::vector<std::string_view> lines = shownLines(*text);
-    for (const PublisherProfile* profile : publisherProfiles)
-        if (std::optional<ProfileMatch> match = matchProfile(*profile, lines)) return match;
+// The reading of the first profile whose shape the description has.
+std::optional<ProfileMatch> matchDescription(std::string_view markup, const html::ShownText& shown) {
+    std::optional<std::vector<std::string_view>> lines;
+    for (const PublisherProfile* profile : publisherProfiles) {
+        if (!markupMayHold(*profile, markup)) continue;
+        if (!lines) lines = shownLines(shown.text());
+        if (std::optional<ProfileMatch> match = matchProfile(*profile, *lines, shown)) return match;
+    }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHtml) {
-    std::optional<ProfileMatch> match = matchDescription(descriptionHtml);
+bool mayHoldProfile(std::string_view descriptionHtml) {
+    for (const PublisherProfile* profile : publisherProfiles)
+        if (markupMayHold(*profile, descriptionHtml)) return true;
+    return false;
+}
+
+std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHtml, const html::ShownText& shown) {
+    std::optional<ProfileMatch> match = matchDescription(descriptionHtml, shown);
     if (!match) return std::nullopt;
     return std::move(match->fields);
 }
 
-bool isProfileText(std::string_view descriptionHtml) {
-    std::optional<ProfileMatch> match = matchDescription(descriptionHtml);
+bool isProfileText(std::string_view descriptionHtml, const html::ShownText& shown) {
+    std::optional<ProfileMatch> match = matchDescription(descriptionHtml, shown);
     return match && match->everyLineRead;
 }
 

@@ -131,9 +131,9 @@ bool readAuthors(std::string_view value, ProfileFields& fields) {
 }
 
 constexpr ProfileLine scienceDirectLines[] = {
-    {"Publication date:", LinePlacement::anywhere, false, readPublicationDate},
-    {"Source:", LinePlacement::anywhere, true, readSource},
-    {"Author(s):", LinePlacement::anywhere, false, readAuthors},
+    {"Publication date:", LinePlacement::anywhere, !isRequired, !isCited, readPublicationDate},
+    {"Source:", LinePlacement::anywhere, isRequired, !isCited, readSource},
+    {"Author(s):", LinePlacement::anywhere, !isRequired, !isCited, readAuthors},
 };
 
 }  // namespace

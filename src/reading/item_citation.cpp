@@ -8,11 +8,12 @@
 #include "record/publication_date.hpp"
 #include "profiles/publisher_profiles.hpp"
 #include "feed_text.hpp"
+#include "html/shown_text.hpp"
+#include "item_descriptions.hpp"
 #include "record/page_range.hpp"
 #include "record/page_urls.hpp"
 #include "record/publisher_names.hpp"
 #include "record/text_scan.hpp"
-#include "html/html_text.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 #include "title_decorations.hpp"
@@ -75,8 +76,14 @@ StyledText titleFrom(const ItemSources& item) {
 }
 
 // The first description that holds a publisher profile.
-std::optional<profiles::ProfileFields> profileFrom(const ItemSources& item) {
-    return firstUsable(item, Field::abstract, [](std::string_view markup) { return profiles::readPublisherProfile(markup); });
+std::optional<profiles::ProfileFields> profileFrom(ItemDescriptions& descriptions) {
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        if (!profiles::mayHoldProfile(descriptions.markup(i))) continue;
+        const html::ShownText* shown = descriptions.shown(i);
+        if (shown == nullptr) continue;
+        if (auto fields = profiles::readPublisherProfile(descriptions.markup(i), *shown)) return fields;
+    }
+    return std::nullopt;
 }
 
 // The first dc:source that names a journal, plainly or as a citation.
@@ -178,51 +185,37 @@ bool isLeadingCitation(std::string_view line, std::string_view journal) {
            line.find("doi:") != std::string_view::npos;
 }
 
-// The markup without its first line when that line is a leading citation
-// and something follows it; the markup as it is otherwise. The line ends
-// at the first end of a paragraph or line break, and the rest is taken
-// only when it shows exactly the text that follows the line.
-std::string_view withoutLeadingCitation(std::string_view markup, std::string_view journal) {
-    std::size_t cut = std::min(record::findIgnoringCase(markup, "</p>"), record::findIgnoringCase(markup, "<br"));
-    if (cut == std::string_view::npos) return markup;
-    // Most descriptions open with no citation: the markup before the cut
-    // shows the first line, and tells that without a reading of the rest.
-    std::optional<std::string> opening = html::htmlToText(markup.substr(0, cut));
-    if (!opening) return markup;
-    auto firstLine = [](std::string_view text) { return text::trimBlanks(text.substr(0, text.find('\n'))); };
-    if (!isLeadingCitation(firstLine(*opening), journal)) return markup;
-    std::optional<std::string> shown = html::htmlToText(markup);
-    if (!shown) return markup;
-    std::size_t lineEnd = shown->find('\n');
-    if (lineEnd == std::string::npos || !isLeadingCitation(firstLine(*shown), journal)) return markup;
-    std::size_t restStart = markup.find('>', cut);
-    if (restStart == std::string_view::npos) return markup;
-    std::string_view rest = markup.substr(restStart + 1);
-    std::optional<std::string> restShown = html::htmlToText(rest);
-    if (!restShown || restShown->empty() ||
-        collapseWhiteSpace(*restShown) != collapseWhiteSpace(std::string_view(*shown).substr(lineEnd + 1)))
-        return markup;
-    return rest;
+// Where the text after a leading citation starts: the first line of the
+// shown text, when it is a leading citation that a paragraph's end or a
+// line break ends and something follows it; 0 (the whole text) otherwise.
+std::size_t afterLeadingCitation(const html::ShownText& shown, std::string_view journal) {
+    if (!shown.firstLineEndsParagraph()) return 0;
+    const std::string& text = shown.text();
+    std::size_t lineEnd = text.find('\n');
+    if (!isLeadingCitation(text::trimBlanks(std::string_view(text).substr(0, lineEnd)), journal)) return 0;
+    if (collapseWhiteSpace(std::string_view(text).substr(lineEnd + 1)).empty()) return 0;
+    return lineEnd + 1;
 }
 
 // A description that is only the journal's name, a citation line or a
 // publisher profile's lines is no abstract; one that opens with a citation
 // line is the abstract that follows it.
-StyledText abstractFrom(const ItemSources& item, std::string_view journal) {
-    std::optional<StyledText> abstract = firstUsable(item, Field::abstract, [journal](std::string_view whole) {
-        std::optional<StyledText> text;
-        if (profiles::isProfileText(whole)) return text;
-        std::string_view markup = withoutLeadingCitation(whole, journal);
-        text = styled(markup);
-        if (!text) return text;
-        removeArxivPrefix(*text);
-        std::string plain = plainText(*text);
+StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal) {
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        const html::ShownText* shown = descriptions.shown(i);
+        if (shown == nullptr) continue;
+        std::string_view markup = descriptions.markup(i);
+        if (profiles::isProfileText(markup, *shown)) continue;
+        StyledText text = shown->styled(afterLeadingCitation(*shown, journal));
+        if (text.empty()) continue;
+        removeArxivPrefix(text);
+        std::string plain = plainText(text);
         if (plain.empty() || (!journal.empty() && text::namesEqual(plain, journal)) ||
             profiles::isCitationLine(plain, journal))
-            text.reset();
+            continue;
         return text;
-    });
-    return abstract ? std::move(*abstract) : StyledText();
+    }
+    return StyledText();
 }
 
 void setArxivIdentifiers(record::Citation& citation, const ItemSources& item) {
@@ -331,7 +324,8 @@ ChannelValues channelValuesFrom(const ItemSources& channel) {
 record::Citation citationFrom(const ItemSources& item, const ChannelValues& channel) {
     record::Citation citation;
     citation.title = titleFrom(item);
-    std::optional<profiles::ProfileFields> profile = profileFrom(item);
+    ItemDescriptions descriptions(item);
+    std::optional<profiles::ProfileFields> profile = profileFrom(descriptions);
     std::optional<profiles::JournalSource> source = journalSourceFrom(item);
 
     citation.authors = authorsFrom(item);
@@ -374,7 +368,7 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
     // arXiv preprint is from no journal, whatever its feed's title says.
     if (citation.journal.empty() && citation.eprint.empty()) citation.journal = channel.titleJournal;
     citation.note = firstNonEmpty(item, Field::note);
-    citation.abstract = abstractFrom(item, citation.journal);
+    citation.abstract = abstractFrom(descriptions, citation.journal);
     return citation;
 }
 

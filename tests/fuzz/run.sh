@@ -18,8 +18,8 @@
 # (timeout-*). The targets themselves count an input that takes longer
 # than FEEDBIB_FUZZ_SLOW_NS_PER_BYTE nanoseconds a byte (by default ten
 # times what ordinary input takes in the sanitised build, which slows some
-# paths far more than others: 2000 for a feed, 6000 for description
-# markup, read twice by its target) plus
+# paths far more than others: 2000 for a feed, 9000 for description
+# markup, read three times by its target) plus
 # FEEDBIB_FUZZ_SLOW_FLOOR_MS (default 500 here) as a finding, saved as crash-*
 # with its time: the inputs that grow in cost faster than in size, long
 # before they reach a second. Its corpus is kept apart, under
@@ -66,7 +66,7 @@ if [ $slow -eq 1 ]; then
   options=(-timeout="${FEEDBIB_SLOW_TIMEOUT:-10}" -report_slow_units="${FEEDBIB_SLOW_SECONDS:-1}"
            -max_len="${FEEDBIB_SLOW_MAX_LEN:-1048576}" -len_control=0)
   default_budget=2000
-  [ "$target" = html ] && default_budget=6000
+  [ "$target" = html ] && default_budget=9000
   export FEEDBIB_FUZZ_SLOW_NS_PER_BYTE="${FEEDBIB_FUZZ_SLOW_NS_PER_BYTE:-$default_budget}"
   export FEEDBIB_FUZZ_SLOW_FLOOR_MS="${FEEDBIB_FUZZ_SLOW_FLOOR_MS:-500}"
 fi

@@ -1,7 +1,7 @@
 #include "profiles/citation_line.hpp"
 #include "profiles/publisher_profiles.hpp"
 
-#include "html/html_text.hpp"
+#include "html/shown_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,17 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
         {"<div>DOI: 10.1021/acs.orgwid.1c00001</div><div><cite>Organic Widgets</cite></div>", "", std::nullopt, false,
          false},
         {"<div>DOI: 10.1021/acs.orgwid.1c00001</div>", "", std::nullopt, false, false},
+        // The journal is what a <cite> element shows: the same lines
+        // without one, or with the cite elsewhere, are no profile's, nor
+        // is a citation paragraph that holds a lower-case doi.
+        {"<div>Organic Widgets</div><div>DOI: 10.1021/acs.orgwid.1c00001</div>", "", std::nullopt, false, false},
+        {"<div>Organic Widgets</div><div>DOI: 10.1021/acs.orgwid.1c00001 <cite>x</cite></div>", "", std::nullopt,
+         false, false},
+        {"<p>Example Letters, Published online: 01 March 2021; <a href=\"https://example.org/a1\">"
+         "doi:10.5555/a1</a></p>An invented summary.",
+         "", std::nullopt, false, false},
+        {"<div><CITE>Organic Widgets</CITE></div><div>doi: 10.1021/acs.orgwid.1c00001</div>", "",
+         fields({}, false, "Organic Widgets", "", "", "", "", "10.1021/acs.orgwid.1c00001"), true, false},
         {"<p>We made a widget from twelve parts and it worked better than any widget we had made before, in every "
          "test we ran on it.</p><div>DOI: 10.1021/acs.orgwid.1c00001</div>",
          "", std::nullopt, false, false},
@@ -149,11 +160,15 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
     };
     for (const DescriptionCase& c : cases) {
         SCOPED_TRACE("description: " + c.markup);
-        std::optional<ProfileFields> got = readPublisherProfile(c.markup);
+        std::optional<html::ShownText> shown = html::ShownText::read(c.markup);
+        ASSERT_TRUE(shown);
+        std::optional<ProfileFields> got = readPublisherProfile(c.markup, *shown);
         EXPECT_EQ(got, c.profile) << "got " << describe(got) << ", expected " << describe(c.profile);
-        EXPECT_EQ(isProfileText(c.markup), c.onlyProfileLines);
-        std::string shown = html::htmlToText(c.markup).value_or("");
-        EXPECT_EQ(isCitationLine(shown, c.journal), c.citationLine) << "shown: " << shown;
+        EXPECT_EQ(isProfileText(c.markup, *shown), c.onlyProfileLines);
+        // A description that has a profile's shape holds what the markup
+        // test looks for.
+        if (got) EXPECT_TRUE(mayHoldProfile(c.markup));
+        EXPECT_EQ(isCitationLine(shown->text(), c.journal), c.citationLine) << "shown: " << shown->text();
     }
 }
 

@@ -2,10 +2,12 @@
 // description, as lines of text: ScienceDirect's publication date, source
 // and authors paragraphs, ACS's journal and DOI lines. A profile is
 // recognised by the shape of those lines, never by a host name. Relies on
-// the HTML reader of the platform layer and on the name, date and
-// identifier readers of citation mode.
+// the shown text of the HTML reader (the description parsed once, for
+// every reading of it) and on the name, date and identifier readers of
+// citation mode.
 #pragma once
 
+#include "html/shown_text.hpp"
 #include "record/citation.hpp"
 
 #include <optional>
@@ -24,14 +26,20 @@ struct ProfileFields {
     bool operator==(const ProfileFields&) const = default;
 };
 
-// The fields of the first profile whose shape the description's markup
-// (read as HTML, one line per block) has. Nothing when it has none, or
-// when the markup cannot be read.
-std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHtml);
+// True when the description's markup holds what some profile's shape
+// needs in the markup itself: the first word of the label of each of its
+// required lines ("Source" of "Source:"), and a <cite> element for a line
+// that one shows. A description for which it is false has no profile's
+// shape, and need not be read for one.
+bool mayHoldProfile(std::string_view descriptionHtml);
 
-// True when the description's markup has a profile's shape and every line
-// it shows is one of that profile's lines: it holds metadata and no
-// abstract.
-bool isProfileText(std::string_view descriptionHtml);
+// The fields of the first profile whose shape the description has, one
+// line of `shown` (what its markup shows) after another. Nothing when it
+// has none.
+std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHtml, const html::ShownText& shown);
+
+// True when the description has a profile's shape and every line it shows
+// is one of that profile's lines: it holds metadata and no abstract.
+bool isProfileText(std::string_view descriptionHtml, const html::ShownText& shown);
 
 }  // namespace feedbib::profiles

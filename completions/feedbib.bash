@@ -53,7 +53,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --feeds --jobs -j --timeout --max-size -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

@@ -76,7 +76,7 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
 
 }  // namespace
 
-int runCitations(const CommandLine& line, io::Output& out, io::Output& err) {
+int runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress) {
     Bibliography bibliography;
     for (const std::string& file : line.knownFiles) {
         Result<bibtex::KnownEntries> known = bibtex::readKnownEntries(file, line.maxSize);
@@ -101,14 +101,18 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err) {
         err.write("feedbib: " + oneLine(exception.what()) + "\n");
         return 1;
     }
+    std::unique_ptr<ProgressLine::Watch> watch;
+    if (progress != nullptr) watch = progress->watchBytes([&loader] { return loader->bytesLoaded(); });
     for (std::size_t i = 0; i < line.feeds.size(); ++i) {
         const FeedArgument& feed = line.feeds[i];
         std::string why;
         try {
             Status read = readFeed(locations.feeds[i], *loader, bibliography, entries);
+            if (progress != nullptr) progress->feedDone(!read.ok());
             if (read.ok()) continue;
             why = read.message();
         } catch (const std::exception& exception) {
+            if (progress != nullptr) progress->feedDone(true);
             if (entries.failed()) {
                 err.write("feedbib: " + oneLine(exception.what()) + "\n");
                 return 1;

@@ -14,8 +14,8 @@ namespace {
 constexpr std::string_view endOfOptions = "--";
 
 const std::string_view optionWords[] = {
-    "--pubmed", "--cite", "--known", "--feeds", "-j",   "--jobs", "--timeout",
-    "--max-size", "--",   "-h",      "--help",  "-V", "--version",
+    "--pubmed", "--cite", "--known", "--feeds", "-j", "--jobs", "--timeout", "--max-size",
+    "-q",       "--quiet", "--",     "-h",      "--help", "-V", "--version",
 };
 
 bool isHelp(std::string_view word) { return word == "--help" || word == "-h"; }
@@ -116,6 +116,11 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
             continue;
         }
         if (word == "--cite") continue;
+
+        if (word == "-q" || word == "--quiet") {
+            line.quiet = true;
+            continue;
+        }
 
         static constexpr std::pair<std::string_view, std::string_view> valueOptions[] = {
             {"--known", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""},

@@ -34,14 +34,20 @@ bool convertFeed(const FeedArgument& feed, const FeedLocation& location, io::Fee
 
 }  // namespace
 
-int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings) {
+int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings,
+             ProgressLine* progress) {
     try {
         // Only the feeds before the first bad argument are loaded: the run
         // ends there.
         FeedLocations locations = locateFeeds(feeds, true);
         io::FeedLoader loader(std::move(locations.loaded), settings);
-        for (std::size_t i = 0; i < locations.feeds.size(); ++i)
-            if (!convertFeed(feeds[i], locations.feeds[i], loader, out)) return 1;
+        std::unique_ptr<ProgressLine::Watch> watch;
+        if (progress != nullptr) watch = progress->watchBytes([&loader] { return loader.bytesLoaded(); });
+        for (std::size_t i = 0; i < locations.feeds.size(); ++i) {
+            const bool converted = convertFeed(feeds[i], locations.feeds[i], loader, out);
+            if (progress != nullptr) progress->feedDone(!converted);
+            if (!converted) return 1;
+        }
     } catch (const std::exception& exception) {
         writeError(caughtExceptionMessage(exception.what()), out);
         return 1;

@@ -4,6 +4,7 @@
 #include "driver/command_line.hpp"
 #include "driver/feed_lists.hpp"
 #include "driver/feed_loop.hpp"
+#include "driver/progress_line.hpp"
 #include "driver/usage.hpp"
 #include "load_settings.hpp"
 
@@ -37,8 +38,21 @@ int runCommandLine(std::span<const std::string> words, io::Output& out, io::Outp
         err.write("feedbib: no feed given (see --help)\n");
         return 2;
     }
-    if (line->cite) return runCitations(*line, out, err);
-    return runFeeds(line->feeds, out, loadSettingsOf(*line));
+    // A run of many feeds shows how it goes on a terminal; whatever else
+    // goes to that terminal clears the line first.
+    std::optional<int> columns = err.terminalColumns();
+    if (line->quiet || line->feeds.size() < 2 || !columns) {
+        if (line->cite) return runCitations(*line, out, err);
+        return runFeeds(line->feeds, out, loadSettingsOf(*line));
+    }
+    ProgressLine progress(err, line->feeds.size(), *columns);
+    std::unique_ptr<io::Output> guardedErr = progress.guard(err);
+    std::unique_ptr<io::Output> guardedOut = progress.guard(out);
+    io::Output& entries = out.terminalColumns() ? *guardedOut : out;
+    const int status = line->cite ? runCitations(*line, entries, *guardedErr, &progress)
+                                  : runFeeds(line->feeds, entries, loadSettingsOf(*line), &progress);
+    progress.finish();
+    return status;
 }
 
 }  // namespace feedbib

@@ -34,6 +34,7 @@ std::string usageText() {
            "  --max-size BYTES\n"
            "                  fail a feed or file larger than that, with K, M or G\n"
            "                  for units of 1024 (default 1G)\n"
+           "  -q, --quiet     show no progress line on a terminal\n"
            "  --              read every later word as a feed, even one that looks\n"
            "                  like an option\n"
            "  -h, --help      print this help and exit\n"

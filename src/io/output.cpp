@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace feedbib::io {
@@ -22,6 +23,13 @@ void StandardOutput::write(std::string_view bytes) {
         data += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+std::optional<int> StandardOutput::terminalColumns() const {
+    if (::isatty(fd_) != 1) return std::nullopt;
+    winsize size{};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return static_cast<int>(size.ws_col);
+    return 80;
 }
 
 }  // namespace feedbib::io

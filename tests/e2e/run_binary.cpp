@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <csignal>
 #include <sstream>
 #include <stdexcept>
@@ -23,7 +26,21 @@ void check(bool ok, const char* what) {
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options) {
     int in[2], out[2], err[2];
-    check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+    check(pipe(in) == 0 && pipe(out) == 0, "pipe");
+    if (options.terminalColumns > 0) {
+        // The terminal's side for the test to read, and the binary's; raw,
+        // so that every byte arrives as it was written.
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = static_cast<unsigned short>(options.terminalColumns);
+        check(openpty(&err[0], &err[1], nullptr, nullptr, &size) == 0, "openpty");
+        termios mode{};
+        check(tcgetattr(err[1], &mode) == 0, "tcgetattr");
+        cfmakeraw(&mode);
+        check(tcsetattr(err[1], TCSANOW, &mode) == 0, "tcsetattr");
+    } else {
+        check(pipe(err) == 0, "pipe");
+    }
     std::signal(SIGPIPE, SIG_IGN);
     // Everything the child needs is made before fork(): tests run servers
     // in threads, and a child of a threaded process may only make calls
@@ -107,6 +124,7 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
         auto drain = [&](int index, int fd, std::string& target, bool& open) {
             if (index < 0 || fds[index].revents == 0) return;
             ssize_t got = read(fd, buffer, sizeof buffer);
+            // A terminal whose last writer closed it reads as EIO.
             if (got <= 0) {
                 open = false;
                 close(fd);

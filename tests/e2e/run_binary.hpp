@@ -21,6 +21,8 @@ struct RunOptions {
     std::vector<std::string> environment;  // "NAME=VALUE" entries that replace or add to the test's own
     long fileSizeLimit = -1;     // when set, RLIMIT_FSIZE of the binary in bytes, with SIGXFSZ ignored
     long openFileLimit = -1;     // when set, RLIMIT_NOFILE of the binary, which inherits only descriptors 0 to 2
+    int terminalColumns = 0;     // when set, standard error is a pseudo-terminal this wide, in raw mode;
+                                 // `err` holds what reached it
 };
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options = {});

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "driver/command_line.hpp"
+#include "driver/progress_line.hpp"
 #include "io/output.hpp"
 
 namespace feedbib {
@@ -15,6 +16,7 @@ namespace feedbib {
 // not be written, 2 when a --known file cannot be read or parsed (nothing
 // is then read or written). Raises only when standard error cannot be
 // written either.
-int runCitations(const CommandLine& line, io::Output& out, io::Output& err);
+// `progress`, when given, is told of each feed.
+int runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress = nullptr);
 
 }  // namespace feedbib

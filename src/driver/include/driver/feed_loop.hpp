@@ -7,6 +7,7 @@
 #pragma once
 
 #include "driver/command_line.hpp"
+#include "driver/progress_line.hpp"
 #include "io/feed_loader.hpp"
 #include "io/output.hpp"
 
@@ -14,10 +15,11 @@
 
 namespace feedbib {
 
-// Converts the feeds in order, loading them within `settings`. Returns the
-// exit status: 0 when every feed was converted, 1 when a failure ended the
-// run. Raises only when the error record of a failure cannot be written
-// either.
-int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings = {});
+// Converts the feeds in order, loading them within `settings`, and tells
+// `progress`, when given, of each. Returns the exit status: 0 when every
+// feed was converted, 1 when a failure ended the run. Raises only when the
+// error record of a failure cannot be written either.
+int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings = {},
+             ProgressLine* progress = nullptr);
 
 }  // namespace feedbib

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev libtext-bibtex-perl libbtparse-dev
   libbenchmark-dev libxml2-utils time openssl
   scdoc gzip dpkg-dev file lintian man-db zsh
-  texlive-latex-base texlive-latex-recommended texlive-bibtex-extra biber
+  texlive-latex-base texlive-latex-recommended texlive-bibtex-extra texlive-luatex biber
   libsqlite3-dev nlohmann-json3-dev libicu-dev
   pandoc bibutils jq tmux
 )

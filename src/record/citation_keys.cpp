@@ -4,6 +4,7 @@
 
 #include "text/case_folding.hpp"
 #include "text/decomposition.hpp"
+#include "text/scripts.hpp"
 #include "text/text.hpp"
 
 #include <string_view>
@@ -78,6 +79,13 @@ std::string wordPart(const Citation& citation) {
 }  // namespace
 
 std::string asciiKeyPart(std::string_view text) {
+    std::u32string codePoints;
+    for (std::size_t i = 0; i < text.size();) {
+        text::CodePoint cp = text::decodeAt(text, i);
+        codePoints += cp.value;
+        i += cp.length;
+    }
+    const bool twins = text::takesLatinTwins(codePoints);
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         text::CodePoint cp = text::decodeAt(text, i);
@@ -95,8 +103,15 @@ std::string asciiKeyPart(std::string_view text) {
         if (parts.base < 0x80) {
             char base = static_cast<char>(parts.base);
             appendKeyCharacters(out, std::string_view(&base, 1));
+        } else if (std::string_view own = findAsciiLetters(parts.base); !own.empty()) {
+            appendKeyCharacters(out, own);
+        } else if (std::string twin = twins ? text::latinTwin(cp.value) : std::string(); !twin.empty()) {
+            out += asciiKeyPart(twin);  // a Cyrillic "М" typed in a Latin name
+        } else if (text::CompatibilityForm form = text::compatibilityForm(cp.value);
+                   form.kind != text::CompatibilityKind::none) {
+            out += asciiKeyPart(form.text);  // "ﬁ", a fullwidth letter
         } else {
-            appendKeyCharacters(out, findAsciiLetters(parts.base));
+            appendKeyCharacters(out, text::asciiLetters(cp.value));  // "ħ"
         }
     }
     return out;

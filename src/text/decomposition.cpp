@@ -48,6 +48,31 @@ std::string canonicallyComposed(std::string_view text) {
     return std::string(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(n));
 }
 
+CompatibilityForm compatibilityForm(char32_t c) {
+    const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(c));
+    if (property->decomp_type == 0) return {};
+    std::string utf8;
+    appendUtf8(utf8, c);
+    utf8proc_uint8_t* mapped = nullptr;
+    utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                                      static_cast<utf8proc_ssize_t>(utf8.size()), &mapped,
+                                      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT));
+    if (n < 0) return {};
+    std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(mapped, &std::free);
+    CompatibilityForm form;
+    form.text.assign(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(n));
+    if (form.text == utf8) return {};
+    form.kind = property->decomp_type == UTF8PROC_DECOMP_TYPE_SUPER ? CompatibilityKind::superscript
+                : property->decomp_type == UTF8PROC_DECOMP_TYPE_SUB ? CompatibilityKind::subscript
+                                                                    : CompatibilityKind::other;
+    return form;
+}
+
+bool isFormatCharacter(char32_t c) {
+    if (c < 0xAD) return false;
+    return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_CF;
+}
+
 bool isCapitalLetter(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z';
     utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));

@@ -1,11 +1,13 @@
 #include "writers/latex_text.hpp"
 
 #include "latex_characters.hpp"
+#include "latin_text.hpp"
 
 #include "text/decomposition.hpp"
 #include "text/text.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace feedbib::writers {
@@ -47,6 +49,39 @@ bool bracesBalance(std::string_view text) {
     return bibtexDepth == 0 && texDepth == 0;
 }
 
+// A character's form inside TeX math: a math symbol's own form without
+// its dollars ("{$\\alpha$}" gives "{\\alpha}"), or a space's; empty for a
+// character that has none there.
+std::string_view mathForm(char32_t c, std::string& buffer) {
+    const LatexCharacter* own = findLatexCharacter(c);
+    if (own == nullptr) return {};
+    std::string_view form = own->latex;
+    if (form == " " || form == "~" || form == "\\,") return form;
+    if (form.size() < 4 || !form.starts_with("{$") || !form.ends_with("$}")) return {};
+    buffer = "{" + std::string(form.substr(2, form.size() - 4)) + "}";
+    return buffer;
+}
+
+// TeX math as it is written: its characters beyond ASCII in their math
+// forms. Empty when one of them has none.
+std::optional<std::string> mathText(std::string_view math) {
+    std::string out;
+    std::string buffer;
+    for (std::size_t i = 0; i < math.size();) {
+        auto byte = static_cast<unsigned char>(math[i]);
+        if (byte < 0x80) {
+            out += math[i++];
+            continue;
+        }
+        text::CodePoint cp = decodeAt(math, i);
+        std::string_view form = mathForm(cp.value, buffer);
+        if (form.empty()) return std::nullopt;
+        out += form;
+        i += cp.length;
+    }
+    return out;
+}
+
 // The end (past the closing `$`) of the TeX math span that starts at the
 // `$` at `pos`, or `none` when no span that may be kept as written starts
 // there.
@@ -56,7 +91,7 @@ std::size_t mathSpanEnd(std::string_view text, std::size_t pos) {
     if (j >= text.size()) return none;
     std::string_view inside = text.substr(pos + 1, j - pos - 1);
     if (inside.find_first_of("\\^_{") == none) return none;
-    if (inside.find_first_of("%#&") == none && bracesBalance(inside) && text::isValidUtf8(inside)) {
+    if (inside.find_first_of("%#&") == none && bracesBalance(inside) && text::isValidUtf8(inside) && mathText(inside)) {
         for (unsigned char c : inside)
             if (c < 0x20 || c == 0x7F) return none;
         return j + 1;
@@ -117,11 +152,17 @@ std::vector<bool> pairedBraces(std::string_view text, const std::vector<Span>& s
 // An accented i or j keeps its letter: LaTeX's font encodings put the
 // accent on the dotless form themselves, and biber reads "\\'\\i" back as
 // a dotless i and a combining accent, which LaTeX then cannot print.
-std::string accentedLetter(char32_t base, const std::vector<char32_t>& marks) {
+// A mark that LaTeX's Latin fonts cannot put on a letter (the horn and the
+// hook above of Vietnamese) is left out; with none left, the letter stands
+// alone.
+std::string accentedLetter(char32_t base, const std::vector<char32_t>& allMarks) {
     std::string inner(1, static_cast<char>(base));
-    for (std::size_t k = 0; k < marks.size(); ++k) {
-        const LatexAccent* accent = findLatexAccent(marks[k]);
-        if (accent == nullptr) return {};
+    std::vector<const LatexAccent*> accents;
+    for (char32_t mark : allMarks)
+        if (const LatexAccent* accent = findLatexAccent(mark)) accents.push_back(accent);
+    if (accents.empty()) return inner;
+    for (std::size_t k = 0; k < accents.size(); ++k) {
+        const LatexAccent* accent = accents[k];
         std::string command(accent->command);
         if (k > 0)
             inner = command + "{{" + inner + "}}";
@@ -185,19 +226,21 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
         text::Decomposition parts = canonicalDecomposition(cp.value);
         parts.marks.insert(parts.marks.end(), following.begin(), following.end());
         if (isAsciiLetter(parts.base) && !parts.marks.empty()) {
-            std::string accented = accentedLetter(parts.base, parts.marks);
-            if (!accented.empty()) {
-                out += accented;
-                return {end, capital};
-            }
+            out += accentedLetter(parts.base, parts.marks);
+            return {end, capital};
         }
     }
-    // No LaTeX form for the whole: the character alone, and its marks are
-    // written one by one after it.
+    // No LaTeX form for the whole: the character's own form, without the
+    // marks that LaTeX cannot put on it; or the character in UTF-8, and its
+    // marks after it.
     if (own != nullptr) {
         out += own->latex;
-    } else if (cp.value >= 0x80 && cp.value < 0xA0) {
+        return {end, capital};
+    }
+    if (cp.value >= 0x80 && cp.value < 0xA0) {
         // C1 control characters go, as the C0 ones do.
+    } else if (isCombiningMark(cp.value) && (out.empty() || static_cast<unsigned char>(out.back()) < 0x80)) {
+        // A mark with no letter in UTF-8 before it to go on goes too.
     } else {
         appendUtf8(out, cp.value);
     }
@@ -251,7 +294,7 @@ std::string runText(std::string_view text, Math math, Protection protection, std
         if (next < spans.size() && i == spans[next].begin) {
             if (word.empty()) wordStart = i;
             std::string_view kept = text.substr(i, spans[next].end - i);
-            word += kept;
+            word += mathText(kept).value_or(std::string());
             for (char c : kept)
                 if (c >= 'A' && c <= 'Z') wordHasCapital = true;
             i = spans[next++].end;
@@ -298,14 +341,15 @@ std::size_t exemptFirstWordEnd(std::string_view text) {
     return seenLetter ? end : 0;
 }
 
-std::string styledLatex(const html::StyledText& runs, Protection protection) {
+std::string styledLatex(const html::StyledText& given, Math math, Protection protection) {
+    const html::StyledText runs = fitForLatinFonts(given);
     std::string whole;
     for (const html::StyledRun& run : runs) whole += run.text;
     std::size_t unprotectedEnd = protection == Protection::words ? exemptFirstWordEnd(whole) : 0;
     std::string out;
     std::size_t offset = 0;
     for (const html::StyledRun& run : runs) {
-        out += styled(runText(run.text, Math::kept, protection, offset, unprotectedEnd), run.styles);
+        out += styled(runText(run.text, math, protection, offset, unprotectedEnd), run.styles);
         offset += run.text.size();
     }
     return out;
@@ -314,11 +358,13 @@ std::string styledLatex(const html::StyledText& runs, Protection protection) {
 }  // namespace
 
 std::string latexText(std::string_view value) {
-    return runText(value, Math::escaped, Protection::none, 0, 0);
+    return styledLatex({{std::string(value), html::plain}}, Math::escaped, Protection::none);
 }
 
-std::string latexAbstract(const html::StyledText& abstract) { return styledLatex(abstract, Protection::none); }
+std::string latexAbstract(const html::StyledText& abstract) {
+    return styledLatex(abstract, Math::kept, Protection::none);
+}
 
-std::string latexTitle(const html::StyledText& title) { return styledLatex(title, Protection::words); }
+std::string latexTitle(const html::StyledText& title) { return styledLatex(title, Math::kept, Protection::words); }
 
 }  // namespace feedbib::writers

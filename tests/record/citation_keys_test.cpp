@@ -44,6 +44,13 @@ TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
          {"ostergaard2022lodz"}},
         {{}, {citation({{"Human Microbiome Project Consortium", "", "", true}}, 2012, "Structure")},
          {"humanmicrobiomeprojectconsortium2012structure"}},
+        // Compatibility forms, a Cyrillic letter typed in a Latin name, and
+        // a Latin letter without a decomposition.
+        {{}, {citation({{"\xD0\xA1" "osta", "Rui", "", false}}, 2022, "E\xEF\xAC\x83" "cient \xEF\xBC\xA7raphene")},
+         {"costa2022efficient"}},
+        {{}, {citation({{"\xC4\xA6" "a\xC4\xA1" "ar", "", "", false}}, 2022, "\xEF\xBC\xA7raphene")}, {"hagar2022graphene"}},
+        {{}, {citation({{"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2", "", "", false}}, 2022, "Graphene")},
+         {"anon2022graphene"}},
         // A key taken in a --known file, in any letter case, is not given again.
         {{"Muller2024Dynamics"}, {citation({mueller}, 2024, "The Dynamics of Sleep")}, {"muller2024dynamicsa"}},
         {{"muller2024dynamics", "MULLER2024DYNAMICSA"},

@@ -64,6 +64,36 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::plain, {{"\xE6\xBC\xA2\xE5\xAD\x97"}}, "\xE6\xBC\xA2\xE5\xAD\x97"},
         {Field::plain, {{"a\xFF" "b"}}, "a\xEF\xBF\xBD" "b"},
         {Field::plain, {{"a\x01" "b\tc"}}, "ab c"},
+        // Unicode's spaces: the wide ones a blank, the thin ones \,.
+        {Field::plain, {{"a\xE2\x80\x80" "b\xE2\x80\x83" "c\xE2\x80\x85" "d\xE2\x81\x9F" "e\xE2\x80\xA8" "f"}}, "a b c d e f"},
+        {Field::plain, {{"5\xE2\x80\x89mm 10\xE2\x80\xAFK 3\xE2\x80\x86" "4 1\xE2\x80\x87" "2 x\xE2\x80\x8Ay"}},
+         R"(5\,mm 10\,K 3\,4 1\,2 x\,y)"},
+        // Zero-width characters, soft hyphens and marks of direction go.
+        {Field::plain, {{"photo\xC2\xADlumi\xE2\x80\x8Bnes\xE2\x80\x8C" "cence\xE2\x81\xA0 \xEF\xBB\xBFok\xE2\x80\x8E"}},
+         "photoluminescence ok"},
+        // Compatibility forms through NFKC: fullwidth punctuation and
+        // letters, ligatures, letterlike forms; superscripts and subscripts
+        // as styles.
+        {Field::plain, {{"\xEF\xBC\x88PL\xEF\xBC\x89\xEF\xBC\x9A 50\xEF\xBC\x85 \xEF\xBC\xA1"}}, R"((PL): 50\% A)"},
+        {Field::plain, {{"\xEF\xAC\x81ne \xEF\xAC\x82ow e\xEF\xAC\x83" "cient \xEF\xAC\x80"}}, "fine flow efficient ff"},
+        {Field::plain, {{"\xE2\x84\x83 \xE2\x84\xAA \xE2\x85\x93"}}, R"({\textcelsius} K 1/3)"},
+        {Field::plain, {{"H\xE2\x82\x82O \xE2\x81\xB5\xE2\x81\xB7" "Fe"}}, R"(H\textsubscript{2}O \textsuperscript{57}Fe)"},
+        // Apostrophes written as modifier letters, and primes as math.
+        {Field::plain, {{"Hawai\xCA\xBBi dye\xCA\xBCs O\xC2\xB4" "Brien Qur\xCA\xBE\xC4\x81n"}}, R"(Hawai'i dye's O'Brien Qur'{\=a}n)"},
+        {Field::plain, {{"5\xE2\x80\xB2 3\xE2\x80\xB3 2\xE2\x80\xB4"}}, R"(5{$'$} 3{$''$} 2{$'''$})"},
+        // A letter of another script inside a Latin word is its Latin twin;
+        // words of that script stay UTF-8, and so does CJK.
+        {Field::plain, {{"\xD0\x9C" "arta Petrov\xD0\xB0 H\xD3\x93kkinen \xD0\xA1" "osta"}}, R"(Marta Petrova H{\"a}kkinen Costa)"},
+        {Field::plain, {{"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xD0\x9C" "arta"}},
+         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 Marta"},
+        {Field::plain, {{"Ivanov\xD1\x87"}}, "Ivanov\xD1\x87"},
+        {Field::plain, {{"\xE5\x8C\x97\xE4\xBA\xAC"}}, "\xE5\x8C\x97\xE4\xBA\xAC"},
+        // Greek letters are math, also inside a Latin word.
+        {Field::plain, {{"A\xCE\xB2" "42"}}, R"(A{$\beta$}42)"},
+        // Latin letters LaTeX's fonts lack: marks they cannot place go, a
+        // letter with no decomposition is written with ASCII letters.
+        {Field::plain, {{"Tr\xC6\xB0\xC6\xA1ng Th\xE1\xBB\xA7y \xC4\xA6" "a\xC4\xA1" "ar"}}, R"(Truong Thuy Ha{\.g}ar)"},
+        {Field::plain, {{"\xC3\xB8\xCC\x81 1\xCC\x81"}}, R"({\o} 1)"},
         // In a plain value, TeX math is not kept.
         {Field::plain, {{"$\\alpha$"}}, R"(\$\textbackslash{}alpha\$)"},
         // Titles and abstracts keep TeX math; `$5` beside it is a dollar.
@@ -71,6 +101,14 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::abstract, {{"$x^2$ and $5 and $6"}}, R"($x^2$ and \$5 and \$6)"},
         {Field::abstract, {{"$\\frac{1}{2$"}}, R"(\$\textbackslash{}frac\{1\}\textbraceleft{}2\$)"},
         {Field::abstract, {{"$50% of x_1$"}}, R"(\$50\% of x\_1\$)"},
+        // An escaped brace that opens nowhere is no math to keep.
+        {Field::title, {{"Jumps of $f = \\left\\{ x \\right.$ here"}},
+         R"(Jumps of \$f = \textbackslash{}left\textbackslash{}\textbraceleft{} x \textbackslash{}right.\$ here)"},
+        {Field::abstract, {{"$\\{x\\}$ and $\\left\\{ x \\right\\}$"}}, R"($\{x\}$ and $\left\{ x \right\}$)"},
+        // Characters beyond ASCII in math in their math forms; one without
+        // a math form leaves the span unkept.
+        {Field::abstract, {{"$\xCE\xB1^2 \xE2\x89\xA4 x$"}}, R"(${\alpha}^2 {\leq} x$)"},
+        {Field::abstract, {{"$\xC3\xA9^2$"}}, R"(\${\'e}\textasciicircum{}2\$)"},
         // Inline styles as commands.
         {Field::abstract, {{"the "}, {"in vivo", italic}, {" rate of CO"}, {"2", sub}},
          R"(the \textit{in vivo} rate of CO\textsubscript{2})"},

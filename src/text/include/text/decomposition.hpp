@@ -31,6 +31,21 @@ bool isLetter(char32_t c);
 // U+0301 give "é"). Bytes that are not valid UTF-8 become U+FFFD first.
 std::string canonicallyComposed(std::string_view text);
 
+// A character's compatibility form: its NFKC normalisation ("ﬁ" gives
+// "fi", a fullwidth "！" gives "!", "⁵" gives "5"), and whether it is a
+// superscript or subscript form. `kind` is none, and `text` empty, for a
+// character that has no compatibility decomposition.
+enum class CompatibilityKind { none, superscript, subscript, other };
+struct CompatibilityForm {
+    CompatibilityKind kind = CompatibilityKind::none;
+    std::string text;
+};
+CompatibilityForm compatibilityForm(char32_t c);
+
+// True for a format character (Unicode category Cf): the soft hyphen, the
+// zero-width space and joiners, the byte order mark, direction marks.
+bool isFormatCharacter(char32_t c);
+
 // True for an upper-case or title-case letter (Unicode categories Lu, Lt):
 // 'A', 'É', 'Γ'.
 bool isCapitalLetter(char32_t c);

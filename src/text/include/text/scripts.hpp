@@ -1,0 +1,37 @@
+// Which script a letter is written in, the Latin letter that a letter of
+// another script is taken for (Unicode's confusables data), and the ASCII
+// letters a Latin letter is written with where a font has no glyph for it.
+// Relies on ICU's script property, spoof checker and Latin-ASCII
+// transliterator; nothing of ICU is visible here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace feedbib::text {
+
+// The script of a character: Latin, Greek, none of its own (Unicode's
+// Common and Inherited: digits, punctuation, combining marks), or another.
+enum class Script { none, latin, greek, other };
+Script scriptOf(char32_t c);
+
+// The Latin letter that a letter of another script looks like, as UTF-8,
+// with the marks of the letter kept ("ӓ" gives "ä", Cyrillic "М" gives
+// "M"): a letter of one case whose confusables skeleton is that of one
+// ASCII letter of the same case. Empty when the letter has none (Cyrillic
+// "ж"), and for Latin letters and characters that are no letters.
+std::string latinTwin(char32_t c);
+
+// True when a word's letters of scripts other than Latin and Greek are
+// typing slips for Latin letters: the word holds a Latin letter, and every
+// one of them has a Latin twin ("Мarta" with a Cyrillic "М"). A word of
+// another script ("Москва") or of two ("Ivanovич") is no slip.
+bool takesLatinTwins(std::u32string_view word);
+
+// The ASCII letters that stand for a Latin letter ("ħ" gives "h", "ɛ"
+// gives "e"), from Unicode's Latin-ASCII transliteration; empty when the
+// transliteration leaves anything that is not ASCII, or the character is
+// no Latin letter.
+std::string asciiLetters(char32_t c);
+
+}  // namespace feedbib::text

@@ -18,18 +18,22 @@ namespace feedbib::writers {
 // `\ % & # _ $ ~ ^ < > |` are escaped; a `{` or `}` that pairs with another
 // within the value is written `\{` or `\}`, one that does not
 // `\textbraceleft{}` or `\textbraceright{}`, so the braces of the result
-// always balance. Non-ASCII characters are written as LaTeX (accented
-// letters from their canonical decomposition, special letters, Greek as
-// math, dashes, quotes, signs); one without a LaTeX form stays UTF-8, and
-// bytes that are not UTF-8 become U+FFFD. Control characters go, except
-// tab and line breaks, which become blanks.
+// always balance. Non-ASCII characters are first fitted to LaTeX's Latin
+// fonts (Unicode's spaces, format characters, compatibility forms, letters
+// of another script typed in a Latin word, Latin letters without a form),
+// then written as LaTeX (accented letters from their canonical
+// decomposition, special letters, Greek as math, dashes, quotes, primes,
+// signs); one without a LaTeX form stays UTF-8, and bytes that are not
+// UTF-8 become U+FFFD. Control characters go, except tab and line breaks,
+// which become blanks.
 std::string latexText(std::string_view value);
 
 // An abstract: each run as latexText writes it, inside \textit, \textbf,
 // \textsubscript and \textsuperscript for its styles. A `$...$` span
 // whose inside holds `\`, `^`, `_` or `{` is TeX math and is kept as
-// written, provided its braces balance and it holds none of `% # &`;
-// any other `$` is `\$`.
+// written, provided its braces balance, it holds none of `% # &` and each
+// of its characters beyond ASCII has a math form (Greek letters and signs,
+// written as their commands); any other `$` is `\$`.
 std::string latexAbstract(const html::StyledText& abstract);
 
 // A title: as latexAbstract writes it, and every word holding a capital

@@ -31,23 +31,30 @@ std::string oneLine(std::string_view text) {
 }
 
 // The output of entries, which remembers that a write failed, so that a
-// failure of standard output is told apart from a failure of a feed.
+// failure of standard output is told apart from a failure of a feed, and
+// whether it failed because its reader went away.
 class EntryOutput {
 public:
     explicit EntryOutput(io::Output& out) : out_(out) {}
     void write(std::string_view entry) {
         try {
             out_.write(entry);
+        } catch (const io::ReaderGone&) {
+            failed_ = true;
+            readerGone_ = true;
+            throw;
         } catch (const std::exception&) {
             failed_ = true;
             throw;
         }
     }
     bool failed() const { return failed_; }
+    bool readerGone() const { return readerGone_; }
 
 private:
     io::Output& out_;
     bool failed_ = false;
+    bool readerGone_ = false;
 };
 
 // What the run has written or was told of: the keys taken and the items
@@ -114,7 +121,9 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         } catch (const std::exception& exception) {
             if (progress != nullptr) progress->feedDone(true);
             if (entries.failed()) {
-                err.write("feedbib: " + oneLine(exception.what()) + "\n");
+                // A reader that has gone wants no more, and no word of it,
+                // as from any filter; a full disk is told.
+                if (!entries.readerGone()) err.write("feedbib: " + oneLine(exception.what()) + "\n");
                 return 1;
             }
             why = exception.what();

@@ -18,7 +18,9 @@ void StandardOutput::write(std::string_view bytes) {
         ssize_t n = retryOnInterrupt([&] { return ::write(fd_, data, left); });
         if (n < 0) {
             const char* name = fd_ == STDOUT_FILENO ? "standard output" : fd_ == STDERR_FILENO ? "standard error" : "the output";
-            throw base::PlatformError(std::string("cannot write to ") + name + ": " + std::strerror(errno));
+            std::string why = std::string("cannot write to ") + name + ": " + std::strerror(errno);
+            if (errno == EPIPE) throw ReaderGone(why);
+            throw base::PlatformError(why);
         }
         data += n;
         left -= static_cast<std::size_t>(n);

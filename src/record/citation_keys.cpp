@@ -66,12 +66,15 @@ std::string familyPart(const Citation& citation) {
     return out;
 }
 
+// The longest word part a key takes.
+constexpr std::size_t longestWordPart = 20;
+
 std::string wordPart(const Citation& citation) {
     std::string title;
     for (const html::StyledRun& run : citation.title) title += run.text;
     for (std::string_view word : words(title)) {
         std::string folded = asciiKeyPart(word);
-        if (!folded.empty() && !isStopWord(folded)) return folded;
+        if (!folded.empty() && !isStopWord(folded)) return folded.substr(0, longestWordPart);
     }
     return {};
 }

@@ -83,6 +83,8 @@ my %expected = (
         ['zhang2023gels', 'article', 'Zhang; Jiang; Smith',
          {journal => 'Invented Letters in Soft Matter', year => 2023, month => 'May', doi => '10.5555/isml.2023.0105',
           author => 'Zhang, A. and Jiang, X. and Smith, J. A. B.'}],
+        ['alhashimi2023electrochemiluminesc', 'article', 'Al Hashimi',
+         {journal => 'Invented Letters in Soft Matter', year => 2023, month => 'May', doi => '10.5555/isml.2023.0106'}],
     ],
     'nature_rss1_prism2.xml' => [
         ['pereira2021macrocycle', 'article', 'Pereira; Nowak; van Bergen',

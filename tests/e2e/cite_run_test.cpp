@@ -5,6 +5,12 @@
 #include "http_server.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +179,56 @@ TEST_F(CiteOutput, AFullDiskEndsTheRunWithOneMessage) {
     RunResult r = runFeedbib({"--cite", first, second}, options);
     EXPECT_EQ(r.err, "feedbib: cannot write to standard output: No space left on device\n");
     EXPECT_EQ(r.status, 1);
+}
+
+// "feedbib --cite FEEDS | head": once the reader has gone, the next entry
+// ends the run, with no word on standard error and without waiting for the
+// feeds still loading; what was written before arrived whole.
+TEST_F(CiteOutput, AReaderThatGoesAwayEndsTheRunAtOnceAndQuietly) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    std::promise<void> readerGone;
+    std::shared_future<void> gone = readerGone.get_future().share();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> slowAnswered{false};
+    TestServer server;
+    // The second feed is served only once the reader has closed its end, so
+    // that its entry meets a closed pipe; the third is held back until the
+    // run is over (or long past it).
+    server.server.Get("/second.xml", [gone](const httplib::Request&, httplib::Response& res) {
+        gone.wait();
+        res.set_content(journalFeed(dreamItem), "application/rss+xml");
+    });
+    server.server.Get("/slow.xml", [released, &slowAnswered](const httplib::Request&, httplib::Response& res) {
+        released.wait_for(std::chrono::seconds(30));
+        res.set_content(journalFeed(dreamItem), "application/rss+xml");
+        slowAnswered = true;
+    });
+    server.start();
+
+    std::string received;
+    std::thread reader([&] {
+        char buffer[256];
+        while (received.size() < sleepEntry.size()) {
+            ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(pipeEnds[0]);
+        readerGone.set_value();
+    });
+    RunOptions options;
+    options.stdoutFd = pipeEnds[1];
+    RunResult r = runFeedbib(
+        {"--cite", put("first.xml", journalFeed(sleepItem)), server.url("/second.xml"), server.url("/slow.xml")}, options);
+    const bool answeredBeforeTheEnd = slowAnswered;
+    release.set_value();
+    reader.join();
+    EXPECT_EQ(received, sleepEntry);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(answeredBeforeTheEnd) << "the run waited for a feed it had no use for";
 }
 
 }  // namespace

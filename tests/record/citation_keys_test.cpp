@@ -44,6 +44,12 @@ TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
          {"ostergaard2022lodz"}},
         {{}, {citation({{"Human Microbiome Project Consortium", "", "", true}}, 2012, "Structure")},
          {"humanmicrobiomeprojectconsortium2012structure"}},
+        // The word part is at most 20 characters, counted once folded.
+        {{}, {citation({{"Ode", "", "", false}}, 2023, "Electrochemiluminescence of gels")}, {"ode2023electrochemiluminesc"}},
+        {{}, {citation({{"Ode", "", "", false}}, 2023, "Metal-Organic-Framework-Derived carbons")},
+         {"ode2023metalorganicframewor"}},
+        {{}, {citation({{"Ode", "", "", false}}, 2023, "\xC3\x9C" "berstrukturierungsgrad")}, {"ode2023uberstrukturierungsg"}},
+        {{}, {citation({{"Ode", "", "", false}}, 2023, "Photoluminescence12 now")}, {"ode2023photoluminescence12"}},
         // Compatibility forms, a Cyrillic letter typed in a Latin name, and
         // a Latin letter without a decomposition.
         {{}, {citation({{"\xD0\xA1" "osta", "Rui", "", false}}, 2022, "E\xEF\xAC\x83" "cient \xEF\xBC\xA7raphene")},

@@ -4,17 +4,27 @@
 // and fuzzing.
 #pragma once
 
+#include "base/platform_error.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace feedbib::io {
 
+// What an output raises when it is a pipe whose reader has gone (EPIPE):
+// the way a filter's output ends ("feedbib ... | head"), told apart from
+// the failures that lose bytes a reader waits for (a full disk).
+class ReaderGone : public base::PlatformError {
+public:
+    using base::PlatformError::PlatformError;
+};
+
 class Output {
 public:
     virtual ~Output() = default;
     // Writes all the bytes before returning; raises PlatformError when they
-    // cannot be written.
+    // cannot be written, ReaderGone when nobody reads them any more.
     virtual void write(std::string_view bytes) = 0;
     // The width of the terminal the output is, in columns; nothing when it
     // is no terminal.

@@ -25,7 +25,7 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --jobs || $prev == --timeout || $prev == --max-size ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --cache || $prev == --jobs || $prev == --timeout || $prev == --max-size ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
@@ -35,6 +35,11 @@ _feedbib() {
         --known | --feeds)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return 0
+            ;;
+        --cache)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return 0
             ;;
         -j | --jobs)
@@ -53,7 +58,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --cache --no-cache --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

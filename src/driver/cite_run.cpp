@@ -2,6 +2,8 @@
 
 #include "base/platform_error.hpp"
 #include "bibtex/known_entries.hpp"
+#include "cache_store.hpp"
+#include "feed_cache_store.hpp"
 #include "record/citation_keys.hpp"
 #include "writers/bibtex_writer.hpp"
 #include "reading/feed_reader.hpp"
@@ -96,13 +98,21 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         for (const std::string& url : known->urls) bibliography.seen.addUrl(url);
     }
 
+    // Feeds kept from earlier runs are asked for only if they changed.
+    std::unique_ptr<store::Store> store = openCacheStore(line, err);
+    CacheWarning cacheWarning;
+    std::optional<FeedCacheStore> feedCache;
+    if (store) feedCache.emplace(*store);
+    io::LoadSettings settings = loadSettingsOf(line);
+    settings.cache = feedCache ? &*feedCache : nullptr;
+
     EntryOutput entries(out);
     bool anyFailed = false;
     // Every feed is loaded, a few at a time, and read in its turn.
     FeedLocations locations = locateFeeds(line.feeds, false);
     std::optional<io::FeedLoader> loader;
     try {
-        loader.emplace(std::move(locations.loaded), loadSettingsOf(line));
+        loader.emplace(std::move(locations.loaded), settings);
     } catch (const std::exception& exception) {
         // Without a loader (no descriptor or thread left) no feed can be read.
         err.write("feedbib: " + oneLine(exception.what()) + "\n");
@@ -116,6 +126,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         try {
             Status read = readFeed(locations.feeds[i], *loader, bibliography, entries);
             if (progress != nullptr) progress->feedDone(!read.ok());
+            cacheWarning.check(store.get(), err);
             if (read.ok()) continue;
             why = read.message();
         } catch (const std::exception& exception) {
@@ -131,6 +142,8 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         err.write("feedbib: " + oneLine(feed.text) + ": " + oneLine(why) + "\n");
         anyFailed = true;
     }
+    loader.reset();  // no transfer uses the store after this
+    cacheWarning.check(store.get(), err);
     return anyFailed ? 1 : 0;
 }
 

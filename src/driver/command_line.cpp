@@ -15,7 +15,7 @@ constexpr std::string_view endOfOptions = "--";
 
 const std::string_view optionWords[] = {
     "--pubmed", "--cite", "--known", "--feeds", "-j", "--jobs", "--timeout", "--max-size",
-    "-q",       "--quiet", "--",     "-h",      "--help", "-V", "--version",
+    "-q",       "--quiet", "--",     "-h",      "--help", "-V", "--version", "--cache", "--no-cache",
 };
 
 bool isHelp(std::string_view word) { return word == "--help" || word == "-h"; }
@@ -121,9 +121,14 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
             line.quiet = true;
             continue;
         }
+        if (word == "--no-cache") {
+            if (!line.cite) return Failure{word + " needs --cite"};
+            line.noCache = true;
+            continue;
+        }
 
         static constexpr std::pair<std::string_view, std::string_view> valueOptions[] = {
-            {"--known", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""},
+            {"--known", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""}, {"--cache", ""},
         };
         std::string_view name;
         OptionValue option;
@@ -144,6 +149,10 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
                 if (!line.cite) return Failure{"--known needs --cite"};
                 if (value.empty()) return Failure{"--known needs a file name"};
                 line.knownFiles.push_back(value);
+            } else if (name == "--cache") {
+                if (!line.cite) return Failure{"--cache needs --cite"};
+                if (value.empty()) return Failure{"--cache needs a folder"};
+                line.cacheDirectory = value;
             } else if (name == "--jobs") {
                 std::optional<int> count = parseJobs(value);
                 if (!count)
@@ -171,6 +180,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
         if (line.cite && word.size() > 1 && word.front() == '-') return Failure{"unknown option " + word};
         line.feeds.push_back({word, isPubMed});
     }
+    if (line.noCache && !line.cacheDirectory.empty()) return Failure{"--cache and --no-cache exclude each other"};
     if (line.cite && line.feeds.empty()) return Failure{"no feed given"};
     return line;
 }

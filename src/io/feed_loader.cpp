@@ -4,6 +4,7 @@
 #include "base/system_call.hpp"
 #include "io/descriptors.hpp"
 #include "io/spooling_collector.hpp"
+#include "text/ascii.hpp"
 #include "transfer.hpp"
 
 #include <algorithm>
@@ -205,9 +206,23 @@ private:
         return after <= loop.maxRunning && loop.maxRunning + descriptorsPerTransfer * after + held <= loop.available;
     }
 
+    // What the cache kept for an http or https feed, when it may stand for
+    // the answer.
+    std::optional<FeedCache::Kept> keptFor(const Url& url) const {
+        if (settings_.cache == nullptr) return std::nullopt;
+        const std::string_view location = url.location();
+        const bool web = text::equalsIgnoringAsciiCase(location.substr(0, 5), "http:") ||
+                         text::equalsIgnoringAsciiCase(location.substr(0, 6), "https:");
+        if (!web) return std::nullopt;
+        std::optional<FeedCache::Kept> kept = settings_.cache->find(location);
+        if (kept && kept->body.size() > settings_.maxSize) return std::nullopt;
+        return kept;
+    }
+
     void start(Loop& loop, std::size_t index) {
         Feed& feed = feeds_[index];
-        auto transfer = std::make_unique<Transfer>(feed.url.location(), budget_, settings_.maxSize, &received_);
+        auto transfer = std::make_unique<Transfer>(feed.url.location(), budget_, settings_.maxSize, &received_,
+                                                   keptFor(feed.url));
         CURL* handle = transfer->handle();
         check(curl_multi_add_handle(loop.multi, handle), "cannot start a transfer");
         loop.running.emplace(handle, Running{index, std::move(transfer)});
@@ -248,6 +263,10 @@ private:
         curl_multi_remove_handle(loop.multi, handle);
         if (transfer.multiplexed()) loop.multiplexingHosts.insert(feed.url.host());
         --loop.runningPerHost[feed.url.host()];
+        // A new body is kept; a 304 that brings new validators updates them.
+        if (result && settings_.cache != nullptr &&
+            (transfer.freshOverHttp() || (transfer.notModified() && transfer.validatorsChanged())))
+            settings_.cache->keep(feed.url.location(), transfer.etag(), transfer.lastModified(), *result);
         const std::optional<std::int64_t> retryAfter = result ? std::nullopt : transfer.retryAfter();
         loop.running.erase(found);  // the transfer goes here
         if (retryAfter && *retryAfter <= settings_.longestRetryWait && feed.retriesLeft > 0) {

@@ -71,10 +71,11 @@ std::string timeoutMessage(int seconds) {
 }
 
 Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> budget, std::uint64_t maxSize,
-                   std::atomic<std::uint64_t>* received)
+                   std::atomic<std::uint64_t>* received, std::optional<FeedCache::Kept> kept)
     : curl_(nullptr),
       body_("the download", SpoolingCollector::defaultMemoryLimit, std::move(budget), maxSize),
-      received_(received) {
+      received_(received),
+      kept_(std::move(kept)) {
     initialiseCurl();
     curl_ = curl_easy_init();
     if (curl_ == nullptr) throw base::PlatformError("cannot create a libcurl handle");
@@ -103,10 +104,27 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
     setOption(curl_, CURLOPT_WRITEDATA, this);
     setOption(curl_, CURLOPT_HEADERFUNCTION, takeHeader);
     setOption(curl_, CURLOPT_HEADERDATA, this);
+    auto oneLine = [](const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; };
+    if (kept_ && (!kept_->etag.empty() || !kept_->lastModified.empty()) && oneLine(kept_->etag) &&
+        oneLine(kept_->lastModified)) {
+        // Validators hold no line break: the store keeps them as a server
+        // sent them, one header line each.
+        auto add = [this](const std::string& line) {
+            curl_slist* grown = curl_slist_append(conditions_, line.c_str());
+            if (grown == nullptr) throw base::PlatformError("cannot set up the transfer: out of memory");
+            conditions_ = grown;
+        };
+        if (!kept_->etag.empty()) add("If-None-Match: " + kept_->etag);
+        if (!kept_->lastModified.empty()) add("If-Modified-Since: " + kept_->lastModified);
+        setOption(curl_, CURLOPT_HTTPHEADER, conditions_);
+    } else {
+        kept_.reset();
+    }
 }
 
 Transfer::~Transfer() {
     if (curl_ != nullptr) curl_easy_cleanup(curl_);
+    if (conditions_ != nullptr) curl_slist_free_all(conditions_);
 }
 
 std::size_t Transfer::appendBody(char* data, std::size_t size, std::size_t count, void* target) {
@@ -136,9 +154,18 @@ std::size_t Transfer::takeHeader(char* data, std::size_t size, std::size_t count
     transfer->lastProgress_ = Clock::now();
     const std::string_view line(data, n);
     // Each answer (a redirect, the final one) starts with its status line.
-    if (startsWithName(line, "HTTP/")) transfer->retryAfterHeader_.clear();
+    if (startsWithName(line, "HTTP/")) {
+        transfer->retryAfterHeader_.clear();
+        transfer->etag_.clear();
+        transfer->lastModified_.clear();
+    }
     constexpr std::string_view retryAfter = "Retry-After:";
+    constexpr std::string_view etag = "ETag:";
+    constexpr std::string_view lastModified = "Last-Modified:";
     if (startsWithName(line, retryAfter)) transfer->retryAfterHeader_ = std::string(line.substr(retryAfter.size()));
+    if (startsWithName(line, etag)) transfer->etag_ = std::string(trimmed(line.substr(etag.size())));
+    if (startsWithName(line, lastModified))
+        transfer->lastModified_ = std::string(trimmed(line.substr(lastModified.size())));
     return n;
 }
 
@@ -159,6 +186,15 @@ Result<ByteSource> Transfer::finish(CURLcode rc) {
     if (http && (status == 429 || status == 503) && !retryAfterHeader_.empty())
         retryAfter_ = retryAfterSeconds(retryAfterHeader_, std::time(nullptr));
     if (http && status >= 400) return Failure{"the server answered with HTTP status " + std::to_string(status)};
+    if (http && status == 304 && kept_) {
+        // A validator the 304 does not send again stays as it was.
+        notModified_ = true;
+        if (etag_.empty()) etag_ = kept_->etag;
+        if (lastModified_.empty()) lastModified_ = kept_->lastModified;
+        validatorsChanged_ = etag_ != kept_->etag || lastModified_ != kept_->lastModified;
+        return ByteSource::fromBytes(std::move(kept_->body));
+    }
+    freshOverHttp_ = http && status >= 200 && status < 300;
     return body_.take();
 }
 

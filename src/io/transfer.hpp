@@ -3,13 +3,17 @@
 // protocols, redirects, compression, TLS verification, the inflation limit,
 // the size bound, and the body collected into a spooling collector. It
 // notes when the server last sent anything, for the loader's timeout, and
-// what a 429 or 503 answer asks in its Retry-After. The handle is driven by
+// what a 429 or 503 answer asks in its Retry-After. Given a body kept from
+// an earlier run, it asks only for a newer one (If-None-Match,
+// If-Modified-Since) and takes the kept body on a 304; it notes the
+// validators of the answer. The handle is driven by
 // whoever adds it to a multi handle; finish() turns the outcome into the
 // feed's bytes or its message. Relies on libcurl.
 #pragma once
 
 #include "base/result.hpp"
 #include "io/byte_source.hpp"
+#include "io/feed_cache.hpp"
 #include "io/spooling_collector.hpp"
 
 #include <curl/curl.h>
@@ -46,8 +50,9 @@ public:
     // `maxSize` bytes once decoded. Every byte of body received is added
     // to `received`, when given. Raises PlatformError when libcurl cannot
     // be set up.
+    // With `kept`, the request is conditional on its validators.
     Transfer(const std::string& location, std::shared_ptr<MemoryBudget> budget, std::uint64_t maxSize,
-             std::atomic<std::uint64_t>* received = nullptr);
+             std::atomic<std::uint64_t>* received = nullptr, std::optional<FeedCache::Kept> kept = std::nullopt);
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer();
@@ -71,6 +76,16 @@ public:
     // After finish(): whether the answer came over HTTP/2 or later, on a
     // connection that takes several transfers at once.
     bool multiplexed() const { return multiplexed_; }
+    // After finish(): the body came anew in an HTTP answer of status 2xx,
+    // or was the kept one, the server having answered 304 Not Modified.
+    bool freshOverHttp() const { return freshOverHttp_; }
+    bool notModified() const { return notModified_; }
+    // After finish(): a 304 sent validators other than the kept ones.
+    bool validatorsChanged() const { return validatorsChanged_; }
+    // After finish(): the validators of the last answer (of the kept body
+    // for what a 304 does not send again); may be empty.
+    const std::string& etag() const { return etag_; }
+    const std::string& lastModified() const { return lastModified_; }
 
 private:
     static std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target);
@@ -82,7 +97,14 @@ private:
     Clock::time_point lastProgress_ = Clock::now();
     bool tooInflated_ = false;
     bool spoolFailed_ = false;
+    std::optional<FeedCache::Kept> kept_;
+    curl_slist* conditions_ = nullptr;  // the request's If-None-Match and If-Modified-Since
     std::string retryAfterHeader_;  // of the last answer
+    std::string etag_;              // the same
+    std::string lastModified_;      // the same
+    bool freshOverHttp_ = false;
+    bool notModified_ = false;
+    bool validatorsChanged_ = false;
     std::optional<std::int64_t> retryAfter_;
     bool multiplexed_ = false;
     char message_[CURL_ERROR_SIZE] = {};

@@ -148,6 +148,29 @@ TEST(ParseCommandLine, AListOfFeedsStandsWhereTheOptionStands) {
     EXPECT_EQ(empty.message(), "--feeds needs a file name");
 }
 
+TEST(ParseCommandLine, TheCacheIsCitationModes) {
+    Result<CommandLine> named = parseCommandLine(std::vector<std::string>{"--cite", "--cache", "c", "a"});
+    ASSERT_TRUE(named.ok()) << named.message();
+    EXPECT_EQ(named->cacheDirectory, "c");
+    EXPECT_FALSE(named->noCache);
+    Result<CommandLine> none = parseCommandLine(std::vector<std::string>{"a", "--no-cache", "--cite"});
+    ASSERT_TRUE(none.ok()) << none.message();
+    EXPECT_TRUE(none->noCache);
+    EXPECT_EQ(none->cacheDirectory, "");
+    const std::pair<std::vector<std::string>, std::string> failures[] = {
+        {{"--cache", "c", "a"}, "--cache needs --cite"},
+        {{"--no-cache", "a"}, "--no-cache needs --cite"},
+        {{"--cite", "--cache=", "a"}, "--cache needs a folder"},
+        {{"--cite", "--cache"}, "--cache needs a value"},
+        {{"--cite", "--cache=c", "--no-cache", "a"}, "--cache and --no-cache exclude each other"},
+    };
+    for (const auto& [words, message] : failures) {
+        Result<CommandLine> line = parseCommandLine(words);
+        ASSERT_FALSE(line.ok()) << words.front();
+        EXPECT_EQ(line.message(), message);
+    }
+}
+
 TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
     // Each option word the parser lists is one it takes: none of them is
     // read as a feed.
@@ -157,6 +180,7 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
         if (option == "-j" || option == "--jobs" || option == "--timeout") words.push_back("2");
         if (option == "--max-size") words.push_back("1M");
         if (option == "--feeds") words.push_back("l.txt");
+        if (option == "--cache") words.push_back("cache");
         words.push_back("f.xml");
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_TRUE(line.ok()) << option << ": " << line.message();

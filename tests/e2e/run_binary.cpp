@@ -22,6 +22,8 @@ void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+
+
 }  // namespace
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options) {
@@ -60,6 +62,15 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
         if (!replaced) environment.push_back(text);
     }
     for (const std::string& own : options.environment) environment.push_back(own);
+    // No run keeps a cache in the user's home: a test that wants one names
+    // its folder (--cache, or these variables).
+    for (const std::string name : {"XDG_CACHE_HOME=", "HOME="}) {
+        bool named = false;
+        for (const std::string& own : options.environment) named = named || own.rfind(name, 0) == 0;
+        if (named) continue;
+        std::erase_if(environment, [&](const std::string& entry) { return entry.rfind(name, 0) == 0; });
+        environment.push_back(name);
+    }
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);

@@ -18,7 +18,8 @@ struct RunOptions {
     std::string stdoutPath;      // when set, standard output goes to this file
     bool removeWorkingDirectory = false;  // removed after entering it, before the binary starts
     int stdoutFd = -1;           // when set, standard output is this descriptor, which the call closes
-    std::vector<std::string> environment;  // "NAME=VALUE" entries that replace or add to the test's own
+    std::vector<std::string> environment;  // "NAME=VALUE" entries that replace or add to the test's own;
+                                           // HOME and XDG_CACHE_HOME are empty unless named here
     long fileSizeLimit = -1;     // when set, RLIMIT_FSIZE of the binary in bytes, with SIGXFSZ ignored
     long openFileLimit = -1;     // when set, RLIMIT_NOFILE of the binary, which inherits only descriptors 0 to 2
     int terminalColumns = 0;     // when set, standard error is a pseudo-terminal this wide, in raw mode;

@@ -36,6 +36,8 @@ struct CommandLine {
     int timeoutSeconds = defaultTimeout;  // a transfer that receives nothing that long fails
     std::uint64_t maxSize = defaultMaxSize;  // bytes of any one source
     bool quiet = false;                   // no progress line on a terminal
+    std::string cacheDirectory;           // --cache; empty: the default place
+    bool noCache = false;                 // --no-cache
 };
 
 // Every option word the parser knows, for --help, the man page and the
@@ -54,7 +56,8 @@ std::span<const std::string_view> knownOptions();
 // 1000; --timeout SECONDS takes a number from 1 to 86400; --max-size
 // BYTES takes a number with an optional K, M or G (of 1024); --feeds FILE
 // stands for the feeds the file lists, in its place (the file is read
-// later); -q and --quiet take no value. Outside citation mode any other word is a feed, one that starts
+// later); -q and --quiet take no value; --cache DIR and --no-cache need
+// --cite and exclude each other. Outside citation mode any other word is a feed, one that starts
 // with "-" included; in citation mode such a word, but "-" (standard
 // input), is an unknown option, and a run without a feed is an error.
 Result<CommandLine> parseCommandLine(std::span<const std::string> words);

@@ -26,6 +26,7 @@
 
 #include "base/result.hpp"
 #include "io/byte_source.hpp"
+#include "io/feed_cache.hpp"
 #include "io/size_bound.hpp"
 #include "io/url.hpp"
 
@@ -46,6 +47,10 @@ struct LoadSettings {
     std::uint64_t maxSize = defaultSizeBound;    // bytes of any one source, once decoded
     int retries = 2;                             // times a 429 or 503 is asked again
     int longestRetryWait = 60;                   // seconds; a Retry-After asking more is a failure
+    // Bodies kept from earlier runs: an http or https feed kept there is
+    // asked for only if it changed, and a 304 gives the kept body; a new
+    // body with a validator is kept. None: every feed is loaded whole.
+    FeedCache* cache = nullptr;
 };
 
 class FeedLoader {

@@ -1,0 +1,36 @@
+#include "cache_store.hpp"
+
+#include "store/cache_directory.hpp"
+#include "text/text.hpp"
+
+namespace feedbib {
+
+namespace {
+
+std::string warning(const std::string& path, const std::string& why) {
+    return "feedbib: the cache " + text::toValidUtf8(path) + " is not used: " + text::toValidUtf8(why) + "\n";
+}
+
+}  // namespace
+
+std::unique_ptr<store::Store> openCacheStore(const CommandLine& line, io::Output& err) {
+    if (line.noCache) return nullptr;
+    std::string directory = line.cacheDirectory.empty() ? store::defaultCacheDirectory() : line.cacheDirectory;
+    if (directory.empty()) return nullptr;
+    Result<std::unique_ptr<store::Store>> opened = store::Store::open(directory);
+    if (!opened) {
+        std::string path = directory;
+        if (path.back() != '/') path += '/';
+        err.write(warning(path + "feedbib.sqlite3", opened.message()));
+        return nullptr;
+    }
+    return std::move(opened).value();
+}
+
+void CacheWarning::check(const store::Store* store, io::Output& err) {
+    if (written_ || store == nullptr || !store->failed()) return;
+    written_ = true;
+    err.write(warning(store->path(), store->failure()));
+}
+
+}  // namespace feedbib

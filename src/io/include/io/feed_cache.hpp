@@ -1,0 +1,33 @@
+// What the loader asks of a cache of feeds for conditional requests: the
+// body of a feed kept from an earlier run with the validators it came
+// with (ETag, Last-Modified), and a place to keep a new one. The loader
+// asks only from its own thread; an implementation may be slow or fail
+// silently, since a cache only saves time. Relies on the byte sources.
+#pragma once
+
+#include "io/byte_source.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace feedbib::io {
+
+class FeedCache {
+public:
+    struct Kept {
+        std::string etag;          // as the server sent it, quotes included; may be empty
+        std::string lastModified;  // as the server sent it; may be empty
+        std::string body;          // the body as decoded
+    };
+
+    virtual ~FeedCache() = default;
+    // The feed kept for exactly this URL, if any.
+    virtual std::optional<Kept> find(std::string_view url) = 0;
+    // Keeps the body the URL gave with its validators, in place of what was
+    // kept; with neither validator, what was kept is dropped.
+    virtual void keep(std::string_view url, std::string_view etag, std::string_view lastModified,
+                      const ByteSource& body) = 0;
+};
+
+}  // namespace feedbib::io

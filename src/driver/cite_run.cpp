@@ -142,6 +142,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         err.write("feedbib: " + oneLine(feed.text) + ": " + oneLine(why) + "\n");
         anyFailed = true;
     }
+    watch.reset();   // the count of bytes asks the loader
     loader.reset();  // no transfer uses the store after this
     cacheWarning.check(store.get(), err);
     return anyFailed ? 1 : 0;

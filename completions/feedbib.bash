@@ -1,5 +1,5 @@
 # Bash completion for feedbib(1): its options, a file after --known or
-# --feeds, a
+# --feeds, a format after --format, a
 # number after -j/--jobs, --timeout and --max-size, and file names for the
 # feeds.
 
@@ -25,7 +25,7 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --cache || $prev == --jobs || $prev == --timeout || $prev == --max-size ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-size ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
@@ -35,6 +35,10 @@ _feedbib() {
         --known | --feeds)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return 0
+            ;;
+        --format)
+            mapfile -t COMPREPLY < <(compgen -W "bibtex biblatex csl-json ris" -- "$cur")
             return 0
             ;;
         --cache)
@@ -58,7 +62,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --cache --no-cache --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format --cache --no-cache --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

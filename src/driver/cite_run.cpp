@@ -5,7 +5,7 @@
 #include "cache_store.hpp"
 #include "feed_cache_store.hpp"
 #include "record/citation_keys.hpp"
-#include "writers/bibtex_writer.hpp"
+#include "entry_output.hpp"
 #include "reading/feed_reader.hpp"
 #include "record/seen_items.hpp"
 #include "feed_document.hpp"
@@ -32,33 +32,6 @@ std::string oneLine(std::string_view text) {
     return line;
 }
 
-// The output of entries, which remembers that a write failed, so that a
-// failure of standard output is told apart from a failure of a feed, and
-// whether it failed because its reader went away.
-class EntryOutput {
-public:
-    explicit EntryOutput(io::Output& out) : out_(out) {}
-    void write(std::string_view entry) {
-        try {
-            out_.write(entry);
-        } catch (const io::ReaderGone&) {
-            failed_ = true;
-            readerGone_ = true;
-            throw;
-        } catch (const std::exception&) {
-            failed_ = true;
-            throw;
-        }
-    }
-    bool failed() const { return failed_; }
-    bool readerGone() const { return readerGone_; }
-
-private:
-    io::Output& out_;
-    bool failed_ = false;
-    bool readerGone_ = false;
-};
-
 // What the run has written or was told of: the keys taken and the items
 // seen.
 struct Bibliography {
@@ -79,7 +52,7 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
     return reading::readCitations(**document, [&](record::Citation citation) {
         if (bibliography.seen.isSeen(citation)) return;
         bibliography.seen.record(citation);
-        out.write(writers::formatEntry(citation, bibliography.keys.assign(citation)));
+        out.write(citation, bibliography.keys.assign(citation));
     });
 }
 
@@ -106,7 +79,18 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     io::LoadSettings settings = loadSettingsOf(line);
     settings.cache = feedCache ? &*feedCache : nullptr;
 
-    EntryOutput entries(out);
+    EntryOutput entries(out, writers::makeCitationWriter(line.format));
+    // A failed output ends the run. A reader that has gone wants no more,
+    // and no word of it, as from any filter; a full disk is told.
+    auto outputFailed = [&](const std::exception& exception) {
+        if (!entries.readerGone()) err.write("feedbib: " + oneLine(exception.what()) + "\n");
+        return 1;
+    };
+    try {
+        entries.open();
+    } catch (const std::exception& exception) {
+        return outputFailed(exception);
+    }
     bool anyFailed = false;
     // Every feed is loaded, a few at a time, and read in its turn.
     FeedLocations locations = locateFeeds(line.feeds, false);
@@ -116,11 +100,11 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     } catch (const std::exception& exception) {
         // Without a loader (no descriptor or thread left) no feed can be read.
         err.write("feedbib: " + oneLine(exception.what()) + "\n");
-        return 1;
+        anyFailed = true;
     }
     std::unique_ptr<ProgressLine::Watch> watch;
-    if (progress != nullptr) watch = progress->watchBytes([&loader] { return loader->bytesLoaded(); });
-    for (std::size_t i = 0; i < line.feeds.size(); ++i) {
+    if (progress != nullptr && loader) watch = progress->watchBytes([&loader] { return loader->bytesLoaded(); });
+    for (std::size_t i = 0; loader && i < line.feeds.size(); ++i) {
         const FeedArgument& feed = line.feeds[i];
         std::string why;
         try {
@@ -131,12 +115,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
             why = read.message();
         } catch (const std::exception& exception) {
             if (progress != nullptr) progress->feedDone(true);
-            if (entries.failed()) {
-                // A reader that has gone wants no more, and no word of it,
-                // as from any filter; a full disk is told.
-                if (!entries.readerGone()) err.write("feedbib: " + oneLine(exception.what()) + "\n");
-                return 1;
-            }
+            if (entries.failed()) return outputFailed(exception);
             why = exception.what();
         }
         err.write("feedbib: " + oneLine(feed.text) + ": " + oneLine(why) + "\n");
@@ -145,6 +124,11 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     watch.reset();   // the count of bytes asks the loader
     loader.reset();  // no transfer uses the store after this
     cacheWarning.check(store.get(), err);
+    try {
+        entries.close();
+    } catch (const std::exception& exception) {
+        return outputFailed(exception);
+    }
     return anyFailed ? 1 : 0;
 }
 

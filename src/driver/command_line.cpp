@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view endOfOptions = "--";
 
 const std::string_view optionWords[] = {
-    "--pubmed", "--cite", "--known", "--feeds", "-j", "--jobs", "--timeout", "--max-size",
+    "--pubmed", "--cite", "--known", "--format", "--feeds", "-j", "--jobs", "--timeout", "--max-size",
     "-q",       "--quiet", "--",     "-h",      "--help", "-V", "--version", "--cache", "--no-cache",
 };
 
@@ -75,6 +75,13 @@ std::optional<std::uint64_t> parseSize(std::string_view text) {
     return count << shift;
 }
 
+// "bibtex, biblatex, csl-json, ris".
+std::string formatNames() {
+    std::string names;
+    for (std::string_view name : writers::outputFormatNames()) names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
+}
+
 // Whether citation mode is on: --cite stands somewhere before "--".
 bool citesAnywhere(std::span<const std::string> words) {
     for (const std::string& word : words) {
@@ -128,7 +135,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
         }
 
         static constexpr std::pair<std::string_view, std::string_view> valueOptions[] = {
-            {"--known", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""}, {"--cache", ""},
+            {"--known", ""}, {"--format", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""}, {"--cache", ""},
         };
         std::string_view name;
         OptionValue option;
@@ -149,6 +156,11 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
                 if (!line.cite) return Failure{"--known needs --cite"};
                 if (value.empty()) return Failure{"--known needs a file name"};
                 line.knownFiles.push_back(value);
+            } else if (name == "--format") {
+                if (!line.cite) return Failure{"--format needs --cite"};
+                std::optional<writers::OutputFormat> format = writers::outputFormatNamed(value);
+                if (!format) return Failure{"--format needs one of " + formatNames() + ", not '" + value + "'"};
+                line.format = *format;
             } else if (name == "--cache") {
                 if (!line.cite) return Failure{"--cache needs --cite"};
                 if (value.empty()) return Failure{"--cache needs a folder"};

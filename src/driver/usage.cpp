@@ -6,7 +6,7 @@ namespace feedbib {
 
 std::string usageText() {
     return "Usage: feedbib [--pubmed] FEED...\n"
-           "       feedbib --cite [--known FILE]... FEED...\n"
+           "       feedbib --cite [--format FORMAT] [--known FILE]... FEED...\n"
            "Convert the items of RSS and Atom feeds into BibTeX entries on standard output.\n"
            "\n"
            "A FEED is an http, https, ftp or file URL, a path to a local file, or -\n"
@@ -23,6 +23,8 @@ std::string usageText() {
            "                  failures go to standard error and the run goes on\n"
            "  --known FILE    with --cite: a .bib file whose keys are taken and whose\n"
            "                  entries (by DOI or URL) are not written again; repeatable\n"
+           "  --format FORMAT with --cite: write bibtex (the default), biblatex,\n"
+           "                  csl-json (for pandoc and Zotero) or ris (EndNote, Mendeley)\n"
            "  --cache DIR     with --cite: keep feeds with their ETag and Last-Modified\n"
            "                  in DIR (default ~/.cache/feedbib) and ask next time\n"
            "                  only if they changed\n"

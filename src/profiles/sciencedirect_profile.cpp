@@ -119,6 +119,7 @@ bool readPublicationDate(std::string_view value, ProfileFields& fields) {
     if (std::optional<record::PublicationDate> date = record::parsePublicationDate(value)) {
         fields.year = date->year;
         fields.month = date->month;
+        fields.day = date->day;
     }
     return true;
 }

@@ -110,11 +110,13 @@ void setDate(record::Citation& citation, const ItemSources& item, const std::opt
     if (auto date = firstUsable(item, Field::date, [](std::string_view text) { return record::parsePublicationDate(text); })) {
         citation.year = date->year;
         citation.month = date->month;
+        citation.day = date->day;
     } else if (source && source->year > 0) {
         citation.year = source->year;
     } else if (profile && profile->year > 0) {
         citation.year = profile->year;
         citation.month = profile->month;
+        citation.day = profile->day;
     }
 }
 

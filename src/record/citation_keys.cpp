@@ -1,4 +1,5 @@
 #include "record/citation_keys.hpp"
+#include "record/family_particles.hpp"
 
 #include "ascii_letters.hpp"
 
@@ -44,25 +45,13 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
-// A word that starts with a lower-case letter, as a particle does ("van",
-// "de", "von").
-bool startsLowerCase(std::string_view word) {
-    text::CodePoint first = text::decodeAt(word, 0);
-    if (first.value < 0x80) return first.value >= 'a' && first.value <= 'z';
-    std::string ascii = asciiKeyPart(word.substr(0, first.length));
-    return !text::isCapitalLetter(first.value) && !ascii.empty() && ascii[0] >= 'a' && ascii[0] <= 'z';
-}
-
 std::string familyPart(const Citation& citation) {
     if (citation.authors.empty()) return {};
     const Person& first = citation.authors.front();
     std::string_view name = first.family.empty() ? std::string_view(first.given) : std::string_view(first.family);
-    std::vector<std::string_view> parts = words(name);
-    std::size_t start = 0;
-    if (!first.isGroup)
-        while (start + 1 < parts.size() && startsLowerCase(parts[start])) ++start;
+    if (!first.isGroup) name = splitFamilyParticles(name).rest;
     std::string out;
-    for (std::size_t i = start; i < parts.size(); ++i) out += asciiKeyPart(parts[i]);
+    for (std::string_view part : words(name)) out += asciiKeyPart(part);
     return out;
 }
 

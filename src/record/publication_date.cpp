@@ -190,10 +190,10 @@ private:
 std::optional<PublicationDate> checked(std::optional<int> year, std::optional<int> month = std::nullopt,
                                        std::optional<int> day = std::nullopt) {
     if (!year || *year < earliestYear || *year > latestYear) return std::nullopt;
-    if (!month) return PublicationDate{*year, 0};
+    if (!month) return PublicationDate{*year, 0, 0};
     if (*month < 1 || *month > 12) return std::nullopt;
     if (day && (*day < 1 || *day > daysInMonth(*year, *month))) return std::nullopt;
-    return PublicationDate{*year, *month};
+    return PublicationDate{*year, *month, day ? *day : 0};
 }
 
 // ISO 8601: 2021, 2021-03, 2021-03-05, then a time and an offset

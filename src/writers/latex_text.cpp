@@ -2,6 +2,7 @@
 
 #include "latex_characters.hpp"
 #include "latin_text.hpp"
+#include "title_words.hpp"
 
 #include "text/decomposition.hpp"
 #include "text/text.hpp"
@@ -313,32 +314,6 @@ std::string runText(std::string_view text, Math math, Protection protection, std
     }
     endWord();
     return out;
-}
-
-// Where the first word of the text ends when it is exempt from protection
-// (only its first letter is a capital); 0 when it is not.
-std::size_t exemptFirstWordEnd(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && text[start] == ' ') ++start;
-    std::size_t end = text.find(' ', start);
-    if (end == none) end = text.size();
-    std::string_view word = text.substr(start, end - start);
-    if (word.find('$') != none) return 0;
-    bool seenLetter = false;
-    for (std::size_t i = 0; i < word.size();) {
-        text::CodePoint cp = decodeAt(word, i);
-        i += cp.length;
-        bool capital = isCapitalLetter(cp.value);
-        if (!seenLetter) {
-            bool punctuation = cp.value < 0x80 && !isAsciiLetter(cp.value);
-            if (punctuation) continue;
-            if (!capital) return 0;
-            seenLetter = true;
-        } else if (capital) {
-            return 0;
-        }
-    }
-    return seenLetter ? end : 0;
 }
 
 std::string styledLatex(const html::StyledText& given, Math math, Protection protection) {

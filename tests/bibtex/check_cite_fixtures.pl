@@ -21,7 +21,7 @@ sub check {
 
 # fixture => [ key, type, family names, { field => value } ]...; a field
 # not named must be absent among journal, year, month, volume, number,
-# pages and doi.
+# pages, doi and publisher (which an article never has).
 my %expected = (
     'acs_rss2.xml' => [
         ['fischer2021layered', 'article', 'Fischer; Mehta; Rossi',
@@ -89,7 +89,7 @@ my %expected = (
     'nature_rss1_prism2.xml' => [
         ['pereira2021macrocycle', 'article', 'Pereira; Nowak; van Bergen',
          {journal => 'Nature Chemistry', year => 2021, month => 'March', doi => '10.1038/s41557-021-00611-2',
-          url => 'https://www.nature.com/articles/s41557-021-00611-2', publisher => 'Nature Publishing Group'}],
+          url => 'https://www.nature.com/articles/s41557-021-00611-2'}],
         ['defreitas2021catalysis', 'article', 'De Freitas',
          {journal => 'Nature Chemistry', year => 2021, month => 'March', doi => '10.1038/s41557-021-00637-6',
           title => 'Catalysis in \textit{confined} water'}],
@@ -136,8 +136,7 @@ my %expected = (
     # entry, the correction one; the publisher's code is its name.
     'tandf_rss1.xml' => [
         ['solberg2024harbour', 'article', 'Solberg; Quint',
-         {journal => 'Journal of Example Studies', year => 2024, month => 'February', doi => '10.1080/00000001.2024.2300002',
-          publisher => 'Taylor \& Francis'}],
+         {journal => 'Journal of Example Studies', year => 2024, month => 'February', doi => '10.1080/00000001.2024.2300002'}],
         ['anon2024correction', 'article', '',
          {journal => 'Journal of Example Studies', year => 2024, month => 'February', doi => '10.1080/00000001.2024.2300003'}],
     ],
@@ -224,7 +223,7 @@ for my $fixture (sort keys %expected) {
         my @names = $e->exists('author') ? $e->names('author') : ();
         my $found = join('; ', map { join(' ', grep { defined } $_->part('von'), $_->part('last')) } @names);
         check($found eq $families, "$fixture $key families: '$found'");
-        for my $field (qw(journal year month volume number pages doi)) {
+        for my $field (qw(journal year month volume number pages doi publisher)) {
             next if exists $fields->{$field};
             check(!$e->exists($field), "$fixture $key has no $field");
         }

@@ -86,6 +86,10 @@ TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
         {{"--jobs", "-3"}, "--jobs needs a number from 1 to 1000, not '-3'"},
         {{"--jobs", "4x"}, "--jobs needs a number from 1 to 1000, not '4x'"},
         {{"--jobs="}, "--jobs needs a number from 1 to 1000, not ''"},
+        // The options of citation mode's output.
+        {{"--format", "ris", "a"}, "--format needs --cite"},
+        {{"--cite", "--format", "xml", "a"}, "--format needs one of bibtex, biblatex, csl-json, ris, not 'xml'"},
+        {{"--cite", "--format"}, "--format needs a value"},
     };
     for (const auto& [words, message] : cases) {
         Result<CommandLine> line = parseCommandLine(words);
@@ -171,12 +175,33 @@ TEST(ParseCommandLine, TheCacheIsCitationModes) {
     }
 }
 
+TEST(ParseCommandLine, ReadsTheFormatOfTheOutput) {
+    struct OutputCase {
+        std::vector<std::string> words;
+        writers::OutputFormat format;
+    };
+    using writers::OutputFormat;
+    const OutputCase cases[] = {
+        {{"--cite", "a"}, OutputFormat::bibtex},
+        {{"--cite", "--format", "biblatex", "a"}, OutputFormat::biblatex},
+        {{"--cite", "--format=CSL-JSON", "a"}, OutputFormat::cslJson},
+        {{"--format=ris", "--format", "bibtex", "--cite", "a"}, OutputFormat::bibtex},
+    };
+    for (const OutputCase& c : cases) {
+        Result<CommandLine> line = parseCommandLine(c.words);
+        ASSERT_TRUE(line.ok()) << c.words[1] << ": " << line.message();
+        EXPECT_EQ(line->format, c.format) << c.words[1];
+        EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"a", false}})) << c.words[1];
+    }
+}
+
 TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
     // Each option word the parser lists is one it takes: none of them is
     // read as a feed.
     for (std::string_view option : knownOptions()) {
         std::vector<std::string> words = {"--cite", std::string(option)};
         if (option == "--known") words.push_back("r.bib");
+        if (option == "--format") words.push_back("ris");
         if (option == "-j" || option == "--jobs" || option == "--timeout") words.push_back("2");
         if (option == "--max-size") words.push_back("1M");
         if (option == "--feeds") words.push_back("l.txt");

@@ -27,7 +27,7 @@ record::Person person(std::string family, std::string given) { return record::Pe
 // line was there), then the rest in the order of the struct.
 ProfileFields fields(std::vector<record::Person> authors, bool authorsGiven, std::string journal, std::string volume = {},
                      std::string number = {}, std::string firstPage = {}, std::string lastPage = {},
-                     std::string doi = {}, int year = 0, int month = 0) {
+                     std::string doi = {}, int year = 0, int month = 0, int day = 0) {
     return ProfileFields{std::move(authors),
                          authorsGiven,
                          std::move(journal),
@@ -37,7 +37,8 @@ ProfileFields fields(std::vector<record::Person> authors, bool authorsGiven, std
                          std::move(lastPage),
                          std::move(doi),
                          year,
-                         month};
+                         month,
+                         day};
 }
 
 std::string describe(const std::optional<ProfileFields>& f) {
@@ -46,7 +47,7 @@ std::string describe(const std::optional<ProfileFields>& f) {
     for (const record::Person& p : f->authors) authors += p.family + ", " + p.given + "; ";
     return "{[" + authors + "] given=" + (f->authorsGiven ? "yes" : "no") + " | " + f->journal + " | " + f->volume +
            " | " + f->number + " | " + f->firstPage + "-" + f->lastPage + " | " + f->doi + " | " +
-           std::to_string(f->year) + "-" + std::to_string(f->month) + "}";
+           std::to_string(f->year) + "-" + std::to_string(f->month) + "-" + std::to_string(f->day) + "}";
 }
 
 const std::string sdDate = "<p>Publication date: Available online 16 March 2021</p>";
@@ -58,10 +59,10 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
     const DescriptionCase cases[] = {
         // ScienceDirect: date, source, authors.
         {sdDate + "<p><b>Source:</b> Tetrahedron Letters, Volume 67, Issue 3, Pages 101-110</p>" + sdAuthors, "",
-         fields(sdPersons, true, "Tetrahedron Letters", "67", "3", "101", "110", "", 2021, 3), true, false},
+         fields(sdPersons, true, "Tetrahedron Letters", "67", "3", "101", "110", "", 2021, 3, 16), true, false},
         {"<p>Publication date: 1 May 2020</p><p><b>Source:</b> Journal of Invented Catalysis, Volume 385</p>" +
              sdAuthors,
-         "", fields(sdPersons, true, "Journal of Invented Catalysis", "385", "", "", "", "", 2020, 5), true, false},
+         "", fields(sdPersons, true, "Journal of Invented Catalysis", "385", "", "", "", "", 2020, 5, 1), true, false},
         {"<p>Publication date: June 2019</p><p><b>Source:</b> Widget Science, Volume 12, Article 154321</p>" +
              sdAuthors,
          "", fields(sdPersons, true, "Widget Science", "12", "", "154321", "", "", 2019, 6), true, false},
@@ -71,7 +72,7 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
          "", fields(sdPersons, true, "Widget Science", "12", "", "7", "19", "", 2018, 0), true, false},
         {"<p>Publication date: Available online 2 April 2021</p><p><b>Source:</b> Widget Science, In press, corrected "
          "proof</p><p>Author(s): Mira Okafor</p>",
-         "", fields({person("Okafor", "Mira")}, true, "Widget Science", "", "", "", "", "", 2021, 4), true, false},
+         "", fields({person("Okafor", "Mira")}, true, "Widget Science", "", "", "", "", "", 2021, 4, 2), true, false},
         // A journal whose name holds a comma keeps it; a date that does
         // not read leaves the date out.
         {"<p>Publication date: sometime soon</p><p><b>Source:</b> Annals of Widgetry, Series B, Volume 4</p>" +
@@ -80,20 +81,20 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
         // A part whose value gives nothing still ends the journal's name;
         // a label may be split by markup.
         {sdDate + "<p><b>Source</b>: Widget Science, Pages n/a</p>" + sdAuthors, "",
-         fields(sdPersons, true, "Widget Science", "", "", "", "", "", 2021, 3), true, false},
+         fields(sdPersons, true, "Widget Science", "", "", "", "", "", 2021, 3, 16), true, false},
         {sdDate + "<p>Source&#58; Widget Science, Volume 3, Issue 2</p>" + sdAuthors, "",
-         fields(sdPersons, true, "Widget Science", "3", "2", "", "", "", 2021, 3), true, false},
+         fields(sdPersons, true, "Widget Science", "3", "2", "", "", "", 2021, 3, 16), true, false},
         // An empty authors line gives nobody, and says so.
         {sdDate + "<p><b>Source:</b> Tetrahedron Letters, Volume 67</p><p>Author(s): </p>", "",
-         fields({}, true, "Tetrahedron Letters", "67", "", "", "", "", 2021, 3), true, false},
+         fields({}, true, "Tetrahedron Letters", "67", "", "", "", "", 2021, 3, 16), true, false},
         // No authors line: the authors are not given.
         {sdDate + "<p><b>Source:</b> Tetrahedron Letters, Volume 67</p>", "",
-         fields({}, false, "Tetrahedron Letters", "67", "", "", "", "", 2021, 3), true, false},
+         fields({}, false, "Tetrahedron Letters", "67", "", "", "", "", 2021, 3, 16), true, false},
         // An abstract beside the profile's lines: the fields are read, the
         // text is not only the profile.
         {sdDate + "<p><b>Source:</b> Tetrahedron Letters, Volume 67</p>" + sdAuthors +
              "<p>We made a widget and it worked.</p>",
-         "", fields(sdPersons, true, "Tetrahedron Letters", "67", "", "", "", "", 2021, 3), false, false},
+         "", fields(sdPersons, true, "Tetrahedron Letters", "67", "", "", "", "", 2021, 3, 16), false, false},
         // The source line alone is not the shape (it still only cites);
         // nor is a source line that names no journal.
         {"<p><b>Source:</b> Tetrahedron Letters, Volume 67</p>", "", std::nullopt, false, true},

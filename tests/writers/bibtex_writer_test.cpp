@@ -43,7 +43,6 @@ TEST(EntryWriter, WritesEveryFieldInOrderInTheFixedLayout) {
               "  doi = {10.1021/jacs.1c00666},\n"
               "  url = {https://pubs.acs.org/doi/10.1021/jacs.1c00666},\n"
               "  issn = {0002-7863},\n"
-              "  publisher = {American Chemical Society},\n"
               "  keywords = {Actuators, Metal-organic frameworks},\n"
               "  pmid = {33650000},\n"
               "  eprint = {2101.01234},\n"
@@ -94,10 +93,12 @@ TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
     record::Citation other;
     other.title = {{"A web page"}};
     other.url = "https://example.org/page";
+    other.publisher = "Example Press";
     EXPECT_EQ(formatEntry(other, "anonweb"),
               "@misc{anonweb,\n"
               "  title = {A web page},\n"
-              "  url = {https://example.org/page}\n"
+              "  url = {https://example.org/page},\n"
+              "  publisher = {Example Press}\n"
               "}\n"
               "\n");
 }

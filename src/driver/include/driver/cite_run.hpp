@@ -1,8 +1,9 @@
 // Citation mode's run: the user's .bib files read first, then every feed in
-// order, each item that is not already known written as one entry on
-// standard output. A feed that fails is reported on standard error as one
-// line, "feedbib: ARGUMENT: WHY", and the run goes on. Relies on the io,
-// xml, cite and bibtex folders.
+// order, each item that is not already known written as one entry, in the
+// format the command line asks for, on standard output. A feed that fails
+// is reported on standard error as one line, "feedbib: ARGUMENT: WHY", and
+// the run goes on. Relies on the io, xml, reading, record, writers and
+// bibtex folders.
 #pragma once
 
 #include "driver/command_line.hpp"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/result.hpp"
+#include "writers/output_format.hpp"
 
 #include <cstdint>
 #include <span>
@@ -38,6 +39,7 @@ struct CommandLine {
     bool quiet = false;                   // no progress line on a terminal
     std::string cacheDirectory;           // --cache; empty: the default place
     bool noCache = false;                 // --no-cache
+    writers::OutputFormat format = writers::OutputFormat::bibtex;  // --format
 };
 
 // Every option word the parser knows, for --help, the man page and the
@@ -57,7 +59,8 @@ std::span<const std::string_view> knownOptions();
 // BYTES takes a number with an optional K, M or G (of 1024); --feeds FILE
 // stands for the feeds the file lists, in its place (the file is read
 // later); -q and --quiet take no value; --cache DIR and --no-cache need
-// --cite and exclude each other. Outside citation mode any other word is a feed, one that starts
+// --cite and exclude each other; --format NAME (or --format=NAME) needs
+// --cite. Outside citation mode any other word is a feed, one that starts
 // with "-" included; in citation mode such a word, but "-" (standard
 // input), is an unknown option, and a run without a feed is an error.
 Result<CommandLine> parseCommandLine(std::span<const std::string> words);

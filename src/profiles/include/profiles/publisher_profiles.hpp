@@ -22,7 +22,7 @@ struct ProfileFields {
     std::vector<record::Person> authors;
     bool authorsGiven = false;  // an authors line was there, even an empty one
     std::string journal, volume, number, firstPage, lastPage, doi;
-    int year = 0, month = 0;  // 0: not given
+    int year = 0, month = 0, day = 0;  // 0: not given
     bool operator==(const ProfileFields&) const = default;
 };
 

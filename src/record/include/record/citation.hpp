@@ -28,6 +28,7 @@ struct Citation {
     std::string journal;
     int year = 0;   // 0: unknown
     int month = 0;  // 1 to 12; 0: unknown
+    int day = 0;    // 1 to 31, known only with the month; 0: unknown
     std::string volume;
     std::string number;
     std::string firstPage;

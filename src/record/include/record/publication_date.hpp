@@ -12,10 +12,11 @@ namespace feedbib::record {
 struct PublicationDate {
     int year = 0;
     int month = 0;  // 1 to 12; 0 when the text gives only the year
+    int day = 0;    // 1 to 31; 0 when the text gives no day
     bool operator==(const PublicationDate&) const = default;
 };
 
-// The year and month a date text gives. Nothing when the text is not a
+// The year, month and day a date text gives. Nothing when the text is not a
 // date in one of the forms read.
 std::optional<PublicationDate> parsePublicationDate(std::string_view text);
 

@@ -7,7 +7,8 @@
 //     pages = {101--110}
 //   }
 //
-// then one blank line. Relies on the LaTeX text of this folder.
+// then one blank line. Relies on the TeX entry syntax and the LaTeX text
+// of this folder.
 #pragma once
 
 #include "record/citation.hpp"
@@ -22,7 +23,8 @@ namespace feedbib::writers {
 // is `article` when the journal is known, else `misc` (an arXiv preprint
 // with its eprint, `archiveprefix = {arXiv}` and primaryclass). Fields in
 // the order author, title, journal, year, month, volume, number, pages,
-// doi, url, issn, publisher, keywords, pmid, eprint, archiveprefix,
+// doi, url, issn, publisher (never in an article, where bibtex's styles
+// ignore it and biber warns), keywords, pmid, eprint, archiveprefix,
 // primaryclass, note, abstract; one with no value is left out. The key is
 // written as given: it is one that citation keys give, a-z and 0-9 only.
 std::string formatEntry(const record::Citation& citation, std::string_view key);

@@ -1,0 +1,24 @@
+// What every format derives alike from a citation record: the kind of
+// work it is, which each format names in its own words, and its date in
+// ISO 8601. Private to the writers; relies on the record only.
+#pragma once
+
+#include "record/citation.hpp"
+
+#include <string>
+
+namespace feedbib::writers {
+
+enum class WorkKind {
+    article,   // a journal is known: @article, article-journal, JOUR
+    preprint,  // no journal, an arXiv identifier: @online, article, UNPB
+    other,     // anything else: @misc, document, GEN
+};
+
+WorkKind workKind(const record::Citation& citation);
+
+// The date with as much of it as is known: "2021-03-05", "2021-03",
+// "2021"; empty without a year. A day counts only with its month.
+std::string isoDate(const record::Citation& citation);
+
+}  // namespace feedbib::writers

@@ -1,0 +1,213 @@
+#include "writers/csl_json_writer.hpp"
+
+#include "common_values.hpp"
+#include "plain_text.hpp"
+#include "title_words.hpp"
+#include "record/family_particles.hpp"
+#include "record/verbatim_text.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace feedbib::writers {
+
+namespace {
+
+// A JSON string, quoted and escaped by nlohmann-json; the value is valid
+// UTF-8 (plain text always is).
+void appendString(std::string& out, std::string_view value) {
+    out += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The members of one object, written as they are given: one a line at the
+// item's level, or, for the small objects of names, side by side.
+class Members {
+public:
+    Members(std::string& out, std::string_view separator) : out_(out), separator_(separator) {}
+
+    // A string member, left out when the value is empty.
+    void string(std::string_view name, const std::string& value) {
+        if (value.empty()) return;
+        open(name);
+        appendString(out_, value);
+    }
+
+    // A member whose value is written by the caller, right after this.
+    void open(std::string_view name) {
+        if (any_) out_ += separator_;
+        any_ = true;
+        appendString(out_, name);
+        out_ += ": ";
+    }
+
+    bool any() const { return any_; }
+
+private:
+    std::string& out_;
+    std::string_view separator_;
+    bool any_ = false;
+};
+
+std::string_view typeName(WorkKind kind) {
+    switch (kind) {
+        case WorkKind::article: return "article-journal";
+        case WorkKind::preprint: return "article";
+        case WorkKind::other: break;
+    }
+    return "document";
+}
+
+// One name as a one-line object: {"family": ..., "given": ...}; empty
+// when the person has no name to write.
+std::string cslName(const record::Person& person) {
+    std::string out = "{";
+    Members name(out, ", ");
+    if (person.isGroup || person.family.empty()) {
+        name.string("literal", plainText(person.isGroup ? person.family : person.given));
+    } else {
+        record::FamilyParts parts = record::splitFamilyParticles(person.family);
+        name.string("family", plainText(parts.rest));
+        name.string("given", plainText(person.given));
+        name.string("suffix", plainText(person.suffix));
+        name.string("non-dropping-particle", plainText(parts.particles));
+    }
+    if (!name.any()) return {};
+    out += "}";
+    return out;
+}
+
+// The styles' opening tags, outermost first, as the LaTeX commands nest.
+void openTags(std::string& out, unsigned styles) {
+    if (styles & html::bold) out += "<b>";
+    if (styles & html::italic) out += "<i>";
+    if (styles & html::subscript) out += "<sub>";
+    if (styles & html::superscript) out += "<sup>";
+}
+
+void closeTags(std::string& out, unsigned styles) {
+    if (styles & html::superscript) out += "</sup>";
+    if (styles & html::subscript) out += "</sub>";
+    if (styles & html::italic) out += "</i>";
+    if (styles & html::bold) out += "</b>";
+}
+
+// One run's text with its protected words in nocase spans. `offset` is
+// where the run starts in the whole title, `unprotectedEnd` where its
+// exempt first word ends.
+void appendProtected(std::string& out, std::string_view text, std::size_t offset, std::size_t unprotectedEnd) {
+    bool inSpan = false;
+    std::size_t pendingBlanks = 0;  // blanks after a protected word, not yet written
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++pendingBlanks;
+            ++i;
+            continue;
+        }
+        std::size_t end = text.find(' ', i);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(i, end - i);
+        // TeX math kept as written ($\alpha$) is no text to change the case of.
+        bool protect = offset + i >= unprotectedEnd && (holdsCapitalLetter(word) || word.find('$') != std::string_view::npos);
+        if (inSpan && !protect) {
+            out += "</span>";
+            inSpan = false;
+        }
+        out.append(pendingBlanks, ' ');
+        pendingBlanks = 0;
+        if (protect && !inSpan) {
+            out += "<span class=\"nocase\">";
+            inSpan = true;
+        }
+        out += word;
+        i = end;
+    }
+    if (inSpan) out += "</span>";
+    out.append(pendingBlanks, ' ');
+}
+
+std::string pages(const record::Citation& citation) {
+    std::string first = plainText(citation.firstPage);
+    std::string last = plainText(citation.lastPage);
+    if (first.empty()) return last;
+    if (last.empty()) return first;
+    return first + "-" + last;
+}
+
+std::string keywords(const record::Citation& citation) {
+    std::string out;
+    for (const std::string& keyword : citation.keywords) {
+        std::string written = plainText(keyword);
+        if (written.empty()) continue;
+        if (!out.empty()) out += ", ";
+        out += written;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string cslRichText(const html::StyledText& text, bool protectCase) {
+    std::size_t unprotectedEnd = 0;
+    if (protectCase) {
+        std::string whole = plainText(text);
+        unprotectedEnd = exemptFirstWordEnd(whole);
+    }
+    std::string out;
+    std::size_t offset = 0;
+    for (const html::StyledRun& run : text) {
+        const std::string written = plainText(run.text);
+        if (written.empty()) continue;
+        openTags(out, run.styles);
+        if (protectCase)
+            appendProtected(out, written, offset, unprotectedEnd);
+        else
+            out += written;
+        closeTags(out, run.styles);
+        offset += written.size();
+    }
+    return out;
+}
+
+std::string formatCslJsonItem(const record::Citation& citation, std::string_view key) {
+    const WorkKind kind = workKind(citation);
+    const bool preprint = kind == WorkKind::preprint;
+    std::string out = "  {\n    ";
+    Members item(out, ",\n    ");
+    item.string("id", std::string(key));
+    item.string("type", std::string(typeName(kind)));
+    bool anyAuthor = false;
+    for (const record::Person& person : citation.authors) {
+        std::string name = cslName(person);
+        if (name.empty()) continue;
+        if (!anyAuthor) item.open("author");
+        out += anyAuthor ? ",\n      " : "[\n      ";
+        out += name;
+        anyAuthor = true;
+    }
+    if (anyAuthor) out += "\n    ]";
+    item.string("title", cslRichText(citation.title, true));
+    item.string("container-title", plainText(citation.journal));
+    if (citation.year > 0) {
+        item.open("issued");
+        out += "{\"date-parts\": [[" + std::to_string(citation.year);
+        if (citation.month >= 1 && citation.month <= 12) {
+            out += ", " + std::to_string(citation.month);
+            if (citation.day >= 1 && citation.day <= 31) out += ", " + std::to_string(citation.day);
+        }
+        out += "]]}";
+    }
+    item.string("volume", plainText(citation.volume));
+    item.string("issue", plainText(citation.number));
+    item.string("page", pages(citation));
+    item.string("DOI", record::verbatimText(citation.doi));
+    item.string("URL", record::verbatimText(citation.url));
+    item.string("ISSN", plainText(citation.issn));
+    item.string("publisher", preprint ? std::string("arXiv") : plainText(citation.publisher));
+    item.string("keyword", keywords(citation));
+    item.string("PMID", plainText(citation.pmid));
+    if (preprint) item.string("number", record::verbatimText(citation.eprint));
+    item.string("abstract", cslRichText(citation.abstract, false));
+    out += "\n  }";
+    return out;
+}
+
+}  // namespace feedbib::writers

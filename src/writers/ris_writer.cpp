@@ -1,0 +1,99 @@
+#include "writers/ris_writer.hpp"
+
+#include "common_values.hpp"
+#include "plain_text.hpp"
+#include "record/verbatim_text.hpp"
+
+#include <cstdio>
+
+namespace feedbib::writers {
+
+namespace {
+
+std::string_view typeName(WorkKind kind) {
+    switch (kind) {
+        case WorkKind::article: return "JOUR";
+        case WorkKind::preprint: return "UNPB";
+        case WorkKind::other: break;
+    }
+    return "GEN";
+}
+
+class RisRecord {
+public:
+    explicit RisRecord(std::string_view lineEnd) : lineEnd_(lineEnd) {}
+
+    // A line, left out when the value is empty.
+    void line(std::string_view tag, std::string_view value) {
+        if (value.empty()) return;
+        always(tag, value);
+    }
+
+    // A line even when the value is empty ("ER  - ").
+    void always(std::string_view tag, std::string_view value) {
+        text_ += tag;
+        text_ += "  - ";
+        text_ += value;
+        text_ += lineEnd_;
+    }
+
+    std::string finish() && {
+        always("ER", "");
+        text_ += lineEnd_;
+        return std::move(text_);
+    }
+
+private:
+    std::string_view lineEnd_;
+    std::string text_;
+};
+
+std::string personText(const record::Person& person) {
+    if (person.isGroup || person.family.empty()) return plainText(person.isGroup ? person.family : person.given);
+    std::string out = plainText(person.family);
+    std::string given = plainText(person.given);
+    std::string suffix = plainText(person.suffix);
+    if (!given.empty() || !suffix.empty()) out += ", " + given;
+    if (!suffix.empty()) out += ", " + suffix;
+    return out;
+}
+
+std::string risDate(const record::Citation& citation) {
+    if (citation.year <= 0 || citation.year > 9999) return {};
+    char buffer[24];
+    bool month = citation.month >= 1 && citation.month <= 12;
+    bool day = month && citation.day >= 1 && citation.day <= 31;
+    if (day)
+        std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d/", citation.year, citation.month, citation.day);
+    else if (month)
+        std::snprintf(buffer, sizeof buffer, "%04d/%02d//", citation.year, citation.month);
+    else
+        std::snprintf(buffer, sizeof buffer, "%04d///", citation.year);
+    return buffer;
+}
+
+}  // namespace
+
+std::string formatRisRecord(const record::Citation& citation, std::string_view key, std::string_view lineEnd) {
+    RisRecord record(lineEnd);
+    record.always("TY", typeName(workKind(citation)));
+    for (const record::Person& person : citation.authors) record.line("AU", personText(person));
+    record.line("TI", plainText(citation.title));
+    record.line("T2", plainText(citation.journal));
+    if (citation.year > 0 && citation.year <= 9999) record.line("PY", std::to_string(citation.year));
+    record.line("DA", risDate(citation));
+    record.line("VL", plainText(citation.volume));
+    record.line("IS", plainText(citation.number));
+    record.line("SP", plainText(citation.firstPage));
+    record.line("EP", plainText(citation.lastPage));
+    record.line("DO", record::verbatimText(citation.doi));
+    record.line("UR", record::verbatimText(citation.url));
+    record.line("SN", plainText(citation.issn));
+    record.line("PB", plainText(citation.publisher));
+    for (const std::string& keyword : citation.keywords) record.line("KW", plainText(keyword));
+    record.line("AB", plainText(citation.abstract));
+    record.line("ID", key);
+    return std::move(record).finish();
+}
+
+}  // namespace feedbib::writers

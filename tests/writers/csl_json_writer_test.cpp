@@ -1,0 +1,106 @@
+#include "writers/csl_json_writer.hpp"
+
+#include "sample_citations.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace feedbib::writers {
+namespace {
+
+TEST(CslJsonWriter, WritesAnArticleItemInItsLayout) {
+    EXPECT_EQ(formatCslJsonItem(samples::article(), "shi2021soft"),
+              "  {\n"
+              "    \"id\": \"shi2021soft\",\n"
+              "    \"type\": \"article-journal\",\n"
+              "    \"author\": [\n"
+              "      {\"family\": \"Shi\", \"given\": \"Yi-Xiang\"},\n"
+              "      {\"family\": \"Wu\", \"given\": \"Yue\", \"suffix\": \"Jr.\"},\n"
+              "      {\"literal\": \"Human Microbiome Project Consortium\"},\n"
+              "      {\"family\": \"Beethoven\", \"given\": \"Ludwig\", \"non-dropping-particle\": \"van\"}\n"
+              "    ],\n"
+              "    \"title\": \"Soft <span class=\\\"nocase\\\">Electrochemical Actuators</span> of "
+              "<span class=\\\"nocase\\\">CO</span><sub>2</sub>: \\\"19%\\\" \\\\ better\",\n"
+              "    \"container-title\": \"Journal of the American Chemical Society\",\n"
+              "    \"issued\": {\"date-parts\": [[2021, 3, 5]]},\n"
+              "    \"volume\": \"143\",\n"
+              "    \"issue\": \"9\",\n"
+              "    \"page\": \"3456-3462\",\n"
+              "    \"DOI\": \"10.1021/jacs.1c00666\",\n"
+              "    \"URL\": \"https://pubs.acs.org/doi/10.1021/jacs.1c00666\",\n"
+              "    \"ISSN\": \"0002-7863\",\n"
+              "    \"publisher\": \"American Chemical Society\",\n"
+              "    \"keyword\": \"Actuators, Metal-organic frameworks\",\n"
+              "    \"PMID\": \"33650000\",\n"
+              "    \"abstract\": \"We show <i>in situ</i> growth & more\xE2\x80\x94" "fast.\"\n"
+              "  }");
+}
+
+TEST(CslJsonWriter, WritesAPreprintWithItsNumberAtArxiv) {
+    EXPECT_EQ(formatCslJsonItem(samples::preprint(), "jimenez2024bounds"),
+              "  {\n"
+              "    \"id\": \"jimenez2024bounds\",\n"
+              "    \"type\": \"article\",\n"
+              "    \"author\": [\n"
+              "      {\"family\": \"Jim\xC3\xA9nez\", \"given\": \"Rosa\"}\n"
+              "    ],\n"
+              "    \"title\": \"Bounds on <span class=\\\"nocase\\\">$\\\\Delta G$</span> in "
+              "<span class=\\\"nocase\\\">Sparse Graphs</span>\",\n"
+              "    \"issued\": {\"date-parts\": [[2024, 1]]},\n"
+              "    \"URL\": \"http://arxiv.org/abs/2401.01234v1\",\n"
+              "    \"publisher\": \"arXiv\",\n"
+              "    \"number\": \"2401.01234\"\n"
+              "  }");
+    EXPECT_EQ(formatCslJsonItem(samples::other(), "anon2020web"),
+              "  {\n"
+              "    \"id\": \"anon2020web\",\n"
+              "    \"type\": \"document\",\n"
+              "    \"title\": \"A web page\",\n"
+              "    \"issued\": {\"date-parts\": [[2020]]},\n"
+              "    \"volume\": \"3\",\n"
+              "    \"URL\": \"https://example.org/page\",\n"
+              "    \"ISSN\": \"1234-5678\",\n"
+              "    \"publisher\": \"Example Press\"\n"
+              "  }");
+}
+
+TEST(CslJsonWriter, EscapesWhatJsonMustAndDropsControlCharacters) {
+    record::Citation c;
+    c.title = {{"Quotes \" and \\ back\x01slash\ttab \xFF"}};
+    c.authors = {{"O\"Brien", "", "", false}, {"", "", "", false}};
+    std::string item = formatCslJsonItem(c, "key");
+    nlohmann::json parsed = nlohmann::json::parse("[\n" + item + "\n]");
+    EXPECT_EQ(parsed[0]["title"], "Quotes \" and \\ backslash tab \xEF\xBF\xBD");
+    ASSERT_EQ(parsed[0]["author"].size(), 1u);
+    EXPECT_EQ(parsed[0]["author"][0]["family"], "O\"Brien");
+}
+
+TEST(CslJsonWriter, ProtectsTheWordsBibtexProtectsAndKeepsStyles) {
+    struct Case {
+        html::StyledText text;
+        bool protectCase;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{{"Targeted memory reactivation during REM sleep in Botswana"}},
+         true,
+         "Targeted memory reactivation during <span class=\"nocase\">REM</span> sleep in "
+         "<span class=\"nocase\">Botswana</span>"},
+        // A first word with more than its first capital is protected too.
+        {{{"DNA repair in Mice and Men"}},
+         true,
+         "<span class=\"nocase\">DNA</span> repair in <span class=\"nocase\">Mice</span> and "
+         "<span class=\"nocase\">Men</span>"},
+        {{{"Catalysis in "}, {"Confined", html::italic | html::bold}, {" water"}},
+         true,
+         "Catalysis in <b><i><span class=\"nocase\">Confined</span></i></b> water"},
+        {{{"x"}, {"2", html::superscript}, {" Ångström"}},
+         true,
+         "x<sup>2</sup> <span class=\"nocase\">Ångström</span>"},
+        {{{"REM sleep "}, {"in situ", html::italic}}, false, "REM sleep <i>in situ</i>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cslRichText(c.text, c.protectCase), c.written);
+}
+
+}  // namespace
+}  // namespace feedbib::writers

@@ -297,6 +297,7 @@ void applyChannelIssue(record::Citation& citation, const ItemSources& item, cons
     if (issue.year != 0 && !hasPrismDate(item)) {
         citation.year = issue.year;
         citation.month = issue.month;
+        citation.day = issue.day;
     }
 }
 
@@ -313,6 +314,7 @@ ChannelValues channelValuesFrom(const ItemSources& channel) {
     if (auto date = firstUsable(channel, Field::date, [](std::string_view text) { return record::parsePublicationDate(text); })) {
         values.issue.year = date->year;
         values.issue.month = date->month;
+        values.issue.day = date->day;
     }
     record::Citation pages;
     setPages(pages, channel);

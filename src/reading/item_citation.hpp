@@ -19,6 +19,7 @@ struct ChannelIssue {
     std::string number;
     int year = 0;  // of the cover date; 0: none
     int month = 0;
+    int day = 0;
     std::string firstPage;  // the issue's pages, when the channel gives them
     std::string lastPage;
 };

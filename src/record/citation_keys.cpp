@@ -8,6 +8,7 @@
 #include "text/scripts.hpp"
 #include "text/text.hpp"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -68,16 +69,22 @@ std::string wordPart(const Citation& citation) {
     return {};
 }
 
-}  // namespace
-
-std::string asciiKeyPart(std::string_view text) {
+// True when the text's letters of another script are typing slips for
+// Latin letters.
+bool takesLatinTwins(std::string_view text) {
     std::u32string codePoints;
     for (std::size_t i = 0; i < text.size();) {
         text::CodePoint cp = text::decodeAt(text, i);
         codePoints += cp.value;
         i += cp.length;
     }
-    const bool twins = text::takesLatinTwins(codePoints);
+    return text::takesLatinTwins(codePoints);
+}
+
+}  // namespace
+
+std::string asciiKeyPart(std::string_view text) {
+    std::optional<bool> twins;  // found out when a letter needs it
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         text::CodePoint cp = text::decodeAt(text, i);
@@ -97,7 +104,8 @@ std::string asciiKeyPart(std::string_view text) {
             appendKeyCharacters(out, std::string_view(&base, 1));
         } else if (std::string_view own = findAsciiLetters(parts.base); !own.empty()) {
             appendKeyCharacters(out, own);
-        } else if (std::string twin = twins ? text::latinTwin(cp.value) : std::string(); !twin.empty()) {
+        } else if (std::string twin = text::latinTwin(cp.value);
+                   !twin.empty() && (twins ? *twins : *(twins = takesLatinTwins(text)))) {
             out += asciiKeyPart(twin);  // a Cyrillic "М" typed in a Latin name
         } else if (text::CompatibilityForm form = text::compatibilityForm(cp.value);
                    form.kind != text::CompatibilityKind::none) {

@@ -183,10 +183,20 @@ std::vector<char32_t> codePoints(std::string_view text) {
     return cps;
 }
 
+// True when an ASCII text holds nothing the marks rule would change.
+bool holdsNoMarks(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80 || std::string_view("#*+|\\0123456789").find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::string withoutNameMarks(std::string_view text) {
-    std::vector<char32_t> cps = codePoints(withTexAccentsRead(text));
+    if (holdsNoMarks(text)) return std::string(text);
+    const std::string read = withTexAccentsRead(text);
+    std::vector<char32_t> cps = codePoints(read);
     std::vector<char32_t> kept;
     kept.reserve(cps.size());
     for (std::size_t i = 0; i < cps.size(); ++i) {
@@ -217,7 +227,9 @@ std::string withoutNameMarks(std::string_view text) {
     }
     std::string out;
     for (char32_t c : kept) text::appendUtf8(out, c);
-    return text::canonicallyComposed(out);
+    // TeX accents were read as combining marks; the letters they make are
+    // written whole.
+    return read == text ? out : text::canonicallyComposed(out);
 }
 
 }  // namespace feedbib::record

@@ -13,9 +13,11 @@ namespace feedbib::html {
 // only when gumbo gives no tree.
 std::optional<std::string> parsedHtmlToText(std::string_view html);
 
-// The same text for markup without '<' or '&', which can hold no element and
-// no reference, computed without the parser; nothing when the markup needs
-// the parser (it holds '<' or '&', or is not valid UTF-8).
+// The same text for markup that can hold no element and no reference (a
+// '<' only where it cannot open a tag, a comment or a declaration, an '&'
+// only where it cannot start a reference), computed without the parser;
+// nothing when the markup needs the parser (it may hold markup, or is not
+// valid UTF-8).
 std::optional<std::string> plainTextFastPath(std::string_view html);
 
 }  // namespace feedbib::html

@@ -9,7 +9,12 @@ namespace feedbib::html {
 std::optional<std::string> plainTextFastPath(std::string_view html) {
     for (std::size_t i = 0; i < html.size();) {
         unsigned char c = static_cast<unsigned char>(html[i]);
-        if (c == '<') return std::nullopt;
+        // A '<' opens a tag, a comment or a declaration only before a
+        // letter, '!', '/' or '?'; anywhere else it is text as it stands.
+        if (c == '<') {
+            unsigned char next = i + 1 < html.size() ? static_cast<unsigned char>(html[i + 1]) : ' ';
+            if (next == '!' || next == '/' || next == '?' || (next < 0x80 && std::isalpha(next))) return std::nullopt;
+        }
         // An ampersand starts a character reference only before a letter,
         // a digit or '#'; anywhere else it is text as it stands.
         if (c == '&') {

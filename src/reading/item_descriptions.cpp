@@ -2,8 +2,10 @@
 
 namespace feedbib::reading {
 
-ItemDescriptions::ItemDescriptions(const ItemSources& item)
-    : values_(item.byRank(Field::abstract)), readings_(values_.size()) {}
+ItemDescriptions::ItemDescriptions(const ItemSources& item) {
+    for (const SourceValue* value : item.byRank(Field::abstract)) values_.push_back(value);
+    readings_.resize(values_.size());
+}
 
 const html::ShownText* ItemDescriptions::shown(std::size_t index) {
     Reading& reading = readings_[index];

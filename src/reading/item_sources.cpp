@@ -84,6 +84,8 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
         }
     }
     std::string text = needsText ? element.text() : std::string();
+    // An element that is a source of several fields is cleaned once.
+    std::optional<std::string> cleaned, address;
 
     for (std::size_t i = 0; i < matched; ++i) {
         const FieldSource& row = *rows[i];
@@ -91,10 +93,12 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
         switch (row.reading) {
             case Reading::text:
             case Reading::rssAuthor:
-                value = cleanText(text);
+                if (!cleaned) cleaned = cleanText(text);
+                value = *cleaned;
                 break;
             case Reading::address:
-                value = cleanAddress(text);
+                if (!address) address = cleanAddress(text);
+                value = *address;
                 break;
             case Reading::markup:
                 value = text;
@@ -132,13 +136,33 @@ void ItemSources::add(Field field, int rank, Reading reading, std::string value)
     values_[static_cast<std::size_t>(field)].push_back(SourceValue{rank, reading, std::move(value)});
 }
 
-std::vector<const SourceValue*> ItemSources::byRank(Field field) const {
-    std::vector<const SourceValue*> sorted;
-    for (const SourceValue& value : values(field)) sorted.push_back(&value);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const SourceValue* a, const SourceValue* b) { return a->rank < b->rank; });
-    return sorted;
+namespace {
+
+// The first value of the lowest rank above `rank` (of any rank when
+// `above` is false), or the end.
+std::size_t firstOfNextRank(const std::vector<SourceValue>& values, bool above, int rank) {
+    std::size_t best = values.size();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if ((!above || values[i].rank > rank) && (best == values.size() || values[i].rank < values[best].rank))
+            best = i;
+    return best;
 }
+
+}  // namespace
+
+RankedValues::iterator& RankedValues::iterator::operator++() {
+    const std::vector<SourceValue>& values = *values_;
+    int rank = values[at_].rank;
+    for (std::size_t i = at_ + 1; i < values.size(); ++i)
+        if (values[i].rank == rank) {
+            at_ = i;
+            return *this;
+        }
+    at_ = firstOfNextRank(values, true, rank);
+    return *this;
+}
+
+RankedValues::iterator RankedValues::begin() const { return iterator(values_, firstOfNextRank(*values_, false, 0)); }
 
 void ItemSources::clear() {
     for (std::vector<SourceValue>& values : values_) values.clear();

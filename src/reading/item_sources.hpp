@@ -24,6 +24,38 @@ struct SourceValue {
     std::string value;
 };
 
+// One field's values, best rank first, document order within a rank: a
+// view of the values, walked without copying them.
+class RankedValues {
+public:
+    class iterator {
+    public:
+        using value_type = const SourceValue*;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const std::vector<SourceValue>* values, std::size_t at) : values_(values), at_(at) {}
+        const SourceValue* operator*() const { return &(*values_)[at_]; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const std::vector<SourceValue>* values_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    explicit RankedValues(const std::vector<SourceValue>& values) : values_(&values) {}
+    iterator begin() const;
+    iterator end() const { return iterator(values_, values_->size()); }
+
+private:
+    const std::vector<SourceValue>* values_;
+};
+
 class ItemSources {
 public:
     // Reads one child element of an item or a channel into the fields the
@@ -40,7 +72,7 @@ public:
     // The field's values in document order.
     const std::vector<SourceValue>& values(Field field) const { return values_[static_cast<std::size_t>(field)]; }
     // The field's values, best rank first, document order within a rank.
-    std::vector<const SourceValue*> byRank(Field field) const;
+    RankedValues byRank(Field field) const { return RankedValues(values(field)); }
 
     void clear();
 

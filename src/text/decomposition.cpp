@@ -37,7 +37,28 @@ bool isLetter(char32_t c) {
     }
 }
 
+namespace {
+
+// True when the text is valid UTF-8 whose every code point comes before
+// U+0300, the first that may compose with what stands before it: such text
+// is its own canonical composition.
+bool composedAsItStands(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = utf8SequenceLength(text, i);
+        if (length == 0 || decodeAt(text, i).value >= 0x300) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string canonicallyComposed(std::string_view text) {
+    if (composedAsItStands(text)) return std::string(text);
     std::string valid = toValidUtf8(text);
     utf8proc_uint8_t* composed = nullptr;
     utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()),

@@ -7,6 +7,7 @@
 #include "text/decomposition.hpp"
 #include "text/text.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -267,11 +268,57 @@ std::string styled(std::string text, unsigned styles) {
 // Whether the words holding a capital are put in braces.
 enum class Protection { none, words };
 
+// True when every character of the text is written as it stands: printable
+// ASCII that LaTeX and bibtex take as text, no math and no brace.
+bool writtenAsItStands(std::string_view text) {
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) return false;
+        switch (c) {
+            case '\\': case '{': case '}': case '%': case '&': case '#': case '_': case '$':
+            case '~': case '^': case '<': case '>': case '|':
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+// A run of text that is written as it stands, its words that hold a capital
+// in braces where they are protected.
+std::string protectedWords(std::string_view text, Protection protection, std::size_t offset,
+                           std::size_t unprotectedEnd) {
+    if (protection == Protection::none) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            out += ' ';
+            ++i;
+            continue;
+        }
+        std::size_t end = std::min(text.find(' ', i), text.size());
+        std::string_view word = text.substr(i, end - i);
+        bool capital = std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        if (capital && offset + i >= unprotectedEnd) {
+            out += '{';
+            out += word;
+            out += '}';
+        } else {
+            out += word;
+        }
+        i = end;
+    }
+    return out;
+}
+
 // One run as LaTeX. `offset` is where the run starts in the whole text and
 // `unprotectedEnd` where the part that is never protected (the first word,
 // when it is a word with only its first letter capital) ends.
 std::string runText(std::string_view text, Math math, Protection protection, std::size_t offset,
                     std::size_t unprotectedEnd) {
+    if (writtenAsItStands(text)) return protectedWords(text, protection, offset, unprotectedEnd);
     std::vector<Span> spans = mathSpans(text, math);
     std::vector<bool> paired = pairedBraces(text, spans);
     std::string out;

@@ -14,19 +14,20 @@ bool isNameBlank(char c) { return c == ' ' || c == '~' || c == '\t'; }
 // a list: a comma at brace depth 0, or the word "and" (any letter case)
 // at depth 0 with a blank or the part's end on either side.
 bool wouldSplit(std::string_view written) {
-    const std::string part = " " + std::string(written) + " ";
+    // The part with a blank on either side, without copying it.
+    const std::size_t size = written.size() + 2;
+    auto at = [written, size](std::size_t i) { return i == 0 || i == size - 1 ? ' ' : written[i - 1]; };
     int depth = 0;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        char c = part[i];
+    for (std::size_t i = 0; i < size; ++i) {
+        char c = at(i);
         if (c == '{') {
             ++depth;
         } else if (c == '}') {
             --depth;
         } else if (depth == 0 && c == ',') {
             return true;
-        } else if (depth == 0 && isNameBlank(c) && i + 4 < part.size() &&
-                   text::equalsIgnoringAsciiCase(std::string_view(part).substr(i + 1, 3), "and") &&
-                   isNameBlank(part[i + 4])) {
+        } else if (depth == 0 && isNameBlank(c) && i + 4 < size && (at(i + 1) | 0x20) == 'a' &&
+                   (at(i + 2) | 0x20) == 'n' && (at(i + 3) | 0x20) == 'd' && isNameBlank(at(i + 4))) {
             return true;
         }
     }

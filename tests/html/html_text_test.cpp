@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrowserInnerText, ::testing::ValuesIn(browserCas
                          });
 
 // The fast path gives exactly what the parser's path gives, for every text
-// it accepts, and it accepts every valid text without '<' and without an
-// '&' that could start a character reference.
+// it accepts, and it accepts every valid text without a '<' that could
+// open a tag and without an '&' that could start a character reference.
 TEST(HtmlFastPath, AgreesWithTheParser) {
     std::vector<std::string> texts = {
         "", " ", "\n\t \r\n", "plain", "  lead and trail  ", "a \n\t b",
@@ -59,6 +59,8 @@ TEST(HtmlFastPath, AgreesWithTheParser) {
         "\xEF\xBB\xBFstart", "\xE6\x97\xA5\n\xE8\xAA\x9E", "tab\tinside", "> only greater than",
         "\xF0\x9F\x98\x80 emoji", "\xEF\xBF\xBF nonchar", "\x01\x02 controls \x7F",
         "A & B", "&", "ends with &", "&&", "& ;", "&\xC3\xA9t\xC3\xA9", "R&-D", "a &\tb", "&\n", "&;",
+        "a < b", "p<0.05", "<", "ends with <", "<<", "< b>", "1 <= 2", "<\xC3\xA9t\xC3\xA9", "<\n>", "a <\0b", "<&",
+        "x<-y", "<=>", "<3 \xE2\x86\x92",
     };
     for (const InnerTextCase& c : browserCases())
         if (c.html.find_first_of("<&") == std::string::npos) texts.push_back(c.html);
@@ -73,7 +75,8 @@ TEST(HtmlFastPath, AgreesWithTheParser) {
 }
 
 TEST(HtmlFastPath, LeavesMarkupReferencesAndBadUtf8ToTheParser) {
-    for (const char* html : {"<b>x</b>", "a &amp; b", "a < b", "&#233;", "&x", "R&D", "&9", "bad \xFF byte", "\xC0\x80",
+    for (const char* html : {"<b>x</b>", "a &amp; b", "a <b", "a</b>", "a<!-- c -->", "<!DOCTYPE x>", "<?x?>", "a <Z",
+                             "&#233;", "&x", "R&D", "&9", "< &amp;", "bad \xFF byte", "\xC0\x80",
                              "\xED\xA0\x80 surrogate", "cut \xE2\x80"})
         EXPECT_FALSE(plainTextFastPath(html).has_value()) << visible(html);
 }

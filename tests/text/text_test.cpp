@@ -1,4 +1,5 @@
 #include "text/text.hpp"
+#include "text/decomposition.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,24 @@ TEST(Utf8, InvalidBytesAreReplaced) {
 }
 
 }  // namespace
+
+// Text that is already composed comes back as it stands; marks compose
+// with the letter before them, also after a letter that is composed
+// already, and bytes that are not UTF-8 become U+FFFD.
+TEST(CanonicallyComposed, ComposesMarksAndKeepsComposedText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"plain ASCII, 2024", "plain ASCII, 2024"},
+        {"M\xC3\xBCller Garc\xC3\xAD" "a \xC5\x81\xC3\xB3" "d\xC5\xBA", "M\xC3\xBCller Garc\xC3\xAD" "a \xC5\x81\xC3\xB3" "d\xC5\xBA"},
+        {"Mu\xCC\x88ller", "M\xC3\xBCller"},
+        {"\xC3\xA9\xCC\x81", "\xC3\xA9\xCC\x81"},
+        {"\xC3\xA5\xCC\xA3", "\xE1\xBA\xA1\xCC\x8A"},
+        {"\xE2\x84\xAB", "\xC3\x85"},
+        {"\xCE\xB1\xCE\xB2", "\xCE\xB1\xCE\xB2"},
+        {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
+        {"cut \xC3", "cut \xEF\xBF\xBD"},
+    };
+    for (const auto& [text, composed] : cases) EXPECT_EQ(canonicallyComposed(text), composed) << text;
+}
+
 }  // namespace feedbib::text

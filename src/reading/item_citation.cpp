@@ -195,7 +195,7 @@ std::size_t afterLeadingCitation(const html::ShownText& shown, std::string_view 
     const std::string& text = shown.text();
     std::size_t lineEnd = text.find('\n');
     if (!isLeadingCitation(text::trimBlanks(std::string_view(text).substr(0, lineEnd)), journal)) return 0;
-    if (collapseWhiteSpace(std::string_view(text).substr(lineEnd + 1)).empty()) return 0;
+    if (text.find_first_not_of(" \t\n\r\f", lineEnd + 1) == std::string::npos) return 0;
     return lineEnd + 1;
 }
 

@@ -1,5 +1,7 @@
 #include "record/text_scan.hpp"
 
+#include <algorithm>
+
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 
@@ -40,13 +42,20 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 std::size_t findIgnoringCase(std::string_view text, std::string_view word) {
     if (word.empty()) return 0;
     // Only where the first letter stands, in either case, is the rest compared.
+    // Each case of the first letter is looked for with a search of its own.
     const char lower = text::asciiLower(word[0]);
     const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
-    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        if (text[at] != lower && text[at] != upper) continue;
+    if (word.size() > text.size()) return std::string_view::npos;
+    const std::size_t lastStart = text.size() - word.size();
+    std::size_t nextLower = text.find(lower);
+    std::size_t nextUpper = upper == lower ? nextLower : text.find(upper);
+    for (;;) {
+        std::size_t at = std::min(nextLower, nextUpper);
+        if (at == std::string_view::npos || at > lastStart) return std::string_view::npos;
         if (text::equalsIgnoringAsciiCase(text.substr(at, word.size()), word)) return at;
+        if (nextLower == at) nextLower = text.find(lower, at + 1);
+        if (nextUpper == at) nextUpper = upper == lower ? nextLower : text.find(upper, at + 1);
     }
-    return std::string_view::npos;
 }
 
 bool consumePrefix(std::string_view& text, std::string_view prefix) {

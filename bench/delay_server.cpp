@@ -1,6 +1,8 @@
-// A local HTTP/1.1 server for the loading benchmarks: listens on 127.0.0.1
-// on COUNT ports the system picks, prints them one a line once all are
-// bound, and answers GET /MS/NAME, after waiting MS milliseconds, with the
+// A local HTTP/1.1 server for the loading benchmarks: listens on COUNT
+// loopback addresses, each a host of its own (127.0.0.2, 127.0.0.3 ...,
+// at most 253), on a port the system picks, prints them one a line as
+// ADDRESS:PORT once all are bound, and answers GET /MS/NAME, after waiting
+// MS milliseconds, with the
 // file NAME of DIR, streamed in blocks so that a large file costs no
 // memory. Connections are kept alive, each served by a thread of its own;
 // the listen queue is long, so that many feeds connecting at once wait for
@@ -95,19 +97,23 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const int count = std::stoi(argv[2]);
+    if (count < 1 || count > 253) {
+        std::fprintf(stderr, "COUNT is from 1 to 253\n");
+        return 2;
+    }
     std::vector<pollfd> listeners;
     for (int i = 0; i < count; ++i) {
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + static_cast<unsigned>(i));
         socklen_t length = sizeof address;
         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(fd, 1024) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             std::perror("listen");
             return 1;
         }
-        std::cout << ntohs(address.sin_port) << "\n";
+        std::cout << "127.0.0." << 2 + i << ":" << ntohs(address.sin_port) << "\n";
         listeners.push_back({fd, POLLIN, 0});
     }
     std::cout.flush();

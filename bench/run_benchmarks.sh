@@ -6,10 +6,12 @@
 # median wall time of several runs, the ratio to xmllint, time per item,
 # MB/s, and peak resident memory for a local file and for standard input.
 # Then times runs of many feeds from a local server that delays each answer
-# (bench/delay_server.cpp, on 127.0.0.1, started and stopped here): 1, 8,
-# 20 and 50 feeds at 100 ms and 300 ms, -j 1 beside the default and -j 50,
-# each against the time of one feed, and runs where a third of the feeds,
-# or all of them, share one host; and measures the peak resident memory of
+# (bench/delay_server.cpp, on 51 loopback addresses, each a host, started
+# and stopped here): 1, 8, 20 and 50 feeds at 100 ms and 300 ms, -j 1
+# beside the default and -j 50, each against the time of one feed, and
+# runs where a third of the feeds, or all of them, share one host; 1000
+# feeds on 50 hosts at -j 1000 under ulimit -n 256; and measures the peak
+# resident memory of
 # large feeds from standard input and over HTTP, one alone and several in
 # flight at once. Then runs the micro-benchmarks.
 #
@@ -108,8 +110,9 @@ echo
 fi
 
 if has_part loading; then
-  # The delaying server takes its requests on 51 ports: the first for the
-  # feeds that share a host, one more for each other feed.
+  # The delaying server takes its requests on 51 loopback addresses, each a
+  # host of its own: the first for the feeds that share a host, one more
+  # for each other feed.
   served="$data/served"
   mkdir -p "$served"
   [ -s "$served/small.xml" ] || "$generate" 20 > "$served/small.xml"
@@ -119,31 +122,32 @@ if has_part loading; then
   [ -s "$large" ] || "$generate" 1000000 --no-descriptions > "$large"
   ln -sf "$large" "$served/large.xml"
 
-  rm -f "$data/delay.ctl" "$data/delay.ports"
+  rm -f "$data/delay.ctl" "$data/delay.hosts"
   mkfifo "$data/delay.ctl"
-  "$delay_server" "$served" 51 < "$data/delay.ctl" > "$data/delay.ports" &
+  "$delay_server" "$served" 51 < "$data/delay.ctl" > "$data/delay.hosts" &
   delay_pid=$!
   exec {delay_ctl}> "$data/delay.ctl"  # the server runs until this closes
   stop_delay_server() { exec {delay_ctl}>&-; wait "$delay_pid" 2> /dev/null || true; }
   trap 'stop_delay_server; cleanup' EXIT
   for _ in $(seq 100); do
-    [ "$(wc -l < "$data/delay.ports")" -ge 51 ] && break
+    [ "$(wc -l < "$data/delay.hosts")" -ge 51 ] && break
     sleep 0.1
   done
-  mapfile -t ports < "$data/delay.ports"
+  mapfile -t hosts < "$data/delay.hosts"
 
   # The URLs of N feeds answered after MS ms: on as many hosts as feeds
-  # (LAYOUT distinct), a third of them on one host (third), or all on one
-  # host (one).
+  # (LAYOUT distinct), a third of them on one host (third), all on one
+  # host (one), or spread over the 50 hosts in turn (spread).
   feed_urls() {
-    local n=$1 ms=$2 layout=$3 i port
+    local n=$1 ms=$2 layout=$3 i host
     for i in $(seq "$n"); do
       case $layout in
-        distinct) port=${ports[$i]} ;;
-        third) if (( (i - 1) % 3 == 0 )); then port=${ports[0]}; else port=${ports[$i]}; fi ;;
-        one) port=${ports[0]} ;;
+        distinct) host=${hosts[$i]} ;;
+        third) if (( (i - 1) % 3 == 0 )); then host=${hosts[0]}; else host=${hosts[$i]}; fi ;;
+        one) host=${hosts[0]} ;;
+        spread) host=${hosts[$(( (i - 1) % 50 + 1 ))]} ;;
       esac
-      echo "http://127.0.0.1:$port/$ms/small.xml?feed=$i"
+      echo "http://$host/$ms/small.xml?feed=$i"
     done
   }
   loading_time() {
@@ -155,9 +159,9 @@ if has_part loading; then
 
   echo "## Many feeds at once"
   echo
-  echo "Each answer is delayed by the server; median of $loading_runs runs; × one: the wall time against that of one feed at the same delay with the default jobs."
+  echo "Each answer is delayed by the server; median of $loading_runs runs; × one: the wall time against that of one feed at the same delay with the default jobs. Targets at 300 ms, by default: 20 feeds on 20 hosts at most 1.5 × one, 20 on one host at most 4.5 × one."
   echo
-  echo "| feeds | delay ms | hosts | -j 1 s | × one | default (-j 8) s | × one | -j 50 s | × one |"
+  echo "| feeds | delay ms | hosts | -j 1 s | × one | default (-j 32) s | × one | -j 50 s | × one |"
   echo "|---:|---:|:---|---:|---:|---:|---:|---:|---:|"
   for ms in 100 300; do
     mapfile -t urls < <(feed_urls 1 "$ms" distinct)
@@ -171,15 +175,42 @@ if has_part loading; then
         td=$(loading_time "$feedbib" "${urls[@]}")
         t50=$(loading_time "$feedbib" -j 50 "${urls[@]}")
         case $layout in
-          distinct) hosts="$n" ;;
-          third) hosts="a third on one" ;;
-          one) hosts="all on one" ;;
+          distinct) shown="$n" ;;
+          third) shown="a third on one" ;;
+          one) shown="all on one" ;;
         esac
-        awk -v n="$n" -v ms="$ms" -v h="$hosts" -v one="$one" -v t1="$t1" -v td="$td" -v t50="$t50" 'BEGIN {
+        awk -v n="$n" -v ms="$ms" -v h="$shown" -v one="$one" -v t1="$t1" -v td="$td" -v t50="$t50" 'BEGIN {
           printf "| %d | %d | %s | %.3f | %.1f | %.3f | %.1f | %.3f | %.1f |\n",
                  n, ms, h, t1, t1 / one, td, td / one, t50, t50 / one }'
       done
     done
+  done
+  echo
+
+  # Far more jobs than descriptors: every feed is still converted. The
+  # feeds go in a list; every feed serves the same 20 items, which
+  # citation mode writes once.
+  echo "## 1000 feeds at -j 1000 under ulimit -n 256"
+  echo
+  echo "50 hosts, 300 ms each answer; target: all converted."
+  echo
+  echo "| mode | s | exit status | entries | failed feeds |"
+  echo "|:---|---:|---:|---:|---:|"
+  feed_urls 1000 300 spread > "$data/thousand.txt"
+  for mode in default --cite; do
+    options=(-j 1000 --feeds "$data/thousand.txt")
+    [ "$mode" = --cite ] && options=(--cite --no-cache "${options[@]}")
+    start=$(date +%s%N)
+    status=0
+    bash -c 'ulimit -n 256 && exec "$@"' limited "$feedbib" "${options[@]}" > "$data/thousand.out" 2> "$data/thousand.err" ||
+      status=$?
+    end=$(date +%s%N)
+    records=$(grep -c '^@' "$data/thousand.out" || true)
+    errors=$(grep -c '^@article{error,' "$data/thousand.out" || true)
+    entries=$(( records - errors ))
+    failed=$(( errors + $(wc -l < "$data/thousand.err") ))
+    awk -v m="$mode" -v t=$(( end - start )) -v s="$status" -v e="$entries" -v f="$failed" 'BEGIN {
+      printf "| %s | %.3f | %d | %d | %d |\n", m, t / 1e9, s, e, f }'
   done
   echo
 
@@ -188,14 +219,14 @@ if has_part loading; then
   echo "| source | feeds | MB each | jobs | peak RSS MiB |"
   echo "|:---|---:|---:|---:|---:|"
   mb() { stat -L -c %s "$1" | awk '{ printf "%.1f", $1 / 1e6 }'; }
-  echo "| local file | 1 | $(mb "$large") | 8 | $(peak_mib "$feedbib" "$large") |"
-  echo "| standard input | 1 | $(mb "$large") | 8 | $(peak_mib sh -c "exec \"$feedbib\" - < \"$large\"") |"
-  echo "| HTTP | 1 | $(mb "$large") | 8 | $(peak_mib "$feedbib" "http://127.0.0.1:${ports[0]}/0/large.xml") |"
-  mapfile -t urls < <(for i in $(seq 8); do echo "http://127.0.0.1:${ports[$i]}/0/medium.xml?feed=$i"; done)
-  echo "| HTTP, all in flight at once | 8 | $(mb "$served/medium.xml") | 8 | $(peak_mib "$feedbib" "${urls[@]}") |"
-  mapfile -t urls < <(for i in $(seq 20); do echo "http://127.0.0.1:${ports[$i]}/0/three.xml?feed=$i"; done)
-  echo "| HTTP, each under the limit kept in memory | 20 | $(mb "$served/three.xml") | 8 | $(peak_mib "$feedbib" "${urls[@]}") |"
-  mapfile -t urls < <(for i in $(seq 50); do echo "http://127.0.0.1:${ports[$i]}/0/three.xml?feed=$i"; done)
+  echo "| local file | 1 | $(mb "$large") | 32 | $(peak_mib "$feedbib" "$large") |"
+  echo "| standard input | 1 | $(mb "$large") | 32 | $(peak_mib sh -c "exec \"$feedbib\" - < \"$large\"") |"
+  echo "| HTTP | 1 | $(mb "$large") | 32 | $(peak_mib "$feedbib" "http://${hosts[0]}/0/large.xml") |"
+  mapfile -t urls < <(for i in $(seq 8); do echo "http://${hosts[$i]}/0/medium.xml?feed=$i"; done)
+  echo "| HTTP, all in flight at once | 8 | $(mb "$served/medium.xml") | 32 | $(peak_mib "$feedbib" "${urls[@]}") |"
+  mapfile -t urls < <(for i in $(seq 20); do echo "http://${hosts[$i]}/0/three.xml?feed=$i"; done)
+  echo "| HTTP, each under the limit kept in memory | 20 | $(mb "$served/three.xml") | 32 | $(peak_mib "$feedbib" "${urls[@]}") |"
+  mapfile -t urls < <(for i in $(seq 50); do echo "http://${hosts[$i]}/0/three.xml?feed=$i"; done)
   echo "| HTTP, each under the limit kept in memory | 50 | $(mb "$served/three.xml") | 50 | $(peak_mib "$feedbib" -j 50 "${urls[@]}") |"
   echo
   stop_delay_server

@@ -48,7 +48,7 @@ _feedbib() {
             ;;
         -j | --jobs)
             # A number of transfers: offer a few, any other is welcome too.
-            mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 16 32 64" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 16 32" -- "$cur")
             return 0
             ;;
         --timeout)

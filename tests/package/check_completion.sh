@@ -47,7 +47,7 @@ expect() {
 
 expect "--cite" feedbib --ci
 expect "--jobs" feedbib --pubmed --jo
-expect "-- --cite --help --jobs --known --pubmed --version -V -h -j" feedbib -
+expect "-- --cache --cite --feeds --format --help --jobs --known --max-size --no-cache --pubmed --quiet --timeout --version -V -h -j -q" feedbib -
 expect "--known" feedbib --cite --kn
 expect "refs.bib" feedbib --cite --known r
 expect "refs.bib" feedbib --cite --known = r
@@ -57,6 +57,11 @@ expect "1 16" feedbib --jobs = 1
 expect "1 16" feedbib --jobs 1
 expect "1 16 2 32 4 8" feedbib --jobs ""
 expect "alpha.xml another.rss" feedbib --cite a
+expect "alpha.xml another.rss" feedbib --feeds a
+expect "alpha.xml another.rss" feedbib --feeds = a
+expect "feeds" feedbib --cite --cache f
+expect "30" feedbib --timeout 3
+expect "1G" feedbib --max-size = 1
 expect "feeds" feedbib fe
 # After "--" every word is a feed, even one that looks like an option.
 expect "--cite.xml" feedbib -- --ci

@@ -238,8 +238,8 @@ TEST_F(StalledServer, AFeedThatMakesNoProgressFailsAfterTheTimeout) {
         EXPECT_EQ(plain.err, "") << path;
         EXPECT_LT(took, 10s) << path;
 
-        RunResult cited = runFeedbib({"--cite", "--timeout=2", url, server.url("/good.xml")});
-        EXPECT_EQ(cited.err, "feedbib: " + url + ": the transfer made no progress for 2 seconds (--timeout)\n") << path;
+        RunResult cited = runFeedbib({"--cite", "--timeout=1", url, server.url("/good.xml")});
+        EXPECT_EQ(cited.err, "feedbib: " + url + ": the transfer made no progress for 1 second (--timeout)\n") << path;
         EXPECT_NE(cited.out.find("url = {https://journal.example.org/patience}"), std::string::npos) << path;
         EXPECT_EQ(cited.status, 1) << path;
     }

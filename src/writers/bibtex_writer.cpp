@@ -1,5 +1,6 @@
 #include "writers/bibtex_writer.hpp"
 
+#include "common_values.hpp"
 #include "tex_entry.hpp"
 #include "writers/latex_text.hpp"
 #include "record/verbatim_text.hpp"
@@ -13,16 +14,28 @@ namespace {
 constexpr std::string_view monthMacros[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                             "jul", "aug", "sep", "oct", "nov", "dec"};
 
+std::string_view typeName(WorkKind kind) {
+    switch (kind) {
+        case WorkKind::article: return "article";
+        case WorkKind::proceedingsPaper: return "inproceedings";
+        case WorkKind::bookChapter: return "incollection";
+        case WorkKind::preprint:
+        case WorkKind::other: break;
+    }
+    return "misc";
+}
+
 }  // namespace
 
 std::string formatAuthors(const std::vector<record::Person>& authors) { return texAuthors(authors); }
 
 std::string formatEntry(const record::Citation& citation, std::string_view key) {
     const std::string eprint = record::verbatimText(citation.eprint);
-    TexEntry entry(citation.isArticle() ? "article" : "misc", key);
+    TexEntry entry(typeName(workKind(citation)), key);
     entry.braced("author", texAuthors(citation.authors));
     entry.braced("title", latexTitle(citation.title));
     entry.braced("journal", latexText(citation.journal));
+    entry.braced("booktitle", latexText(citation.booktitle));
     if (citation.year > 0) entry.braced("year", std::to_string(citation.year));
     if (citation.month >= 1 && citation.month <= 12) entry.bare("month", monthMacros[citation.month - 1]);
     entry.braced("volume", latexText(citation.volume));

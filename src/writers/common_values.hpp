@@ -10,11 +10,15 @@
 namespace feedbib::writers {
 
 enum class WorkKind {
-    article,   // a journal is known: @article, article-journal, JOUR
-    preprint,  // no journal, an arXiv identifier: @online, article, UNPB
-    other,     // anything else: @misc, document, GEN
+    article,           // a journal is known: @article, article-journal, JOUR
+    preprint,          // no journal, an arXiv identifier: @online, article, UNPB
+    proceedingsPaper,  // a registry says so: @inproceedings, paper-conference, CPAPER
+    bookChapter,       // a registry says so: @incollection, chapter, CHAP
+    other,             // anything else: @misc, document, GEN
 };
 
+// The kind the record says (from a registry), else the one its fields
+// tell.
 WorkKind workKind(const record::Citation& citation);
 
 // The date with as much of it as is known: "2021-03-05", "2021-03",

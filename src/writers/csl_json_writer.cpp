@@ -51,6 +51,8 @@ std::string_view typeName(WorkKind kind) {
     switch (kind) {
         case WorkKind::article: return "article-journal";
         case WorkKind::preprint: return "article";
+        case WorkKind::proceedingsPaper: return "paper-conference";
+        case WorkKind::bookChapter: return "chapter";
         case WorkKind::other: break;
     }
     return "document";
@@ -169,7 +171,7 @@ std::string cslRichText(const html::StyledText& text, bool protectCase) {
 
 std::string formatCslJsonItem(const record::Citation& citation, std::string_view key) {
     const WorkKind kind = workKind(citation);
-    const bool preprint = kind == WorkKind::preprint;
+    const bool preprint = kind == WorkKind::preprint && !citation.eprint.empty();
     std::string out = "  {\n    ";
     Members item(out, ",\n    ");
     item.string("id", std::string(key));
@@ -185,7 +187,7 @@ std::string formatCslJsonItem(const record::Citation& citation, std::string_view
     }
     if (anyAuthor) out += "\n    ]";
     item.string("title", cslRichText(citation.title, true));
-    item.string("container-title", plainText(citation.journal));
+    item.string("container-title", plainText(citation.journal.empty() ? citation.booktitle : citation.journal));
     if (citation.year > 0) {
         item.open("issued");
         out += "{\"date-parts\": [[" + std::to_string(citation.year);

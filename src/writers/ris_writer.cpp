@@ -14,6 +14,8 @@ std::string_view typeName(WorkKind kind) {
     switch (kind) {
         case WorkKind::article: return "JOUR";
         case WorkKind::preprint: return "UNPB";
+        case WorkKind::proceedingsPaper: return "CPAPER";
+        case WorkKind::bookChapter: return "CHAP";
         case WorkKind::other: break;
     }
     return "GEN";
@@ -79,7 +81,7 @@ std::string formatRisRecord(const record::Citation& citation, std::string_view k
     record.always("TY", typeName(workKind(citation)));
     for (const record::Person& person : citation.authors) record.line("AU", personText(person));
     record.line("TI", plainText(citation.title));
-    record.line("T2", plainText(citation.journal));
+    record.line("T2", plainText(citation.journal.empty() ? citation.booktitle : citation.journal));
     if (citation.year > 0 && citation.year <= 9999) record.line("PY", std::to_string(citation.year));
     record.line("DA", risDate(citation));
     record.line("VL", plainText(citation.volume));

@@ -69,6 +69,42 @@ TEST(EntryWriter, LeavesOutFieldsWithoutValue) {
     EXPECT_EQ(formatEntry(record::Citation{}, "anon"), "@misc{anon,\n}\n\n");
 }
 
+TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
+    record::Citation c;
+    c.title = {{"Fast sorting"}};
+    c.booktitle = "Proceedings of the Example Conference";
+    c.publisher = "Example Press";
+    c.year = 2022;
+    const std::pair<record::WorkKind, std::string> kinds[] = {
+        {record::WorkKind::proceedingsPaper, "inproceedings"},
+        {record::WorkKind::bookChapter, "incollection"},
+        {record::WorkKind::other, "misc"},
+        {record::WorkKind::preprint, "misc"},
+        {record::WorkKind::fromFields, "misc"},
+    };
+    for (const auto& [kind, type] : kinds) {
+        c.kind = kind;
+        EXPECT_EQ(formatEntry(c, "anon2022fast"),
+                  "@" + type +
+                      "{anon2022fast,\n"
+                      "  title = {Fast sorting},\n"
+                      "  booktitle = {Proceedings of the Example Conference},\n"
+                      "  year = {2022},\n"
+                      "  publisher = {Example Press}\n"
+                      "}\n"
+                      "\n");
+    }
+    // An article is one whatever its fields; a journal makes one only when
+    // no kind is known.
+    record::Citation article;
+    article.kind = record::WorkKind::article;
+    EXPECT_EQ(formatEntry(article, "anon"), "@article{anon,\n}\n\n");
+    record::Citation preprint;
+    preprint.kind = record::WorkKind::preprint;
+    preprint.journal = "exampleRxiv";
+    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n  journal = {exampleRxiv}\n}\n\n");
+}
+
 TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
     record::Citation c;
     c.authors = {{"Doe", "Jane", "", false}};

@@ -22,10 +22,22 @@ struct Person {
     bool operator==(const Person&) const = default;
 };
 
+// What kind of work a citation is, when something says so (a registry's
+// record); `fromFields` leaves it to the fields, as a feed does.
+enum class WorkKind {
+    fromFields,        // article when a journal is known, else misc
+    article,           // a journal article
+    preprint,          // misc, its eprint kept
+    proceedingsPaper,  // inproceedings, the proceedings in `booktitle`
+    bookChapter,       // incollection, the book in `booktitle`
+    other,             // misc
+};
+
 struct Citation {
     std::vector<Person> authors;
     StyledText title;
     std::string journal;
+    std::string booktitle;  // the proceedings or book that holds the work
     int year = 0;   // 0: unknown
     int month = 0;  // 1 to 12; 0: unknown
     int day = 0;    // 1 to 31, known only with the month; 0: unknown
@@ -43,10 +55,14 @@ struct Citation {
     std::string primaryClass;
     std::string note;  // arxiv:journal_ref
     StyledText abstract;
+    WorkKind kind = WorkKind::fromFields;
 
-    // article when a journal is known; otherwise misc (an arXiv preprint
-    // among them, with its eprint).
-    bool isArticle() const { return !journal.empty(); }
+    // article when the kind says so, or, with no kind known, when a
+    // journal is known; otherwise misc (an arXiv preprint among them, with
+    // its eprint), inproceedings or incollection.
+    bool isArticle() const {
+        return kind == WorkKind::article || (kind == WorkKind::fromFields && !journal.empty());
+    }
 };
 
 }  // namespace feedbib::record

@@ -20,9 +20,11 @@ namespace feedbib::writers {
 
 // The entry for the citation under the key, followed by the blank line
 // that separates it from the next: the whole text is one write. The type
-// is `article` when the journal is known, else `misc` (an arXiv preprint
-// with its eprint, `archiveprefix = {arXiv}` and primaryclass). Fields in
-// the order author, title, journal, year, month, volume, number, pages,
+// is the kind a registry's record says (`article`; `inproceedings` and
+// `incollection`, with their `booktitle`; `misc`), else `article` when the
+// journal is known, else `misc` (an arXiv preprint with its eprint,
+// `archiveprefix = {arXiv}` and primaryclass). Fields in the order author,
+// title, journal, booktitle, year, month, volume, number, pages,
 // doi, url, issn, publisher (never in an article, where bibtex's styles
 // ignore it and biber warns), keywords, pmid, eprint, archiveprefix,
 // primaryclass, note, abstract; one with no value is left out. The key is

@@ -1,0 +1,78 @@
+// A work's registration record, as a DOI registry answers for it: Crossref's
+// REST API (`GET /works/DOI`, the work in `message`) and DataCite's
+// (`GET /dois/DOI`, JSON:API, the work in `data.attributes`), read into the
+// fields a citation takes from it. Format-neutral: names are persons as
+// the citation record holds them, the title and abstract stay markup as
+// the registry wrote it (read later, only where the feed has none). Relies
+// on nlohmann-json, which no header shows.
+#pragma once
+
+#include "base/result.hpp"
+#include "record/citation.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace feedbib::enrich {
+
+enum class Registry { crossref, datacite };
+
+// "crossref" or "datacite": the registry's name in messages and in the store.
+std::string_view registryName(Registry registry);
+// The registry of that name; nothing for any other text.
+std::optional<Registry> registryNamed(std::string_view name);
+
+struct WorkRecord {
+    std::vector<record::Person> authors;  // in the record's order; organisations as groups
+    record::WorkKind kind = record::WorkKind::fromFields;  // fromFields: the record does not say
+    std::string container;  // the journal, or the proceedings or book that holds the work
+    int year = 0;           // 0: unknown
+    int month = 0;          // 1 to 12; 0: unknown
+    std::string volume;
+    std::string number;
+    std::string firstPage;  // or the article number, when there are no pages
+    std::string lastPage;
+    std::string issn;
+    std::string doi;  // as registered
+    std::string url;  // the landing page
+    std::string publisher;
+    std::vector<std::string> keywords;
+    std::string title;     // markup: HTML inline tags, MathML
+    std::string abstract;  // markup: a JATS fragment, HTML or plain text
+    bool operator==(const WorkRecord&) const = default;
+};
+
+// A record read, and the answer it was read from cut down to what was read:
+// the same JSON shape, which reads back as the same record. That is what is
+// worth keeping of an answer; a Crossref answer with its reference list is
+// a hundred times larger.
+struct ReadAnswer {
+    WorkRecord record;
+    std::string kept;
+};
+
+// On success, the record the registry's JSON answer holds, and the answer
+// cut down. On failure, "malformed answer" when the text is not JSON (or
+// nests deeper than 128 levels), and "unexpected answer" when it is JSON
+// of another shape: the work not where the registry puts it, or a field
+// that is read holding a value of the wrong type (a number where a string
+// belongs). Fields that are not read may hold anything.
+//
+// Crossref: author[] (family, given, suffix; name alone is an
+// organisation), type, title[0], container-title[0] (else
+// short-container-title[0]), the date of published-print, else
+// published-online, else issued (date-parts [[Y, M, D]], M and D
+// optional), volume, issue, page ("101-110"; article-number when there is
+// no page), ISSN[0], DOI, resource.primary.URL (else URL), publisher,
+// subject[], abstract. DataCite: creators[] (familyName, givenName;
+// nameType "Organizational", or a name alone, is an organisation),
+// types.resourceTypeGeneral, titles[0].title, container.title,
+// publicationYear (a number or its digits), the month of the first
+// dates[] of dateType "Issued", doi, url, subjects[].subject, the first
+// descriptions[] of descriptionType "Abstract". Text values are trimmed,
+// their white space collapsed; an empty one is no value.
+Result<ReadAnswer> readAnswer(Registry registry, std::string_view json);
+
+}  // namespace feedbib::enrich

@@ -1,0 +1,156 @@
+#include "enrich/work_merge.hpp"
+
+#include "html/styled_text.hpp"
+#include "text/ascii.hpp"
+
+#include <string>
+
+namespace feedbib::enrich {
+
+namespace {
+
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '-' ||
+           c == '_' || c == '.';
+}
+
+// The HTML element a JATS element stands for; empty for one that has no
+// twin and gives its text.
+std::string_view htmlTwin(std::string_view jats) {
+    struct Twin {
+        std::string_view jats;
+        std::string_view html;
+    };
+    static constexpr Twin twins[] = {
+        {"p", "p"},     {"italic", "i"}, {"bold", "b"},      {"sub", "sub"},   {"sup", "sup"},
+        {"sc", "span"}, {"sec", "div"},  {"title", "p"},     {"list", "div"},  {"list-item", "p"},
+        {"underline", "span"}, {"monospace", "span"}, {"break", "br"},
+    };
+    for (const Twin& twin : twins)
+        if (text::equalsIgnoringAsciiCase(jats, twin.jats)) return twin.html;
+    return {};
+}
+
+// The text inside an element's start tag and its end tag, when the markup
+// at `from` (just past the start tag) holds the end tag before any other
+// tag.
+std::string_view plainContent(std::string_view markup, std::size_t from) {
+    std::size_t end = markup.find('<', from);
+    if (end == std::string_view::npos) return {};
+    return markup.substr(from, end - from);
+}
+
+bool isAbstractHeading(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == ':'))
+        text.remove_suffix(1);
+    return text::equalsIgnoringAsciiCase(text, "abstract") || text::equalsIgnoringAsciiCase(text, "summary");
+}
+
+// The markup with JATS tags made HTML: "<jats:italic>" gives "<i>",
+// "</jats:p>" gives "</p>"; a title that only says "Abstract" goes, with
+// its tags. Every other byte is kept.
+std::string htmlFromJats(std::string_view markup) {
+    std::string out;
+    out.reserve(markup.size());
+    std::size_t i = 0;
+    while (i < markup.size()) {
+        std::size_t open = markup.find('<', i);
+        if (open == std::string_view::npos) {
+            out.append(markup.substr(i));
+            break;
+        }
+        out.append(markup.substr(i, open - i));
+        std::size_t nameStart = open + 1;
+        bool closing = nameStart < markup.size() && markup[nameStart] == '/';
+        if (closing) ++nameStart;
+        std::size_t nameEnd = nameStart;
+        while (nameEnd < markup.size() && isNameCharacter(markup[nameEnd])) ++nameEnd;
+        std::string_view name = markup.substr(nameStart, nameEnd - nameStart);
+        bool prefixed = name.size() > 5 && text::equalsIgnoringAsciiCase(name.substr(0, 5), "jats:");
+        std::string_view local = prefixed ? name.substr(5) : name;
+        std::string_view twin = htmlTwin(local);
+        std::size_t tagEnd = markup.find('>', nameEnd);
+        const bool html = !prefixed && (text::equalsIgnoringAsciiCase(name, "p") ||
+                                        text::equalsIgnoringAsciiCase(name, "sub") ||
+                                        text::equalsIgnoringAsciiCase(name, "sup"));
+        if (twin.empty() || html || tagEnd == std::string_view::npos) {
+            // Not a JATS element, or one HTML reads the same: as it is.
+            out += '<';
+            i = open + 1;
+            continue;
+        }
+        if (!closing && text::equalsIgnoringAsciiCase(local, "title")) {
+            std::string_view content = plainContent(markup, tagEnd + 1);
+            std::size_t after = tagEnd + 1 + content.size();
+            if (isAbstractHeading(content) && markup.substr(after, 2) == "</") {
+                std::size_t closeEnd = markup.find('>', after);
+                if (closeEnd != std::string_view::npos) {
+                    i = closeEnd + 1;
+                    continue;
+                }
+            }
+        }
+        out += closing ? "</" : "<";
+        out += twin;
+        // Attributes are of no use to the reading; an empty element's
+        // slash is kept.
+        if (tagEnd > 0 && markup[tagEnd - 1] == '/' && !closing) out += '/';
+        out += '>';
+        i = tagEnd + 1;
+    }
+    return out;
+}
+
+bool hasText(const record::StyledText& text) {
+    for (const html::StyledRun& run : text)
+        if (!run.text.empty()) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<record::StyledText> registryMarkupText(std::string_view markup) {
+    std::optional<record::StyledText> text = html::htmlToStyledText(htmlFromJats(markup));
+    if (!text || !hasText(*text)) return std::nullopt;
+    return text;
+}
+
+record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
+    using record::WorkKind;
+    if (!work.authors.empty()) citation.authors = work.authors;
+    if (work.kind != WorkKind::fromFields) citation.kind = work.kind;
+    const bool inContainer = citation.kind == WorkKind::proceedingsPaper || citation.kind == WorkKind::bookChapter;
+    if (inContainer) {
+        if (!work.container.empty())
+            citation.booktitle = work.container;
+        else if (citation.booktitle.empty())
+            citation.booktitle = citation.journal;
+        citation.journal.clear();
+        if (citation.publisher.empty()) citation.publisher = work.publisher;
+    } else if (!work.container.empty()) {
+        citation.journal = work.container;
+    }
+    if (work.year > 0) {
+        if (work.month > 0 || work.year != citation.year) citation.month = work.month;
+        citation.year = work.year;
+    }
+    if (!work.volume.empty()) citation.volume = work.volume;
+    if (!work.number.empty()) citation.number = work.number;
+    if (!work.firstPage.empty()) {
+        citation.firstPage = work.firstPage;
+        citation.lastPage = work.lastPage;
+    }
+    if (!work.issn.empty()) citation.issn = work.issn;
+    if (!work.doi.empty()) citation.doi = work.doi;
+    if (citation.url.empty()) citation.url = work.url;
+    if (citation.keywords.empty()) citation.keywords = work.keywords;
+    if (!hasText(citation.title) && !work.title.empty())
+        if (std::optional<record::StyledText> title = registryMarkupText(work.title)) citation.title = std::move(*title);
+    if (!hasText(citation.abstract) && !work.abstract.empty())
+        if (std::optional<record::StyledText> abstract = registryMarkupText(work.abstract))
+            citation.abstract = std::move(*abstract);
+    return citation;
+}
+
+}  // namespace feedbib::enrich

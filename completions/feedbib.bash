@@ -25,7 +25,7 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-size ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --mailto ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
@@ -46,6 +46,10 @@ _feedbib() {
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return 0
             ;;
+        --crossref-api | --datacite-api | --mailto)
+            # A URL or an address: nothing to offer.
+            return 0
+            ;;
         -j | --jobs)
             # A number of transfers: offer a few, any other is welcome too.
             mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 16 32" -- "$cur")
@@ -62,7 +66,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format --cache --no-cache --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format --cache --no-cache --enrich --crossref-api --datacite-api --mailto --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

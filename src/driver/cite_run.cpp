@@ -3,6 +3,8 @@
 #include "base/platform_error.hpp"
 #include "bibtex/known_entries.hpp"
 #include "cache_store.hpp"
+#include "citation_queue.hpp"
+#include "enrichment.hpp"
 #include "feed_cache_store.hpp"
 #include "record/citation_keys.hpp"
 #include "entry_output.hpp"
@@ -16,6 +18,7 @@
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -32,18 +35,20 @@ std::string oneLine(std::string_view text) {
     return line;
 }
 
-// What the run has written or was told of: the keys taken and the items
-// seen.
+// What the run has written or was told of: the keys taken, the items
+// seen as the feeds give them, and, with enrichment, as they were written
+// once completed.
 struct Bibliography {
     record::CitationKeys keys;
     record::SeenItems seen;
+    record::SeenItems written;
 };
 
 // On success, nothing: the entries of the feed are written. On failure,
 // why the feed could not be read, in the words of the default mode's
 // messages.
 Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliography& bibliography,
-                EntryOutput& out) {
+                CitationQueue& queue) {
     if (location.exception) std::rethrow_exception(location.exception);
     if (!location.url) return Status::failure(location.failure);
     // Some feeds start with a line break before their XML declaration.
@@ -52,7 +57,7 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
     return reading::readCitations(**document, [&](record::Citation citation) {
         if (bibliography.seen.isSeen(citation)) return;
         bibliography.seen.record(citation);
-        out.write(citation, bibliography.keys.assign(citation));
+        queue.add(std::move(citation));
     });
 }
 
@@ -69,6 +74,16 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         for (const std::string& key : known->keys) bibliography.keys.take(key);
         for (const std::string& doi : known->dois) bibliography.seen.addDoi(doi);
         for (const std::string& url : known->urls) bibliography.seen.addUrl(url);
+        for (const std::string& doi : known->dois) bibliography.written.addDoi(doi);
+        for (const std::string& url : known->urls) bibliography.written.addUrl(url);
+    }
+    std::string mailto = line.mailto;
+    if (const char* fromEnvironment = std::getenv("FEEDBIB_MAILTO"); line.enrich && mailto.empty() && fromEnvironment) {
+        mailto = fromEnvironment;
+        if (!mailto.empty() && !isMailAddress(mailto)) {
+            err.write("feedbib: FEEDBIB_MAILTO needs an e-mail address, not '" + oneLine(mailto) + "' (see --help)\n");
+            return 2;
+        }
     }
 
     // Feeds kept from earlier runs are asked for only if they changed.
@@ -92,6 +107,24 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         return outputFailed(exception);
     }
     bool anyFailed = false;
+    // With --enrich, entries wait in the queue for their records.
+    std::optional<Enrichment> enrichment;
+    if (line.enrich) {
+        try {
+            enrichment.emplace(line, mailto, store.get(), cacheWarning, err);
+        } catch (const std::exception& exception) {
+            err.write("feedbib: " + oneLine(exception.what()) + "\n");
+            return 1;
+        }
+    }
+    CitationQueue queue(enrichment ? &*enrichment : nullptr, [&](record::Citation citation) {
+        if (enrichment) {
+            if (bibliography.written.isSeen(citation)) return false;
+            bibliography.written.record(citation);
+        }
+        entries.write(citation, bibliography.keys.assign(citation));
+        return true;
+    });
     // Every feed is loaded, a few at a time, and read in its turn.
     FeedLocations locations = locateFeeds(line.feeds, false);
     std::optional<io::FeedLoader> loader;
@@ -108,7 +141,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         const FeedArgument& feed = line.feeds[i];
         std::string why;
         try {
-            Status read = readFeed(locations.feeds[i], *loader, bibliography, entries);
+            Status read = readFeed(locations.feeds[i], *loader, bibliography, queue);
             if (progress != nullptr) progress->feedDone(!read.ok());
             cacheWarning.check(store.get(), err);
             if (read.ok()) continue;
@@ -121,9 +154,17 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         err.write("feedbib: " + oneLine(feed.text) + ": " + oneLine(why) + "\n");
         anyFailed = true;
     }
+    try {
+        queue.finish();
+    } catch (const std::exception& exception) {
+        if (entries.failed()) return outputFailed(exception);
+        throw;
+    }
     watch.reset();   // the count of bytes asks the loader
     loader.reset();  // no transfer uses the store after this
     cacheWarning.check(store.get(), err);
+    if (enrichment)
+        if (std::string summary = enrichment->summary(); !summary.empty()) err.write(summary);
     try {
         entries.close();
     } catch (const std::exception& exception) {

@@ -16,6 +16,7 @@ constexpr std::string_view endOfOptions = "--";
 const std::string_view optionWords[] = {
     "--pubmed", "--cite", "--known", "--format", "--feeds", "-j", "--jobs", "--timeout", "--max-size",
     "-q",       "--quiet", "--",     "-h",      "--help", "-V", "--version", "--cache", "--no-cache",
+    "--enrich", "--crossref-api", "--datacite-api", "--mailto",
 };
 
 bool isHelp(std::string_view word) { return word == "--help" || word == "-h"; }
@@ -82,6 +83,13 @@ std::string formatNames() {
     return names;
 }
 
+// An http or https URL, for a registry's API.
+bool isWebAddress(std::string_view text) {
+    for (std::string_view scheme : {"http://", "https://"})
+        if (text.size() > scheme.size() && text::namesEqual(text.substr(0, scheme.size()), scheme)) return true;
+    return false;
+}
+
 // Whether citation mode is on: --cite stands somewhere before "--".
 bool citesAnywhere(std::span<const std::string> words) {
     for (const std::string& word : words) {
@@ -94,6 +102,16 @@ bool citesAnywhere(std::span<const std::string> words) {
 }  // namespace
 
 std::span<const std::string_view> knownOptions() { return optionWords; }
+
+bool isMailAddress(std::string_view text) {
+    std::size_t at = text.find('@');
+    if (at == 0 || at == std::string_view::npos || at + 1 == text.size() || text.size() > 254) return false;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7f || c == '(' || c == ')' || c == '\\') return false;
+    }
+    return true;
+}
 
 Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
     CommandLine line;
@@ -128,6 +146,11 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
             line.quiet = true;
             continue;
         }
+        if (word == "--enrich") {
+            if (!line.cite) return Failure{word + " needs --cite"};
+            line.enrich = true;
+            continue;
+        }
         if (word == "--no-cache") {
             if (!line.cite) return Failure{word + " needs --cite"};
             line.noCache = true;
@@ -136,6 +159,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
 
         static constexpr std::pair<std::string_view, std::string_view> valueOptions[] = {
             {"--known", ""}, {"--format", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""}, {"--cache", ""},
+            {"--crossref-api", ""}, {"--datacite-api", ""}, {"--mailto", ""},
         };
         std::string_view name;
         OptionValue option;
@@ -161,6 +185,16 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
                 std::optional<writers::OutputFormat> format = writers::outputFormatNamed(value);
                 if (!format) return Failure{"--format needs one of " + formatNames() + ", not '" + value + "'"};
                 line.format = *format;
+            } else if (name == "--crossref-api" || name == "--datacite-api" || name == "--mailto") {
+                if (!line.cite) return Failure{std::string(name) + " needs --cite"};
+                if (name == "--mailto") {
+                    if (!isMailAddress(value)) return Failure{"--mailto needs an e-mail address, not '" + value + "'"};
+                    line.mailto = value;
+                } else {
+                    if (!isWebAddress(value))
+                        return Failure{std::string(name) + " needs an http or https URL, not '" + value + "'"};
+                    (name == "--crossref-api" ? line.crossrefApi : line.dataciteApi) = value;
+                }
             } else if (name == "--cache") {
                 if (!line.cite) return Failure{"--cache needs --cite"};
                 if (value.empty()) return Failure{"--cache needs a folder"};
@@ -191,6 +225,11 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
         }
         if (line.cite && word.size() > 1 && word.front() == '-') return Failure{"unknown option " + word};
         line.feeds.push_back({word, isPubMed});
+    }
+    if (!line.enrich) {
+        if (!line.crossrefApi.empty()) return Failure{"--crossref-api needs --enrich"};
+        if (!line.dataciteApi.empty()) return Failure{"--datacite-api needs --enrich"};
+        if (!line.mailto.empty()) return Failure{"--mailto needs --enrich"};
     }
     if (line.noCache && !line.cacheDirectory.empty()) return Failure{"--cache and --no-cache exclude each other"};
     if (line.cite && line.feeds.empty()) return Failure{"no feed given"};

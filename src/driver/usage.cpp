@@ -6,7 +6,7 @@ namespace feedbib {
 
 std::string usageText() {
     return "Usage: feedbib [--pubmed] FEED...\n"
-           "       feedbib --cite [--format FORMAT] [--known FILE]... FEED...\n"
+           "       feedbib --cite [--format FORMAT] [--known FILE]... [--enrich [--mailto ADDRESS]] FEED...\n"
            "Convert the items of RSS and Atom feeds into BibTeX entries on standard output.\n"
            "\n"
            "A FEED is an http, https, ftp or file URL, a path to a local file, or -\n"
@@ -27,7 +27,7 @@ std::string usageText() {
            "                  csl-json (for pandoc and Zotero) or ris (EndNote, Mendeley)\n"
            "  --cache DIR     with --cite: keep feeds with their ETag and Last-Modified\n"
            "                  in DIR (default ~/.cache/feedbib) and ask next time\n"
-           "                  only if they changed\n"
+           "                  only if they changed; with --enrich, registry records too\n"
            "  --no-cache      with --cite: keep and ask nothing\n"
            "  --feeds FILE    read the feeds FILE lists, in its place: one a line\n"
            "                  ('#' starts a comment), or an OPML subscription list;\n"
@@ -41,6 +41,12 @@ std::string usageText() {
            "                  fail a feed or file larger than that, with K, M or G\n"
            "                  for units of 1024 (default 1G)\n"
            "  -q, --quiet     show no progress line on a terminal\n"
+           "  --enrich        with --cite: complete each entry with a DOI from the DOI\n"
+           "                  registries (Crossref, DataCite), kept in a cache\n"
+           "  --crossref-api URL, --datacite-api URL\n"
+           "                  ask a mirror instead of api.crossref.org, api.datacite.org\n"
+           "  --mailto ADDRESS\n"
+           "                  name yourself to the registries (also FEEDBIB_MAILTO)\n"
            "  --              read every later word as a feed, even one that looks\n"
            "                  like an option\n"
            "  -h, --help      print this help and exit\n"
@@ -55,6 +61,7 @@ std::string usageText() {
            "Examples:\n"
            "  feedbib --pubmed https://pubmed.ncbi.nlm.nih.gov/rss/search/EXAMPLE/ > refs.bib\n"
            "  feedbib --cite --known refs.bib FEED... >> refs.bib\n"
+           "  feedbib --cite --enrich --mailto you@example.org FEED... >> refs.bib\n"
            "\n"
            "See feedbib(1) for the whole story: man feedbib.\n";
 }

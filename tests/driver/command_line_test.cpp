@@ -206,6 +206,10 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
         if (option == "--max-size") words.push_back("1M");
         if (option == "--feeds") words.push_back("l.txt");
         if (option == "--cache") words.push_back("cache");
+        if (option == "--crossref-api" || option == "--datacite-api") words.push_back("http://127.0.0.1:1");
+        if (option == "--mailto") words.push_back("jane@example.org");
+        if (option == "--crossref-api" || option == "--datacite-api" || option == "--mailto")
+            words.push_back("--enrich");
         words.push_back("f.xml");
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_TRUE(line.ok()) << option << ": " << line.message();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -104,6 +105,9 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
             rlimit limit{static_cast<rlim_t>(options.openFileLimit), static_cast<rlim_t>(options.openFileLimit)};
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(127);
         }
+        if (options.userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.userId)) != 0 ||
+                                    setuid(static_cast<uid_t>(options.userId)) != 0))
+            _exit(127);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

@@ -24,6 +24,7 @@ struct RunOptions {
     long openFileLimit = -1;     // when set, RLIMIT_NOFILE of the binary, which inherits only descriptors 0 to 2
     int terminalColumns = 0;     // when set, standard error is a pseudo-terminal this wide, in raw mode;
                                  // `err` holds what reached it
+    int userId = -1;             // when set (the tests run as root), the binary runs as this user and group
 };
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options = {});

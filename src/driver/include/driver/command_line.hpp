@@ -39,12 +39,21 @@ struct CommandLine {
     bool quiet = false;                   // no progress line on a terminal
     std::string cacheDirectory;           // --cache; empty: the default place
     bool noCache = false;                 // --no-cache
+    bool enrich = false;                  // --enrich: entries completed from the DOI registries
+    std::string crossrefApi;              // --crossref-api; empty: the default
+    std::string dataciteApi;              // --datacite-api; empty: the default
+    std::string mailto;                   // --mailto; empty: none given
     writers::OutputFormat format = writers::OutputFormat::bibtex;  // --format
 };
 
 // Every option word the parser knows, for --help, the man page and the
 // shell completions to be checked against.
 std::span<const std::string_view> knownOptions();
+
+// True for an e-mail address as far as a User-Agent and a query need it:
+// a local part, "@" and a domain, without blanks, control characters,
+// parentheses or backslashes (which would end a User-Agent's comment).
+bool isMailAddress(std::string_view text);
 
 // On success, the command line. On failure, the usage error ("unknown
 // option --foo", "--known needs --cite"), for the caller to write as
@@ -59,7 +68,10 @@ std::span<const std::string_view> knownOptions();
 // BYTES takes a number with an optional K, M or G (of 1024); --feeds FILE
 // stands for the feeds the file lists, in its place (the file is read
 // later); -q and --quiet take no value; --cache DIR and --no-cache need
-// --cite and exclude each other; --format NAME (or --format=NAME) needs
+// --cite and exclude each other; --enrich, --crossref-api URL,
+// --datacite-api URL and --mailto ADDRESS need --cite, the two URLs and
+// the address need --enrich, a URL is http or https, and an address holds
+// an "@" and no blank; --format NAME (or --format=NAME) needs
 // --cite. Outside citation mode any other word is a feed, one that starts
 // with "-" included; in citation mode such a word, but "-" (standard
 // input), is an unknown option, and a run without a feed is an error.

@@ -1,0 +1,130 @@
+#include "enrichment.hpp"
+
+#include "enrich/lookup_route.hpp"
+#include "enrich/work_merge.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+namespace feedbib {
+
+namespace {
+
+enrich::LookupSettings lookupSettings(const CommandLine& line, const std::string& mailto) {
+    enrich::LookupSettings settings;
+    if (!line.crossrefApi.empty()) settings.crossrefBase = line.crossrefApi;
+    if (!line.dataciteApi.empty()) settings.dataciteBase = line.dataciteApi;
+    settings.mailto = mailto;
+    settings.timeoutSeconds = line.timeoutSeconds;
+    return settings;
+}
+
+std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+Enrichment::Enrichment(const CommandLine& line, const std::string& mailto, store::Store* store,
+                       CacheWarning& warning, io::Output& err)
+    : store_(store), warning_(warning), err_(err), lookups_(lookupSettings(line, mailto)) {}
+
+std::shared_ptr<Enrichment::Pending> Enrichment::begin(const record::Citation& citation) {
+    std::string doi = enrich::lookupDoi(citation);
+    if (doi.empty()) return nullptr;
+    auto pending = std::make_shared<Pending>();
+    pending->doi = doi;
+    std::optional<enrich::Registry> remembered;
+    if (store_ != nullptr) {
+        if (std::optional<store::Store::WorkRecord> kept = store_->findWork(doi, now())) {
+            enrich::LookupOutcome outcome;
+            if (!kept->found) {
+                outcome.kind = enrich::LookupOutcome::Kind::notFound;
+                pending->outcome = std::move(outcome);
+            } else if (std::optional<enrich::Registry> registry = enrich::registryNamed(kept->registry)) {
+                // A record that does not read (a store written by a newer
+                // version) is asked for again.
+                if (Result<enrich::ReadAnswer> read = enrich::readAnswer(*registry, kept->body)) {
+                    outcome.kind = enrich::LookupOutcome::Kind::found;
+                    outcome.registry = *registry;
+                    outcome.record = std::move(read->record);
+                    pending->outcome = std::move(outcome);
+                }
+            }
+        }
+        if (!pending->outcome)
+            if (std::optional<std::string> name = store_->registryOfPrefix(enrich::doiPrefix(doi)))
+                remembered = enrich::registryNamed(*name);
+        warning_.check(store_, err_);
+    }
+    if (pending->outcome) {
+        pending->fromStore = true;
+        return pending;
+    }
+    pending->coming = lookups_.start(doi, remembered);
+    return pending;
+}
+
+bool Enrichment::isDone(const Pending* pending) {
+    return pending == nullptr || pending->outcome ||
+           pending->coming.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Enrichment::keep(const Pending& pending, const enrich::LookupOutcome& outcome) {
+    if (store_ == nullptr || pending.fromStore) return;
+    using Kind = enrich::LookupOutcome::Kind;
+    if (outcome.kind == Kind::failed) return;
+    store::Store::WorkRecord kept;
+    kept.found = outcome.kind == Kind::found;
+    kept.fetchedAt = now();
+    if (kept.found) {
+        kept.registry = std::string(enrich::registryName(outcome.registry));
+        kept.body = outcome.kept;
+        store_->putRegistryOfPrefix(enrich::doiPrefix(pending.doi), kept.registry);
+    }
+    store_->putWork(pending.doi, kept);
+    warning_.check(store_, err_);
+}
+
+record::Citation Enrichment::complete(const Pending* pending, record::Citation citation, std::string& why) {
+    why.clear();
+    if (pending == nullptr) {
+        why = "without a DOI";
+        return citation;
+    }
+    const enrich::LookupOutcome& outcome = pending->outcome ? *pending->outcome : pending->coming.get();
+    keep(*pending, outcome);
+    switch (outcome.kind) {
+        case enrich::LookupOutcome::Kind::found:
+            return enrich::mergeWork(std::move(citation), outcome.record);
+        case enrich::LookupOutcome::Kind::notFound:
+            why = "not found";
+            return citation;
+        case enrich::LookupOutcome::Kind::failed:
+            break;
+    }
+    why = outcome.why;
+    return citation;
+}
+
+void Enrichment::count(const std::string& why) {
+    ++written_;
+    if (!why.empty()) ++reasons_[why];
+}
+
+std::string Enrichment::summary() const {
+    std::size_t notCompleted = 0;
+    std::vector<std::pair<std::string, std::size_t>> reasons(reasons_.begin(), reasons_.end());
+    for (const auto& [why, count] : reasons) notCompleted += count;
+    if (notCompleted == 0) return {};
+    std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string line = "feedbib: " + std::to_string(notCompleted) + " of " + std::to_string(written_) +
+                       (written_ == 1 ? " entry" : " entries") + " not completed: ";
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += std::to_string(reasons[i].second) + " " + reasons[i].first;
+    }
+    return line + "\n";
+}
+
+}  // namespace feedbib

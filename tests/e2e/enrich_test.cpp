@@ -1,0 +1,445 @@
+// Citation mode's entries completed from the DOI registries (--enrich),
+// against a stand-in for Crossref and DataCite on 127.0.0.1 that answers
+// with records in their documented shapes (invented values): which
+// registry is asked for which DOI, what the entries become, that every
+// failure leaves the entry plain --cite writes, the order of the output
+// whatever the order of the answers, the cache between runs, and the
+// options.
+#include "feed_test_support.hpp"
+#include "registry_server.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+RunOptions withEnvironment(std::string entry) {
+    RunOptions options;
+    options.environment = {std::move(entry)};
+    return options;
+}
+
+using Registry = RegistryServer::Registry;
+
+std::string feedOf(const std::string& items) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:prism=\"http://prismstandard.org/namespaces/basic/2.0/\">\n<channel>\n"
+           "<title>Latest articles</title>\n" +
+           items + "\n</channel>\n</rss>\n";
+}
+
+const std::string tidalItem =
+    "<item><title>Tidal rhythms of the estuary</title><link>https://journal.example.org/articles/42</link>"
+    "<dc:creator>M. Tanaka</dc:creator><dc:creator>O. Grant</dc:creator>"
+    "<pubDate>Fri, 05 Mar 2021 05:00:00 GMT</pubDate><prism:doi>10.5555/jes.2021.0042</prism:doi>"
+    "<prism:publicationName>Journal of Example Studies</prism:publicationName></item>";
+const std::string birdsItem =
+    "<item><title>Counts of estuary birds</title><link>https://data.example.org/records/7</link>"
+    "<pubDate>Mon, 01 Jun 2020 00:00:00 GMT</pubDate>"
+    "<guid isPermaLink=\"false\">https://doi.org/10.5061/dryad.x1</guid></item>";
+const std::string sleepItem =
+    "<item><title>Learning to sleep</title><link>https://arxiv.org/abs/2401.01234v1</link>"
+    "<dc:creator>Jane Doe</dc:creator><pubDate>Tue, 02 Jan 2024 00:00:00 GMT</pubDate>"
+    "<description>We teach a model to sleep.</description></item>";
+const std::string notesItem =
+    "<item><title>Notes from the field</title><link>https://journal.example.org/notes/3</link>"
+    "<dc:creator>Sam Reed</dc:creator><pubDate>Wed, 03 Mar 2021 00:00:00 GMT</pubDate></item>";
+
+const std::string tidalRecord = R"json({"status":"ok","message-type":"work","message-version":"1.0.0","message":{
+  "DOI":"10.5555/jes.2021.0042","type":"journal-article","publisher":"Example Society",
+  "title":["Tidal rhythms of the estuary"],"container-title":["Journal of Example Studies"],
+  "author":[{"given":"Mei","family":"Tanaka","sequence":"first","affiliation":[]},
+            {"given":"Oliver","family":"Grant","suffix":"Jr.","sequence":"additional","affiliation":[]}],
+  "published-print":{"date-parts":[[2021,6,1]]},"published-online":{"date-parts":[[2021,3,5]]},
+  "issued":{"date-parts":[[2021,3,5]]},"volume":"143","issue":"9","page":"3456-3462",
+  "ISSN":["0000-0001","0000-0002"],"URL":"https://doi.org/10.5555/jes.2021.0042",
+  "reference-count":2,"reference":[{"key":"r1","DOI":"10.5555/other.1"},{"key":"r2","unstructured":"A book."}]}})json";
+const std::string birdsRecord = R"json({"data":{"id":"10.5061/dryad.x1","type":"dois","attributes":{
+  "doi":"10.5061/dryad.x1","types":{"resourceTypeGeneral":"Dataset"},
+  "creators":[{"name":"Example Bird Survey","nameType":"Organizational","affiliation":[]}],
+  "titles":[{"title":"Counts of estuary birds, 2010-2020"}],"publisher":"Example Data","publicationYear":2020,
+  "dates":[{"date":"2020-06-01","dateType":"Issued"}],"url":"https://data.example.org/records/7"}}})json";
+const std::string sleepRecord = R"json({"data":{"id":"10.48550/arxiv.2401.01234","type":"dois","attributes":{
+  "doi":"10.48550/arxiv.2401.01234","types":{"resourceTypeGeneral":"Preprint","resourceType":"Article"},
+  "creators":[{"name":"Doe, Jane","nameType":"Personal","givenName":"Jane","familyName":"Doe"},
+              {"name":"Kim, Yu","nameType":"Personal","givenName":"Yu","familyName":"Kim"}],
+  "titles":[{"title":"Learning to sleep"}],"publisher":"arXiv","publicationYear":2024,
+  "subjects":[{"subject":"Machine Learning (cs.LG)"}],
+  "descriptions":[{"description":"A longer abstract of the record.","descriptionType":"Abstract"}]}}})json";
+
+const std::string tidalEnriched =
+    "@article{tanaka2021tidal,\n"
+    "  author = {Tanaka, Mei and Grant, Jr., Oliver},\n"
+    "  title = {Tidal rhythms of the estuary},\n"
+    "  journal = {Journal of Example Studies},\n"
+    "  year = {2021},\n"
+    "  month = jun,\n"
+    "  volume = {143},\n"
+    "  number = {9},\n"
+    "  pages = {3456--3462},\n"
+    "  doi = {10.5555/jes.2021.0042},\n"
+    "  url = {https://journal.example.org/articles/42},\n"
+    "  issn = {0000-0001}\n"
+    "}\n\n";
+const std::string birdsEnriched =
+    "@misc{examplebirdsurvey2020counts,\n"
+    "  author = {{Example Bird Survey}},\n"
+    "  title = {Counts of estuary birds},\n"
+    "  year = {2020},\n"
+    "  month = jun,\n"
+    "  doi = {10.5061/dryad.x1},\n"
+    "  url = {https://data.example.org/records/7}\n"
+    "}\n\n";
+const std::string sleepEnriched =
+    "@misc{doe2024learning,\n"
+    "  author = {Doe, Jane and Kim, Yu},\n"
+    "  title = {Learning to sleep},\n"
+    "  year = {2024},\n"
+    "  month = jan,\n"
+    "  doi = {10.48550/arxiv.2401.01234},\n"
+    "  url = {https://arxiv.org/abs/2401.01234v1},\n"
+    "  keywords = {Machine Learning (cs.LG)},\n"
+    "  eprint = {2401.01234},\n"
+    "  archiveprefix = {arXiv},\n"
+    "  abstract = {We teach a model to sleep.}\n"
+    "}\n\n";
+const std::string notesPlain =
+    "@misc{reed2021notes,\n"
+    "  author = {Reed, Sam},\n"
+    "  title = {Notes from the field},\n"
+    "  year = {2021},\n"
+    "  month = mar,\n"
+    "  url = {https://journal.example.org/notes/3}\n"
+    "}\n\n";
+
+// A port that nothing listens on.
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+class Enrich : public FeedTest {
+protected:
+    // feedbib --cite --enrich pointed at the stand-in, with a cache of the
+    // test's own, then `more`.
+    RunResult enriched(const std::vector<std::string>& more, const RunOptions& options = {}) {
+        std::vector<std::string> words = {"--cite", "--enrich"};
+        for (const std::string& word : registry.apiOptions()) words.push_back(word);
+        for (const std::string& word : more) words.push_back(word);
+        return runFeedbib(words, options);
+    }
+    std::vector<std::string> cached(const std::string& feed) { return {"--cache", cache, feed}; }
+
+    void serveTheFourRecords() {
+        registry.record(Registry::crossref, "10.5555/jes.2021.0042", tidalRecord);
+        registry.record(Registry::datacite, "10.5061/dryad.x1", birdsRecord);
+        registry.record(Registry::datacite, "10.48550/arXiv.2401.01234", sleepRecord);
+    }
+
+    RegistryServer registry;
+    std::string cache = dir + "/cache";
+};
+
+TEST_F(Enrich, CompletesEntriesFromBothRegistries) {
+    serveTheFourRecords();
+    const std::string feed = put("feed.xml", feedOf(tidalItem + birdsItem + sleepItem + notesItem));
+    RunResult r = enriched({"--mailto", "jane+lab@example.org", "--cache", cache, feed});
+    EXPECT_EQ(r.out, tidalEnriched + birdsEnriched + sleepEnriched + notesPlain);
+    EXPECT_EQ(r.err, "feedbib: 1 of 4 entries not completed: 1 without a DOI\n");
+    EXPECT_EQ(r.status, 0);
+
+    // Crossref first, DataCite when Crossref knows nothing of the DOI, and
+    // arXiv's DOI at DataCite alone; every request names feedbib and the
+    // address.
+    EXPECT_EQ(registry.count(Registry::crossref, "10.5555/jes.2021.0042"), 1u);
+    EXPECT_EQ(registry.count(Registry::datacite, "10.5555/jes.2021.0042"), 0u);
+    EXPECT_EQ(registry.count(Registry::crossref, "10.5061/dryad.x1"), 1u);
+    EXPECT_EQ(registry.count(Registry::datacite, "10.5061/dryad.x1"), 1u);
+    EXPECT_EQ(registry.count(Registry::crossref, "10.48550/arXiv.2401.01234"), 0u);
+    EXPECT_EQ(registry.count(Registry::datacite, "10.48550/arXiv.2401.01234"), 1u);
+    EXPECT_EQ(registry.count(), 4u);
+    for (const RegistryServer::Request& request : registry.requests()) {
+        EXPECT_EQ(request.userAgent.substr(0, 8), "feedbib/") << request.target;
+        EXPECT_NE(request.userAgent.find(" (mailto:jane+lab@example.org)"), std::string::npos) << request.userAgent;
+        EXPECT_NE(request.target.find("?mailto=jane%2Blab%40example.org"), std::string::npos) << request.target;
+        EXPECT_EQ(request.accept, request.registry == Registry::crossref ? "application/json" : "application/vnd.api+json");
+    }
+}
+
+TEST_F(Enrich, WithoutAnAddressTheUserAgentNamesFeedbibAloneAndTheEnvironmentMayGiveOne) {
+    serveTheFourRecords();
+    const std::string feed = put("feed.xml", feedOf(tidalItem));
+    RunResult plain = enriched({"--no-cache", feed}, withEnvironment("FEEDBIB_MAILTO="));
+    EXPECT_EQ(plain.out, tidalEnriched);
+    RunResult fromEnvironment =
+        enriched({"--no-cache", feed}, withEnvironment("FEEDBIB_MAILTO=lab@example.org"));
+    EXPECT_EQ(fromEnvironment.out, tidalEnriched);
+    std::vector<RegistryServer::Request> requests = registry.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].userAgent.find("mailto"), std::string::npos);
+    EXPECT_EQ(requests[0].target.find('?'), std::string::npos);
+    EXPECT_EQ(requests[0].userAgent.substr(0, 8), "feedbib/");
+    EXPECT_NE(requests[1].userAgent.find("(mailto:lab@example.org)"), std::string::npos);
+    EXPECT_NE(requests[1].target.find("?mailto=lab%40example.org"), std::string::npos);
+}
+
+TEST_F(Enrich, PercentEncodesTheDoiInThePath) {
+    const std::string doi = "10.5555/(SICI)1097-0258<3.0.CO;2-#>";
+    registry.record(Registry::crossref, doi,
+                    R"({"message-type":"work","message":{"DOI":"10.5555/(SICI)1097-0258<3.0.CO;2-#>","volume":"8"}})");
+    const std::string feed = put("feed.xml", feedOf("<item><title>Old</title><prism:doi>10.5555/(SICI)1097-0258&lt;3.0.CO;2-#&gt;"
+                                                    "</prism:doi><prism:publicationName>J</prism:publicationName></item>"));
+    RunResult r = enriched({"--no-cache", feed});
+    EXPECT_NE(r.out.find("  volume = {8},\n"), std::string::npos) << r.out;
+    std::vector<RegistryServer::Request> requests = registry.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/crossref/works/10.5555/%28SICI%291097-0258%3C3.0.CO%3B2-%23%3E");
+    EXPECT_EQ(requests[0].doi, doi);
+}
+
+TEST_F(Enrich, EveryFailureLeavesTheEntryPlainCiteWrites) {
+    const std::string doi = "10.5555/jes.2021.0042";
+    const std::string feed = put("feed.xml", feedOf(tidalItem + notesItem));
+    RunResult plain = runFeedbib({"--cite", feed});
+    ASSERT_EQ(plain.status, 0);
+    using Answer = RegistryServer::Answer;
+    struct Case {
+        const char* what;
+        std::vector<Answer> crossref;
+        std::vector<Answer> datacite;
+        std::string reason;
+        std::vector<std::string> options;
+    };
+    const std::string tenMegabytes = "{\"message\":{\"title\":[\"" + std::string(10 << 20, 'x') + "\"]}}";
+    const Case cases[] = {
+        {"404 at both", {}, {}, "not found", {}},
+        {"429 with Retry-After, three times", {{429, "", {{"Retry-After", "1"}}, 0}}, {}, "HTTP 429", {}},
+        {"503 without Retry-After", {{503, "busy", {}, 0}}, {}, "HTTP 503", {}},
+        {"500", {{500, "oops", {}, 0}}, {}, "HTTP 500", {}},
+        {"a 500 after a 404 at Crossref", {}, {{500, "", {}, 0}}, "HTTP 500", {}},
+        {"a stall", {{200, tidalRecord, {}, 3000}}, {}, "timed out", {"--timeout", "1"}},
+        {"JSON that does not parse", {{200, tidalRecord.substr(0, 200), {}, 0}}, {}, "malformed answer", {}},
+        {"a number where a string belongs",
+         {{200, R"({"message-type":"work","message":{"DOI":"10.5555/jes.2021.0042","volume":143}})", {}, 0}}, {},
+         "unexpected answer", {}},
+        {"a 10 MB answer", {{200, tenMegabytes, {}, 0}}, {}, "answer too large", {}},
+    };
+    for (const Case& c : cases) {
+        if (!c.crossref.empty()) registry.answer(Registry::crossref, doi, c.crossref);
+        else registry.answer(Registry::crossref, doi, {{404, "Resource not found.", {}, 0}});
+        if (!c.datacite.empty()) registry.answer(Registry::datacite, doi, c.datacite);
+        else registry.answer(Registry::datacite, doi, {{404, "", {}, 0}});
+        std::vector<std::string> words = c.options;
+        words.push_back("--no-cache");
+        words.push_back(feed);
+        RunResult r = enriched(words);
+        EXPECT_EQ(r.out, plain.out) << c.what;
+        EXPECT_EQ(r.err, "feedbib: 2 of 2 entries not completed: 1 " + c.reason + ", 1 without a DOI\n") << c.what;
+        EXPECT_EQ(r.status, 0) << c.what;
+    }
+    EXPECT_EQ(registry.count(Registry::crossref, doi), std::size_t{1 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 1});
+
+    // A registry that is down.
+    const std::string down = "http://127.0.0.1:" + std::to_string(closedPort());
+    RunResult r = runFeedbib({"--cite", "--enrich", "--no-cache", "--crossref-api", down, "--datacite-api", down, feed});
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, "feedbib: 2 of 2 entries not completed: 1 registry unreachable, 1 without a DOI\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Enrich, TheExitStatusSpeaksOfFeedsOnly) {
+    serveTheFourRecords();
+    const std::string feed = put("feed.xml", feedOf(tidalItem));
+    const std::string missing = dir + "/missing.xml";
+    RunResult r = enriched({"--no-cache", feed, missing});
+    EXPECT_EQ(r.out, tidalEnriched);
+    EXPECT_EQ(r.err, "feedbib: " + missing + ": cannot open " + missing + ": No such file or directory\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Enrich, TheOutputKeepsTheFeedsOrderWhateverTheOrderOfTheAnswers) {
+    // Many items over two feeds, their records answered after delays that
+    // put the answers in another order than the items.
+    std::string first, second;
+    for (int i = 0; i < 40; ++i) {
+        const std::string doi = "10.5555/order." + std::to_string(i);
+        const std::string item = "<item><title>Item " + std::to_string(i) + "</title><prism:doi>" + doi +
+                                 "</prism:doi><prism:publicationName>J</prism:publicationName></item>";
+        (i < 25 ? first : second) += item;
+        if (i % 5 == 4) continue;  // unknown: not found
+        registry.answer(Registry::crossref, doi,
+                        {{200,
+                          R"({"message-type":"work","message":{"author":[{"family":"Author)" + std::to_string(i % 7) +
+                              R"(","given":"A."}],"volume":")" + std::to_string(i) + R"(","issued":{"date-parts":[[2020]]}}})",
+                          {},
+                          (i * 37) % 11 * 15}});
+    }
+    const std::string a = put("a.xml", feedOf(first));
+    const std::string b = put("b.xml", feedOf(second));
+    RunResult one = enriched({"--no-cache", "-j", "1", a, b});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.err, "feedbib: 8 of 40 entries not completed: 8 not found\n");
+    // Keys are made after the merge, in the feeds' order: the same author
+    // and year in order get their letters in order.
+    EXPECT_NE(one.out.find("@article{author02020item,\n"), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("@article{author02020itema,\n"), std::string::npos) << one.out;
+    EXPECT_LT(one.out.find("volume = {0}"), one.out.find("volume = {7}"));
+    for (const char* jobs : {"4", "32"}) {
+        RunResult many = enriched({"--no-cache", "-j", jobs, a, b});
+        EXPECT_EQ(many.out, one.out) << jobs;
+        EXPECT_EQ(many.err, one.err) << jobs;
+    }
+}
+
+TEST_F(Enrich, ASecondRunAsksNothing) {
+    serveTheFourRecords();
+    const std::string feed = put("feed.xml", feedOf(tidalItem + birdsItem + sleepItem + notesItem));
+    RunResult first = enriched(cached(feed));
+    ASSERT_EQ(first.out, tidalEnriched + birdsEnriched + sleepEnriched + notesPlain);
+    const std::size_t asked = registry.count();
+    EXPECT_EQ(asked, 4u);
+    RunResult second = enriched(cached(feed));
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(second.err, first.err);
+    EXPECT_EQ(registry.count(), asked);
+    // The folder and the file are the user's alone.
+    struct stat folder {}, file {};
+    ASSERT_EQ(stat(cache.c_str(), &folder), 0);
+    ASSERT_EQ(stat((cache + "/feedbib.sqlite3").c_str(), &file), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    // Without the cache, everything is asked again.
+    RunResult uncached = enriched({"--no-cache", feed});
+    EXPECT_EQ(uncached.out, first.out);
+    EXPECT_EQ(registry.count(), 2 * asked);
+}
+
+TEST_F(Enrich, NotFoundIsRememberedAndThePrefixsRegistryIsAskedFirst) {
+    const std::string feed = put("feed.xml", feedOf(birdsItem + tidalItem));
+    registry.record(Registry::datacite, "10.5061/dryad.x1", birdsRecord);
+    RunResult first = enriched(cached(feed));
+    EXPECT_EQ(first.err, "feedbib: 1 of 2 entries not completed: 1 not found\n");
+    EXPECT_EQ(registry.count(), 4u);  // Crossref and DataCite for each
+    RunResult second = enriched(cached(feed));
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(registry.count(), 4u);
+
+    // A new DOI of the prefix DataCite answered for is asked there first.
+    const std::string other = "10.5061/dryad.x2";
+    registry.record(Registry::datacite, other, R"({"data":{"attributes":{"doi":"10.5061/dryad.x2","publicationYear":2019}}})");
+    const std::string next = put("next.xml", feedOf("<item><title>More birds</title><prism:doi>" + other + "</prism:doi></item>"));
+    RunResult third = enriched(cached(next));
+    EXPECT_NE(third.out.find("  year = {2019},\n"), std::string::npos) << third.out;
+    EXPECT_EQ(registry.count(Registry::datacite, other), 1u);
+    EXPECT_EQ(registry.count(Registry::crossref, other), 0u);
+}
+
+TEST_F(Enrich, TwoRunsMayShareTheCacheAtOnce) {
+    serveTheFourRecords();
+    const std::string feed = put("feed.xml", feedOf(tidalItem + birdsItem + sleepItem + notesItem));
+    const std::string expected = tidalEnriched + birdsEnriched + sleepEnriched + notesPlain;
+    RunResult a, b;
+    std::thread other([&] { b = enriched(cached(feed)); });
+    a = enriched(cached(feed));
+    other.join();
+    EXPECT_EQ(a.out, expected);
+    EXPECT_EQ(b.out, expected);
+    EXPECT_EQ(a.err, "feedbib: 1 of 4 entries not completed: 1 without a DOI\n");
+    EXPECT_EQ(b.err, a.err);
+    const std::size_t asked = registry.count();
+    RunResult third = enriched(cached(feed));
+    EXPECT_EQ(third.out, expected);
+    EXPECT_EQ(registry.count(), asked);
+}
+
+TEST_F(Enrich, ACacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
+    serveTheFourRecords();
+    const std::string feed = put("feed.xml", feedOf(tidalItem + notesItem));
+    const std::string expected = tidalEnriched + notesPlain;
+    const std::string summary = "feedbib: 1 of 2 entries not completed: 1 without a DOI\n";
+
+    // A damaged file.
+    std::filesystem::create_directories(cache);
+    writeFile(cache + "/feedbib.sqlite3", std::string(4096, 'x'));
+    RunResult damaged = enriched(cached(feed));
+    EXPECT_EQ(damaged.out, expected);
+    EXPECT_EQ(damaged.err, "feedbib: the cache " + cache + "/feedbib.sqlite3 is not used: it is not an SQLite database\n" +
+                               summary);
+    EXPECT_EQ(damaged.status, 0);
+
+    // A folder that cannot be made.
+    const std::string plainFile = put("plain-file", "x");
+    RunResult notAFolder = enriched({"--cache", plainFile + "/cache", feed});
+    EXPECT_EQ(notAFolder.out, expected);
+    EXPECT_EQ(notAFolder.err, "feedbib: the cache " + plainFile + "/cache/feedbib.sqlite3 is not used: the folder " +
+                                  plainFile + "/cache cannot be made: Not a directory\n" + summary);
+
+    // A folder its user cannot write, with a store in it: as nobody when
+    // the tests run as root.
+    const std::string readOnly = dir + "/read-only";
+    RunResult made = enriched({"--cache", readOnly, feed});
+    ASSERT_EQ(made.out, expected);
+    ASSERT_EQ(made.err, summary);
+    RunOptions options;
+    if (geteuid() == 0) {
+        options.userId = 65534;
+        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(feed.c_str(), 0644), 0);
+        ASSERT_EQ(chown(readOnly.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((readOnly + "/feedbib.sqlite3").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(readOnly.c_str(), 0500), 0);
+    const std::size_t asked = registry.count();
+    RunResult readOnlyRun = enriched({"--cache", readOnly, feed}, options);
+    EXPECT_EQ(readOnlyRun.out, expected);
+    EXPECT_EQ(readOnlyRun.err, "feedbib: the cache " + readOnly + "/feedbib.sqlite3 is not used: its folder cannot be written\n" +
+                                   summary);
+    EXPECT_EQ(readOnlyRun.status, 0);
+    EXPECT_EQ(registry.count(), asked + 1);
+    chmod(readOnly.c_str(), 0700);
+}
+
+TEST_F(Enrich, UsageErrors) {
+    const std::string feed = put("feed.xml", feedOf(tidalItem));
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--enrich", feed}, "--enrich needs --cite"},
+        {{"--no-cache", feed}, "--no-cache needs --cite"},
+        {{"--cache", "x", feed}, "--cache needs --cite"},
+        {{"--cite", "--mailto", "jane@example.org", feed}, "--mailto needs --enrich"},
+        {{"--cite", "--crossref-api", "http://127.0.0.1:1", feed}, "--crossref-api needs --enrich"},
+        {{"--cite", "--enrich", "--datacite-api", "ftp://mirror.example", feed},
+         "--datacite-api needs an http or https URL, not 'ftp://mirror.example'"},
+        {{"--cite", "--enrich", "--mailto", "jane at example.org", feed},
+         "--mailto needs an e-mail address, not 'jane at example.org'"},
+        {{"--cite", "--enrich", "--mailto=", feed}, "--mailto needs an e-mail address, not ''"},
+        {{"--cite", "--cache", "x", "--no-cache", feed}, "--cache and --no-cache exclude each other"},
+        {{"--cite", "--enrich", "--cache"}, "--cache needs a value"},
+    };
+    for (const auto& [words, message] : cases) {
+        RunResult r = runFeedbib(words);
+        EXPECT_EQ(r.out, "") << message;
+        EXPECT_EQ(r.err, "feedbib: " + message + " (see --help)\n");
+        EXPECT_EQ(r.status, 2) << message;
+    }
+    RunResult badEnvironment = runFeedbib({"--cite", "--enrich", "--no-cache", feed}, withEnvironment("FEEDBIB_MAILTO=nobody"));
+    EXPECT_EQ(badEnvironment.err, "feedbib: FEEDBIB_MAILTO needs an e-mail address, not 'nobody' (see --help)\n");
+    EXPECT_EQ(badEnvironment.status, 2);
+    EXPECT_EQ(registry.count(), 0u);
+}
+
+}  // namespace

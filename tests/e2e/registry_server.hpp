@@ -3,14 +3,20 @@
 // DataCite's GET /dois/DOI under dataciteApi(). Tests give it the answer
 // for each DOI (a record they write in the registries' documented shape,
 // or a status, headers, a delay, a run of answers for retries); any other
-// DOI is unknown (404, in each registry's own words). It counts and keeps
-// what it was asked.
+// DOI is unknown (404, in each registry's own words), unless a fallback
+// makes up its answer. It may also hold every answer for a delay and
+// enforce a rate limit, as the registries do: an answer past the limit in
+// the last second is a 429, counted as a breach. It counts and keeps what
+// it was asked.
 #pragma once
 
 #include "http_server.hpp"
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,6 +75,31 @@ public:
         common_ = std::move(headers);
     }
 
+    // Makes up the answer for a DOI that was given none; nothing: unknown.
+    void fallback(std::function<std::optional<Answer>(Registry, const std::string& doi)> make) {
+        std::lock_guard lock(mutex_);
+        fallback_ = std::move(make);
+    }
+    // Holds every answer this long before it is sent.
+    void delayEveryAnswer(int milliseconds) {
+        std::lock_guard lock(mutex_);
+        delayMs_ = milliseconds;
+    }
+    // States a limit of `perSecond` requests a second in every answer, and
+    // answers a request past it (more than `perSecond` arrivals at one
+    // registry within the last second, less a little for the jitter of
+    // arrival) with 429 and Retry-After: 1.
+    void enforceRateLimit(int perSecond) {
+        std::lock_guard lock(mutex_);
+        rateLimit_ = perSecond;
+        common_ = {{"X-Rate-Limit-Limit", std::to_string(perSecond)}, {"X-Rate-Limit-Interval", "1s"}};
+    }
+    // The requests that came past the rate limit.
+    std::size_t breaches() const {
+        std::lock_guard lock(mutex_);
+        return breaches_;
+    }
+
     std::vector<Request> requests() const {
         std::lock_guard lock(mutex_);
         return requests_;
@@ -97,12 +128,27 @@ private:
         const std::string doi = request.matches[1].str();
         Answer answer;
         bool known = false;
+        bool breach = false;
+        int delayMs = 0;
         std::vector<std::pair<std::string, std::string>> common;
+        std::function<std::optional<Answer>(Registry, const std::string&)> fallback;
         {
             std::lock_guard lock(mutex_);
+            const auto now = std::chrono::steady_clock::now();
             requests_.push_back({registry, doi, request.target, request.get_header_value("User-Agent"),
                                  request.get_header_value("Accept")});
             common = common_;
+            delayMs = delayMs_;
+            fallback = fallback_;
+            if (rateLimit_ > 0) {
+                std::deque<std::chrono::steady_clock::time_point>& arrivals = arrivals_[registry];
+                while (!arrivals.empty() && now - arrivals.front() >= std::chrono::milliseconds(950)) arrivals.pop_front();
+                arrivals.push_back(now);
+                if (static_cast<int>(arrivals.size()) > rateLimit_) {
+                    breach = true;
+                    ++breaches_;
+                }
+            }
             auto found = answers_.find({registry, folded(doi)});
             if (found != answers_.end() && !found->second.empty()) {
                 known = true;
@@ -110,7 +156,18 @@ private:
                 if (found->second.size() > 1) found->second.erase(found->second.begin());
             }
         }
-        if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        if (!known && fallback) {
+            if (std::optional<Answer> made = fallback(registry, doi)) {
+                known = true;
+                answer = std::move(*made);
+            }
+        }
+        if (breach) {
+            known = true;
+            answer = Answer{429, "", {{"Retry-After", "1"}}, 0};
+        }
+        if (answer.delayMs + delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs + delayMs));
         for (const auto& [name, value] : common) response.set_header(name, value);
         if (!known) {
             response.status = 404;
@@ -132,4 +189,9 @@ private:
     std::map<std::pair<Registry, std::string>, std::vector<Answer>> answers_;
     std::vector<std::pair<std::string, std::string>> common_;
     std::vector<Request> requests_;
+    std::function<std::optional<Answer>(Registry, const std::string&)> fallback_;
+    int delayMs_ = 0;
+    int rateLimit_ = 0;
+    std::size_t breaches_ = 0;
+    std::map<Registry, std::deque<std::chrono::steady_clock::time_point>> arrivals_;
 };

@@ -65,6 +65,7 @@ void readDate(FieldReader& read, const Json& message, Json& kept, WorkRecord& wo
         Json keptFirst = Json::array();
         std::optional<long long> year;
         std::optional<long long> month;
+        std::optional<long long> day;
         for (std::size_t i = 0; i < first.size() && i < 3; ++i) {
             std::optional<long long> part = read.integer(first[i], 1, i == 0 ? 9999 : i == 1 ? 12 : 31);
             if (read.wrongShape()) return;
@@ -72,11 +73,13 @@ void readDate(FieldReader& read, const Json& message, Json& kept, WorkRecord& wo
             keptFirst.push_back(*part);
             if (i == 0) year = part;
             if (i == 1) month = part;
+            if (i == 2) day = part;
         }
         keptParts->push_back(std::move(keptFirst));
         if (!year) continue;
         work.year = static_cast<int>(*year);
         work.month = month ? static_cast<int>(*month) : 0;
+        work.day = month && day ? static_cast<int>(*day) : 0;
         return;
     }
 }

@@ -1,6 +1,7 @@
 // A DataCite work: the `data.attributes` of GET /dois/DOI (JSON:API).
 #include "registry_readers.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -86,13 +87,15 @@ std::optional<long long> yearOf(FieldReader& read, const Json& attributes, Json&
     return year;
 }
 
-// The month of an ISO 8601 date, "2021-03-05" or "2021-03"; 0 without one.
-int monthOf(std::string_view date) {
-    if (date.size() < 7 || date[4] != '-') return 0;
-    int month = 0;
-    auto [end, error] = std::from_chars(date.data() + 5, date.data() + 7, month);
-    if (error != std::errc() || end != date.data() + 7 || month < 1 || month > 12) return 0;
-    return month;
+// The two digits at `at` of an ISO 8601 date as a number in [1, max]; 0
+// when they are not.
+int partOf(std::string_view date, std::size_t at, int max) {
+    if (date.size() < at + 2 || date[at - 1] != '-') return 0;
+    int part = 0;
+    auto [end, error] = std::from_chars(date.data() + at, date.data() + at + 2, part);
+    if (error != std::errc() || end != date.data() + at + 2 || part < 1 || part > max) return 0;
+    if (date.size() > at + 2 && std::isdigit(static_cast<unsigned char>(date[at + 2]))) return 0;
+    return part;
 }
 
 std::vector<std::string> subjectsOf(FieldReader& read, const Json& attributes, Json& kept) {
@@ -136,7 +139,9 @@ bool readDataCiteWork(const Json& answer, Json& keptAnswer, WorkRecord& work) {
         work.container = read.text(*container, *keptContainer, "title");
     if (std::optional<long long> year = yearOf(read, *attributes, *kept)) {
         work.year = static_cast<int>(*year);
-        work.month = monthOf(firstOfType(read, *attributes, *kept, "dates", "date", "dateType", "Issued"));
+        const std::string issued = firstOfType(read, *attributes, *kept, "dates", "date", "dateType", "Issued");
+        work.month = partOf(issued, 5, 12);
+        work.day = work.month > 0 ? partOf(issued, 8, 31) : 0;
     }
     work.doi = read.text(*attributes, *kept, "doi");
     work.url = read.text(*attributes, *kept, "url");

@@ -132,7 +132,10 @@ record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
         citation.journal = work.container;
     }
     if (work.year > 0) {
-        if (work.month > 0 || work.year != citation.year) citation.month = work.month;
+        if (work.month > 0 || work.year != citation.year) {
+            citation.month = work.month;
+            citation.day = work.day;
+        }
         citation.year = work.year;
     }
     if (!work.volume.empty()) citation.volume = work.volume;

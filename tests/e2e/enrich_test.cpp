@@ -262,6 +262,31 @@ TEST_F(Enrich, EveryFailureLeavesTheEntryPlainCiteWrites) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(Enrich, TheKindOfWorkReachesEveryFormat) {
+    registry.record(Registry::crossref, "10.5555/conf.1",
+                    R"({"message-type":"work","message":{"type":"proceedings-article","container-title":["Proc. Ex."],
+                        "page":"70-79","publisher":"Example Press"}})");
+    registry.record(Registry::crossref, "10.5555/book.2",
+                    R"({"message-type":"work","message":{"type":"book-chapter","container-title":["The Handbook"]}})");
+    const std::string feed = put("feed.xml", feedOf(
+        "<item><title>Fast sorting</title><prism:doi>10.5555/conf.1</prism:doi></item>"
+        "<item><title>Roots</title><prism:doi>10.5555/book.2</prism:doi></item>"));
+    const std::pair<std::string, std::vector<std::string>> formats[] = {
+        {"bibtex", {"@inproceedings{anonfast,\n", "  booktitle = {Proc. Ex.},\n", "  pages = {70--79},\n",
+                    "  publisher = {Example Press}\n", "@incollection{anonroots,\n", "  booktitle = {The Handbook},\n"}},
+        {"biblatex", {"@inproceedings{anonfast,\n", "  booktitle = {Proc. Ex.},\n", "  pages = {70--79},\n",
+                      "  publisher = {Example Press}\n", "@incollection{anonroots,\n"}},
+        {"csl-json", {"\"type\": \"paper-conference\"", "\"container-title\": \"Proc. Ex.\"", "\"type\": \"chapter\"",
+                      "\"container-title\": \"The Handbook\""}},
+        {"ris", {"TY  - CPAPER\r\n", "T2  - Proc. Ex.\r\n", "SP  - 70\r\n", "TY  - CHAP\r\n", "T2  - The Handbook\r\n"}},
+    };
+    for (const auto& [format, pieces] : formats) {
+        RunResult r = enriched({"--no-cache", "--format", format, feed});
+        EXPECT_EQ(r.status, 0) << format;
+        for (const std::string& piece : pieces) EXPECT_NE(r.out.find(piece), std::string::npos) << format << ": " << piece << "\n" << r.out;
+    }
+}
+
 TEST_F(Enrich, TheExitStatusSpeaksOfFeedsOnly) {
     serveTheFourRecords();
     const std::string feed = put("feed.xml", feedOf(tidalItem));

@@ -55,6 +55,12 @@ TEST(WorkMerge, TheRecordWinsWhatItKnowsAndTheFeedKeepsWhatItSays) {
          {.year = 2021}, {.year = 2021, .month = 3}},
         {"date: a record's year alone of another year has no month", {.year = 2021, .month = 3}, {.year = 2022},
          {.year = 2022}},
+        {"date: the day goes with its month", {.year = 2021, .month = 3, .day = 5}, {.year = 2021, .month = 6},
+         {.year = 2021, .month = 6}},
+        {"date: the feed's day stays with the feed's month", {.year = 2021, .month = 3, .day = 5}, {.year = 2021},
+         {.year = 2021, .month = 3, .day = 5}},
+        {"date: the record's day", {.year = 2021, .month = 3, .day = 5}, {.year = 2021, .month = 6, .day = 1},
+         {.year = 2021, .month = 6, .day = 1}},
         {"ISSN and DOI: both", {.doi = "10.5555/ABC", .issn = "1111-1111"}, {.issn = "2222-2222", .doi = "10.5555/abc"},
          {.doi = "10.5555/abc", .issn = "2222-2222"}},
         {"ISSN and DOI: the feed's only", {.doi = "10.5555/ABC", .issn = "1111-1111"}, {},
@@ -100,6 +106,7 @@ TEST(WorkMerge, TheRecordWinsWhatItKnowsAndTheFeedKeepsWhatItSays) {
         EXPECT_EQ(merged.booktitle, e.booktitle) << c.what;
         EXPECT_EQ(merged.year, e.year) << c.what;
         EXPECT_EQ(merged.month, e.month) << c.what;
+        EXPECT_EQ(merged.day, e.day) << c.what;
         EXPECT_EQ(merged.volume, e.volume) << c.what;
         EXPECT_EQ(merged.number, e.number) << c.what;
         EXPECT_EQ(merged.firstPage, e.firstPage) << c.what;

@@ -18,8 +18,9 @@ namespace feedbib::enrich {
 // - the kind, when the record says it; a proceedings paper's or chapter's
 //   container is its booktitle (the journal then goes), any other
 //   container is the journal;
-// - the year, when the record has one, with the record's month; a record
-//   without a month keeps the feed's when the years agree;
+// - the year, when the record has one, with the record's month and day;
+//   a record without a month keeps the feed's month and day when the
+//   years agree;
 // - volume, number, pages (both ends together), ISSN and DOI, each when
 //   the record has it;
 // - title, abstract, URL and keywords only where the feed has none; the

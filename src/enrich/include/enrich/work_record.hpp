@@ -30,6 +30,7 @@ struct WorkRecord {
     std::string container;  // the journal, or the proceedings or book that holds the work
     int year = 0;           // 0: unknown
     int month = 0;          // 1 to 12; 0: unknown
+    int day = 0;            // 1 to 31, known only with the month; 0: unknown
     std::string volume;
     std::string number;
     std::string firstPage;  // or the article number, when there are no pages
@@ -69,8 +70,8 @@ struct ReadAnswer {
 // subject[], abstract. DataCite: creators[] (familyName, givenName;
 // nameType "Organizational", or a name alone, is an organisation),
 // types.resourceTypeGeneral, titles[0].title, container.title,
-// publicationYear (a number or its digits), the month of the first
-// dates[] of dateType "Issued", doi, url, subjects[].subject, the first
+// publicationYear (a number or its digits), the month and day of the
+// first dates[] of dateType "Issued" ("2021-03-05", "2021-03"), doi, url, subjects[].subject, the first
 // descriptions[] of descriptionType "Abstract". Text values are trimmed,
 // their white space collapsed; an empty one is no value.
 Result<ReadAnswer> readAnswer(Registry registry, std::string_view json);

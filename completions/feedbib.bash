@@ -1,5 +1,5 @@
 # Bash completion for feedbib(1): its options, a file after --known or
-# --feeds, a format after --format, a
+# --feeds, -o/--output or --update, a format after --format, a
 # number after -j/--jobs, --timeout and --max-size, and file names for the
 # feeds.
 
@@ -25,14 +25,14 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --mailto ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --output || $prev == --update || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --mailto ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
     fi
 
     case $option in
-        --known | --feeds)
+        --known | --feeds | -o | --output | --update)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return 0
@@ -66,7 +66,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format --cache --no-cache --enrich --crossref-api --datacite-api --mailto --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format -o --output --update --cache --no-cache --enrich --crossref-api --datacite-api --mailto --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

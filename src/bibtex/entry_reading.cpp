@@ -2,7 +2,10 @@
 
 #include "btparse_handles.hpp"
 
+#include "text/ascii.hpp"
+
 #include <cstring>
+#include <initializer_list>
 
 namespace feedbib::bibtex {
 
@@ -17,6 +20,16 @@ void defineMonthMacros() {
     };
     for (const auto& month : months)
         bt_add_macro_text(const_cast<char*>(month[0]), const_cast<char*>(month[1]), nullptr, 0);
+}
+
+bool equalsIgnoringCase(const char* name, std::string_view expected) {
+    return name != nullptr && text::equalsIgnoringAsciiCase(name, expected);
+}
+
+bool anyOf(const char* name, std::initializer_list<std::string_view> names) {
+    for (std::string_view each : names)
+        if (equalsIgnoringCase(name, each)) return true;
+    return false;
 }
 
 }  // namespace
@@ -42,10 +55,14 @@ bool parseEntriesHere(std::string_view text, EntrySink& sink) {
         }
         if (bt_entry_metatype(entry.get()) != BTE_REGULAR) continue;
         if (const char* key = bt_entry_key(entry.get())) sink.key(key);
+        bool biblatex = equalsIgnoringCase(bt_entry_type(entry.get()), "online");
+        bool bibtex = false;
         char* name = nullptr;
         AST* field = nullptr;
         while ((field = bt_next_field(entry.get(), field, &name)) != nullptr) {
             if (name == nullptr) continue;
+            biblatex = biblatex || anyOf(name, {"journaltitle", "date", "eprinttype", "eprintclass"});
+            bibtex = bibtex || anyOf(name, {"journal", "year", "archiveprefix", "primaryclass"});
             const bool isDoi = std::strcmp(name, "doi") == 0;
             if (!isDoi && std::strcmp(name, "url") != 0) continue;
             TextPointer value(bt_get_text(field));
@@ -55,6 +72,8 @@ bool parseEntriesHere(std::string_view text, EntrySink& sink) {
             else
                 sink.url(value.get());
         }
+        if (biblatex) sink.dialect(true);
+        if (bibtex) sink.dialect(false);
         sink.entryRead(entry->line);
     }
     // btparse gives up without an entry on some input.

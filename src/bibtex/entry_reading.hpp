@@ -18,6 +18,12 @@ public:
     virtual void key(std::string_view key) = 0;
     virtual void doi(std::string_view doi) = 0;
     virtual void url(std::string_view url) = 0;
+    // The regular entry being read is written for biblatex (its type or a
+    // field is one only biblatex has: online, journaltitle, date,
+    // eprinttype, eprintclass) or for BibTeX (a field biblatex has only as
+    // an alias: journal, year, archiveprefix, primaryclass). Told before
+    // entryRead, at most once of each per entry.
+    virtual void dialect(bool biblatex) { (void)biblatex; }
     // A regular entry was read whole; it starts at `line`.
     virtual void entryRead(int line) = 0;
     // The first serious (lexical or syntax) error, in the entry that starts

@@ -24,7 +24,16 @@ constexpr unsigned childSeconds = 120;
 
 // The child's report travels as records: a tag byte, a 4-byte length, the
 // bytes.
-enum Tag : char { keyTag = 'k', doiTag = 'd', urlTag = 'u', lineTag = 'l', errorTag = 'e', endTag = 'z' };
+enum Tag : char {
+    keyTag = 'k',
+    doiTag = 'd',
+    urlTag = 'u',
+    biblatexTag = 'b',
+    bibtexTag = 't',
+    lineTag = 'l',
+    errorTag = 'e',
+    endTag = 'z',
+};
 
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -66,6 +75,7 @@ public:
     void key(std::string_view key) override { records_.add(keyTag, key); }
     void doi(std::string_view doi) override { records_.add(doiTag, doi); }
     void url(std::string_view url) override { records_.add(urlTag, url); }
+    void dialect(bool biblatex) override { records_.add(biblatex ? biblatexTag : bibtexTag, ""); }
     void entryRead(int line) override {
         records_.add(lineTag, line);
         records_.flush();
@@ -108,6 +118,8 @@ void readRecords(std::string_view bytes, ParseReport& report) {
             case keyTag: report.keys.push_back(std::move(value)); break;
             case doiTag: report.dois.push_back(std::move(value)); break;
             case urlTag: report.urls.push_back(std::move(value)); break;
+            case biblatexTag: ++report.biblatexEntries; break;
+            case bibtexTag: ++report.bibtexEntries; break;
             case lineTag: report.lastEntryLine = std::atoi(value.c_str()); break;
             case errorTag:
                 report.finished = true;

@@ -22,6 +22,8 @@ struct ParseReport {
     // The start line of the last entry that parsed, 0 for none.
     int lastEntryLine = 0;
     std::vector<std::string> keys, dois, urls;
+    // How many entries are written for biblatex, how many for BibTeX.
+    std::size_t biblatexEntries = 0, bibtexEntries = 0;
     // What btparse wrote on standard error, up to a bound.
     std::string messages;
     // How the child ended, for a message when it did not finish.

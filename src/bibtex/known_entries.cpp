@@ -2,7 +2,7 @@
 
 #include "isolated_parse.hpp"
 
-#include "io/byte_source.hpp"
+#include "io/whole_file.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
@@ -102,23 +102,15 @@ Result<KnownEntries> parseKnownEntries(std::string_view text, std::string_view s
     entries.keys = std::move(report.keys);
     entries.dois = std::move(report.dois);
     entries.urls = std::move(report.urls);
+    entries.biblatexEntries = report.biblatexEntries;
+    entries.bibtexEntries = report.bibtexEntries;
     return entries;
 }
 
 Result<KnownEntries> readKnownEntries(const std::string& path, std::uint64_t maxSize) {
-    Result<io::ByteSource> source = io::ByteSource::fromFile(path, maxSize);
-    if (!source) return source.failure();
-    Result<std::unique_ptr<io::ByteStream>> stream = source->open();
-    if (!stream) return stream.failure();
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        Result<std::size_t> n = (*stream)->read(buffer, sizeof buffer);
-        if (!n) return n.failure();
-        if (*n == 0) break;
-        text.append(buffer, *n);
-    }
-    return parseKnownEntries(text, path);
+    Result<std::string> text = io::readWholeFile(path, maxSize);
+    if (!text) return text.failure();
+    return parseKnownEntries(*text, path);
 }
 
 }  // namespace feedbib::bibtex

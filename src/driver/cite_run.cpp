@@ -1,13 +1,13 @@
 #include "driver/cite_run.hpp"
 
 #include "base/platform_error.hpp"
-#include "bibtex/known_entries.hpp"
 #include "cache_store.hpp"
 #include "citation_queue.hpp"
 #include "enrichment.hpp"
 #include "feed_cache_store.hpp"
 #include "record/citation_keys.hpp"
-#include "entry_output.hpp"
+#include "entry_destination.hpp"
+#include "known/known_file.hpp"
 #include "reading/feed_reader.hpp"
 #include "record/seen_items.hpp"
 #include "feed_document.hpp"
@@ -65,17 +65,20 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
 
 int runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress) {
     Bibliography bibliography;
+    auto takeKnown = [&bibliography](const known::KnownFile& known) {
+        for (const std::string& key : known.keys) bibliography.keys.take(key);
+        for (const std::string& doi : known.dois) bibliography.seen.addDoi(doi);
+        for (const std::string& url : known.urls) bibliography.seen.addUrl(url);
+        for (const std::string& doi : known.dois) bibliography.written.addDoi(doi);
+        for (const std::string& url : known.urls) bibliography.written.addUrl(url);
+    };
     for (const std::string& file : line.knownFiles) {
-        Result<bibtex::KnownEntries> known = bibtex::readKnownEntries(file, line.maxSize);
+        Result<known::KnownFile> known = known::readKnownFile(file, line.maxSize);
         if (!known) {
             err.write("feedbib: " + oneLine(known.message()) + "\n");
             return 2;
         }
-        for (const std::string& key : known->keys) bibliography.keys.take(key);
-        for (const std::string& doi : known->dois) bibliography.seen.addDoi(doi);
-        for (const std::string& url : known->urls) bibliography.seen.addUrl(url);
-        for (const std::string& doi : known->dois) bibliography.written.addDoi(doi);
-        for (const std::string& url : known->urls) bibliography.written.addUrl(url);
+        takeKnown(*known);
     }
     std::string mailto = line.mailto;
     if (const char* fromEnvironment = std::getenv("FEEDBIB_MAILTO"); line.enrich && mailto.empty() && fromEnvironment) {
@@ -94,18 +97,20 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     io::LoadSettings settings = loadSettingsOf(line);
     settings.cache = feedCache ? &*feedCache : nullptr;
 
-    EntryOutput entries(out, writers::makeCitationWriter(line.format));
+    // Where the entries go: standard output, or a file put in place at the
+    // end; an --update file's entries are known too.
+    EntryDestination::OpenFailure openFailure;
+    std::unique_ptr<EntryDestination> entries = EntryDestination::open(line, out, takeKnown, openFailure);
+    if (!entries) {
+        if (!openFailure.message.empty()) err.write("feedbib: " + oneLine(openFailure.message) + "\n");
+        return openFailure.status;
+    }
     // A failed output ends the run. A reader that has gone wants no more,
     // and no word of it, as from any filter; a full disk is told.
-    auto outputFailed = [&](const std::exception& exception) {
-        if (!entries.readerGone()) err.write("feedbib: " + oneLine(exception.what()) + "\n");
+    auto outputFailed = [&](const std::string& why) {
+        if (!entries->readerGone()) err.write("feedbib: " + oneLine(why) + "\n");
         return 1;
     };
-    try {
-        entries.open();
-    } catch (const std::exception& exception) {
-        return outputFailed(exception);
-    }
     bool anyFailed = false;
     // With --enrich, entries wait in the queue for their records.
     std::optional<Enrichment> enrichment;
@@ -122,7 +127,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
             if (bibliography.written.isSeen(citation)) return false;
             bibliography.written.record(citation);
         }
-        entries.write(citation, bibliography.keys.assign(citation));
+        entries->write(citation, bibliography.keys.assign(citation));
         return true;
     });
     // Every feed is loaded, a few at a time, and read in its turn.
@@ -148,7 +153,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
             why = read.message();
         } catch (const std::exception& exception) {
             if (progress != nullptr) progress->feedDone(true);
-            if (entries.failed()) return outputFailed(exception);
+            if (entries->failed()) return outputFailed(exception.what());
             why = exception.what();
         }
         err.write("feedbib: " + oneLine(feed.text) + ": " + oneLine(why) + "\n");
@@ -157,7 +162,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     try {
         queue.finish();
     } catch (const std::exception& exception) {
-        if (entries.failed()) return outputFailed(exception);
+        if (entries->failed()) return outputFailed(exception.what());
         throw;
     }
     watch.reset();   // the count of bytes asks the loader
@@ -166,9 +171,10 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     if (enrichment)
         if (std::string summary = enrichment->summary(); !summary.empty()) err.write(summary);
     try {
-        entries.close();
+        Status finished = entries->finish();
+        if (!finished.ok()) return outputFailed(finished.message());
     } catch (const std::exception& exception) {
-        return outputFailed(exception);
+        return outputFailed(exception.what());
     }
     return anyFailed ? 1 : 0;
 }

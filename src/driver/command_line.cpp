@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view endOfOptions = "--";
 
 const std::string_view optionWords[] = {
-    "--pubmed", "--cite", "--known", "--format", "--feeds", "-j", "--jobs", "--timeout", "--max-size",
+    "--pubmed", "--cite", "--known", "--format", "-o", "--output", "--update", "--feeds", "-j", "--jobs", "--timeout", "--max-size",
     "-q",       "--quiet", "--",     "-h",      "--help", "-V", "--version", "--cache", "--no-cache",
     "--enrich", "--crossref-api", "--datacite-api", "--mailto",
 };
@@ -158,7 +158,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
         }
 
         static constexpr std::pair<std::string_view, std::string_view> valueOptions[] = {
-            {"--known", ""}, {"--format", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""}, {"--cache", ""},
+            {"--known", ""}, {"--format", ""}, {"--output", "-o"}, {"--update", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""}, {"--cache", ""},
             {"--crossref-api", ""}, {"--datacite-api", ""}, {"--mailto", ""},
         };
         std::string_view name;
@@ -185,6 +185,12 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
                 std::optional<writers::OutputFormat> format = writers::outputFormatNamed(value);
                 if (!format) return Failure{"--format needs one of " + formatNames() + ", not '" + value + "'"};
                 line.format = *format;
+            } else if (name == "--output" || name == "--update") {
+                if (!line.cite) return Failure{std::string(name) + " needs --cite"};
+                if (value.empty()) return Failure{std::string(name) + " needs a file name"};
+                std::string& file = name == "--output" ? line.outputFile : line.updateFile;
+                if (!file.empty()) return Failure{std::string(name) + " may be given only once"};
+                file = value;
             } else if (name == "--crossref-api" || name == "--datacite-api" || name == "--mailto") {
                 if (!line.cite) return Failure{std::string(name) + " needs --cite"};
                 if (name == "--mailto") {
@@ -233,6 +239,7 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
     }
     if (line.noCache && !line.cacheDirectory.empty()) return Failure{"--cache and --no-cache exclude each other"};
     if (line.cite && line.feeds.empty()) return Failure{"no feed given"};
+    if (!line.outputFile.empty() && !line.updateFile.empty()) return Failure{"--output and --update cannot be used together"};
     return line;
 }
 

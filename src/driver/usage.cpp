@@ -6,7 +6,7 @@ namespace feedbib {
 
 std::string usageText() {
     return "Usage: feedbib [--pubmed] FEED...\n"
-           "       feedbib --cite [--format FORMAT] [--known FILE]... [--enrich [--mailto ADDRESS]] FEED...\n"
+           "       feedbib --cite [--format FORMAT] [--known FILE]... [-o FILE | --update FILE] [--enrich [--mailto ADDRESS]] FEED...\n"
            "Convert the items of RSS and Atom feeds into BibTeX entries on standard output.\n"
            "\n"
            "A FEED is an http, https, ftp or file URL, a path to a local file, or -\n"
@@ -21,8 +21,15 @@ std::string usageText() {
            "                  ('Smith, J. A.  and Doe, B.'); any letter case\n"
            "  --cite          write citations: keys, journal, year, authors, DOI...;\n"
            "                  failures go to standard error and the run goes on\n"
-           "  --known FILE    with --cite: a .bib file whose keys are taken and whose\n"
-           "                  entries (by DOI or URL) are not written again; repeatable\n"
+           "  --known FILE    with --cite: a bibliography (BibTeX, biblatex, CSL JSON\n"
+           "                  or RIS) whose keys are taken and whose entries (by DOI\n"
+           "                  or URL) are not written again; repeatable\n"
+           "  --update FILE   with --cite: add the new entries to FILE, in its own\n"
+           "                  format; FILE is replaced whole at the end, only if an\n"
+           "                  entry was added (a new FILE is made in --format)\n"
+           "  -o, --output FILE\n"
+           "                  with --cite: write the entries to FILE, which is\n"
+           "                  replaced whole once every entry is written\n"
            "  --format FORMAT with --cite: write bibtex (the default), biblatex,\n"
            "                  csl-json (for pandoc and Zotero) or ris (EndNote, Mendeley)\n"
            "  --cache DIR     with --cite: keep feeds with their ETag and Last-Modified\n"
@@ -60,8 +67,8 @@ std::string usageText() {
            "\n"
            "Examples:\n"
            "  feedbib --pubmed https://pubmed.ncbi.nlm.nih.gov/rss/search/EXAMPLE/ > refs.bib\n"
-           "  feedbib --cite --known refs.bib FEED... >> refs.bib\n"
-           "  feedbib --cite --enrich --mailto you@example.org FEED... >> refs.bib\n"
+           "  feedbib --cite --update refs.bib FEED...\n"
+           "  feedbib --cite --enrich --mailto you@example.org --update refs.bib FEED...\n"
            "\n"
            "See feedbib(1) for the whole story: man feedbib.\n";
 }

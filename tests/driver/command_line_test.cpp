@@ -90,6 +90,13 @@ TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
         {{"--format", "ris", "a"}, "--format needs --cite"},
         {{"--cite", "--format", "xml", "a"}, "--format needs one of bibtex, biblatex, csl-json, ris, not 'xml'"},
         {{"--cite", "--format"}, "--format needs a value"},
+        {{"-o", "out.bib", "a"}, "--output needs --cite"},
+        {{"a", "--update=refs.bib"}, "--update needs --cite"},
+        {{"--cite", "-o"}, "--output needs a value"},
+        {{"--cite", "--update=", "a"}, "--update needs a file name"},
+        {{"--cite", "-o", "a.bib", "--output=b.bib", "a"}, "--output may be given only once"},
+        {{"--cite", "--update", "a.bib", "--update", "a.bib", "a"}, "--update may be given only once"},
+        {{"--cite", "-o", "new.bib", "--update", "refs.bib", "a"}, "--output and --update cannot be used together"},
     };
     for (const auto& [words, message] : cases) {
         Result<CommandLine> line = parseCommandLine(words);
@@ -175,22 +182,30 @@ TEST(ParseCommandLine, TheCacheIsCitationModes) {
     }
 }
 
-TEST(ParseCommandLine, ReadsTheFormatOfTheOutput) {
+TEST(ParseCommandLine, ReadsTheFormatAndTheFileOfTheOutput) {
     struct OutputCase {
         std::vector<std::string> words;
         writers::OutputFormat format;
+        std::string outputFile, updateFile;
     };
     using writers::OutputFormat;
     const OutputCase cases[] = {
-        {{"--cite", "a"}, OutputFormat::bibtex},
-        {{"--cite", "--format", "biblatex", "a"}, OutputFormat::biblatex},
-        {{"--cite", "--format=CSL-JSON", "a"}, OutputFormat::cslJson},
-        {{"--format=ris", "--format", "bibtex", "--cite", "a"}, OutputFormat::bibtex},
+        {{"--cite", "a"}, OutputFormat::bibtex, "", ""},
+        {{"--cite", "--format", "biblatex", "a"}, OutputFormat::biblatex, "", ""},
+        {{"--cite", "--format=CSL-JSON", "a"}, OutputFormat::cslJson, "", ""},
+        {{"--format=ris", "--format", "bibtex", "--cite", "a"}, OutputFormat::bibtex, "", ""},
+        {{"--cite", "-o", "new.bib", "a"}, OutputFormat::bibtex, "new.bib", ""},
+        {{"--cite", "--output", "new.ris", "--format", "ris", "a"}, OutputFormat::ris, "new.ris", ""},
+        {{"--cite", "--output=dir/new.bib", "a"}, OutputFormat::bibtex, "dir/new.bib", ""},
+        {{"--cite", "--update", "refs.json", "a"}, OutputFormat::bibtex, "", "refs.json"},
+        {{"a", "--update=refs.bib", "--cite"}, OutputFormat::bibtex, "", "refs.bib"},
     };
     for (const OutputCase& c : cases) {
         Result<CommandLine> line = parseCommandLine(c.words);
         ASSERT_TRUE(line.ok()) << c.words[1] << ": " << line.message();
         EXPECT_EQ(line->format, c.format) << c.words[1];
+        EXPECT_EQ(line->outputFile, c.outputFile) << c.words[1];
+        EXPECT_EQ(line->updateFile, c.updateFile) << c.words[1];
         EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"a", false}})) << c.words[1];
     }
 }
@@ -200,7 +215,7 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
     // read as a feed.
     for (std::string_view option : knownOptions()) {
         std::vector<std::string> words = {"--cite", std::string(option)};
-        if (option == "--known") words.push_back("r.bib");
+        if (option == "--known" || option == "-o" || option == "--output" || option == "--update") words.push_back("r.bib");
         if (option == "--format") words.push_back("ris");
         if (option == "-j" || option == "--jobs" || option == "--timeout") words.push_back("2");
         if (option == "--max-size") words.push_back("1M");

@@ -111,6 +111,7 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    if (options.started) options.started(pid);
     close(in[0]);
     close(out[1]);
     close(err[1]);

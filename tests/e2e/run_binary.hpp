@@ -3,6 +3,7 @@
 // exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct RunOptions {
     int terminalColumns = 0;     // when set, standard error is a pseudo-terminal this wide, in raw mode;
                                  // `err` holds what reached it
     int userId = -1;             // when set (the tests run as root), the binary runs as this user and group
+    std::function<void(int)> started;  // when set, called with the binary's process id once it runs
 };
 
 RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions& options = {});

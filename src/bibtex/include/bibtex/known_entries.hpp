@@ -27,6 +27,12 @@ struct KnownEntries {
     std::vector<std::string> keys;
     std::vector<std::string> dois;
     std::vector<std::string> urls;
+    // How many entries are written for biblatex (a type or field only it
+    // has: online, journaltitle, date, eprinttype, eprintclass), how many
+    // for BibTeX (journal, year, archiveprefix, primaryclass); an entry
+    // may count for both, or for neither.
+    std::size_t biblatexEntries = 0;
+    std::size_t bibtexEntries = 0;
 };
 
 // On success, what the file's entries hold; an empty file holds none. On

@@ -44,6 +44,8 @@ struct CommandLine {
     std::string dataciteApi;              // --datacite-api; empty: the default
     std::string mailto;                   // --mailto; empty: none given
     writers::OutputFormat format = writers::OutputFormat::bibtex;  // --format
+    std::string outputFile;               // -o, --output: empty for standard output
+    std::string updateFile;               // --update: empty for none
 };
 
 // Every option word the parser knows, for --help, the man page and the
@@ -71,8 +73,10 @@ bool isMailAddress(std::string_view text);
 // --cite and exclude each other; --enrich, --crossref-api URL,
 // --datacite-api URL and --mailto ADDRESS need --cite, the two URLs and
 // the address need --enrich, a URL is http or https, and an address holds
-// an "@" and no blank; --format NAME (or --format=NAME) needs
-// --cite. Outside citation mode any other word is a feed, one that starts
+// an "@" and no blank; --format NAME (or --format=NAME), -o FILE
+// (--output) and --update FILE, in either of the forms --known takes, need
+// --cite, and -o and --update may be given once each and not together.
+// Outside citation mode any other word is a feed, one that starts
 // with "-" included; in citation mode such a word, but "-" (standard
 // input), is an unknown option, and a run without a feed is an error.
 Result<CommandLine> parseCommandLine(std::span<const std::string> words);

@@ -1,0 +1,126 @@
+#include "entry_destination.hpp"
+
+#include "io/whole_file.hpp"
+#include "known/append_point.hpp"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace feedbib {
+
+// The file that grows: on the first write its old bytes up to the point
+// where new entries go; at the end the rest of them.
+class EntryDestination::Growing final : public io::Output {
+public:
+    Growing(io::Output& file, std::string head, std::string tail) : file_(file), head_(std::move(head)), tail_(std::move(tail)) {}
+
+    void write(std::string_view bytes) override {
+        if (!started_) {
+            file_.write(head_);
+            head_.clear();
+            started_ = true;
+        }
+        file_.write(bytes);
+    }
+
+    void end() { file_.write(tail_); }
+
+private:
+    io::Output& file_;
+    std::string head_;
+    std::string tail_;
+    bool started_ = false;
+};
+
+std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line, io::Output& standardOutput,
+                                                         const std::function<void(const known::KnownFile&)>& takeKnown,
+                                                         OpenFailure& failure) {
+    std::unique_ptr<EntryDestination> destination(new EntryDestination());
+    const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
+    writers::OutputFormat format = line.format;
+    std::unique_ptr<writers::CitationWriter> writer;
+    io::Output* out = &standardOutput;
+
+    if (!line.updateFile.empty()) {
+        // The file as it is, read as a known file; a missing one is new.
+        std::string text;
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0 || errno != ENOENT) {
+            Result<std::string> read = io::readWholeFile(path, line.maxSize);
+            if (!read) {
+                failure = {read.message(), 2};
+                return nullptr;
+            }
+            text = std::move(*read);
+        }
+        Result<known::KnownFile> known = known::parseKnownText(text, path, line.format);
+        if (!known) {
+            failure = {known.message(), 2};
+            return nullptr;
+        }
+        takeKnown(*known);
+        format = known->format.value_or(line.format);
+        known::AppendPoint point = known::appendPoint(text, format);
+        writer = writers::makeCitationWriter(format, {point.afterEntries, point.risLineEnd});
+        std::string head = text.substr(0, point.offset) + point.before;
+        std::string tail = point.after;
+        if (point.newOutput) {
+            head += writer->opening();
+            tail += writer->closing();
+        }
+        tail += text.substr(point.offset);
+        destination->wholeOutput_ = false;
+        Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
+        if (!file) {
+            failure = {file.message(), 1};
+            return nullptr;
+        }
+        destination->file_ = std::move(*file);
+        destination->growing_ = std::make_unique<Growing>(*destination->file_, std::move(head), std::move(tail));
+        out = destination->growing_.get();
+    } else {
+        writer = writers::makeCitationWriter(format);
+        if (!line.outputFile.empty()) {
+            Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
+            if (!file) {
+                failure = {file.message(), 1};
+                return nullptr;
+            }
+            destination->file_ = std::move(*file);
+            out = destination->file_.get();
+        }
+    }
+
+    destination->entries_ = std::make_unique<EntryOutput>(*out, std::move(writer));
+    if (destination->wholeOutput_) {
+        try {
+            destination->entries_->open();
+        } catch (const std::exception& exception) {
+            failure = {destination->entries_->readerGone() ? std::string() : exception.what(), 1};
+            return nullptr;
+        }
+    }
+    return destination;
+}
+
+EntryDestination::~EntryDestination() = default;
+
+void EntryDestination::write(const record::Citation& citation, std::string_view key) {
+    entries_->write(citation, key);
+    ++written_;
+}
+
+Status EntryDestination::finish() {
+    if (wholeOutput_) {
+        entries_->close();
+    } else if (written_ == 0) {
+        // Nothing new: the file stays as it is, to its time stamps.
+        file_->abandon();
+        return Status::success();
+    } else {
+        growing_->end();
+    }
+    return file_ ? file_->commit() : Status::success();
+}
+
+}  // namespace feedbib

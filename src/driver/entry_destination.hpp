@@ -1,0 +1,69 @@
+// Where citation mode's entries go, and in what format: standard output;
+// a file written whole and put in place at the end (-o FILE); or a file
+// that grows (--update FILE): read first as a known file, then written
+// again with its own bytes as they were and the new entries added in its
+// own format, and put in place at the end only if an entry was added.
+// A file is put in place whole or not at all (io's replacement file).
+// Relies on the known folder, the writers and the io folder.
+#pragma once
+
+#include "base/result.hpp"
+#include "driver/command_line.hpp"
+#include "entry_output.hpp"
+#include "io/replacement_file.hpp"
+#include "known/known_file.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace feedbib {
+
+class EntryDestination {
+public:
+    // What opening gives on failure: the message, and the exit status the
+    // run ends with.
+    struct OpenFailure {
+        std::string message;
+        int status;
+    };
+
+    // On success, the destination, ready for the first entry (the
+    // format's opening written, where it has one and the output is new);
+    // the entries of an --update file were given to `takeKnown` first. On
+    // failure: an --update file that cannot be read or parsed (status 2,
+    // as for --known: "refs.bib:12: syntax error ..."), a file that cannot
+    // be written (status 1, "cannot write refs.bib: Permission denied"),
+    // or standard output that cannot (status 1; no message when its
+    // reader has gone).
+    static std::unique_ptr<EntryDestination> open(const CommandLine& line, io::Output& standardOutput,
+                                                  const std::function<void(const known::KnownFile&)>& takeKnown,
+                                                  OpenFailure& failure);
+
+    ~EntryDestination();
+
+    // Writes the entry; raises what the output raises.
+    void write(const record::Citation& citation, std::string_view key);
+
+    // Ends the output and puts a file in place: the format's closing
+    // written, an -o file renamed over the old one, an --update file too
+    // when an entry was added (when none was, it is left untouched). On
+    // failure, why (a file is then as it was); raises what standard output
+    // raises.
+    Status finish();
+
+    bool failed() const { return entries_->failed(); }
+    bool readerGone() const { return entries_->readerGone(); }
+
+private:
+    class Growing;
+    EntryDestination() = default;
+
+    std::unique_ptr<io::ReplacementFile> file_;
+    std::unique_ptr<Growing> growing_;  // --update: the old bytes around the new entries
+    std::unique_ptr<EntryOutput> entries_;
+    bool wholeOutput_ = true;  // opened and closed by the writer (not a file that grows)
+    std::size_t written_ = 0;
+};
+
+}  // namespace feedbib

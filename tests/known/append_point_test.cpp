@@ -1,0 +1,85 @@
+#include "known/append_point.hpp"
+
+#include "known/known_file.hpp"
+#include "writers/citation_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace feedbib::known {
+namespace {
+
+using writers::OutputFormat;
+
+record::Citation citation() {
+    record::Citation c;
+    c.authors = {{"Doe", "Jane", "", false}};
+    c.title = {{"A new item"}};
+    c.year = 2024;
+    c.doi = "10.5555/new";
+    return c;
+}
+
+// The text with one new entry added where the point says, as an update
+// writes it.
+std::string grown(const std::string& text, OutputFormat format) {
+    AppendPoint point = appendPoint(text, format);
+    auto writer = writers::makeCitationWriter(format, {point.afterEntries, point.risLineEnd});
+    std::string out = text.substr(0, point.offset) + point.before;
+    if (point.newOutput) out += writer->opening();
+    out += writer->entry(citation(), "doe2024new");
+    out += point.after;
+    if (point.newOutput) out += writer->closing();
+    return out + text.substr(point.offset);
+}
+
+TEST(AppendPoint, NewEntriesKeepEveryOldByteAndTheFormat) {
+    const std::pair<std::string, OutputFormat> cases[] = {
+        {"@article{old, doi = {10.1/old}}\n\n", OutputFormat::bibtex},
+        {"@article{old, doi = {10.1/old}}", OutputFormat::bibtex},
+        {"@article{old, doi = {10.1/old}}\n", OutputFormat::biblatex},
+        {"[\n  {\"id\": \"old\", \"DOI\": \"10.1/old\"}\n]\n", OutputFormat::cslJson},
+        {"[{\"id\":\"old\",\"DOI\":\"10.1/old\"}]", OutputFormat::cslJson},
+        {"[]\n", OutputFormat::cslJson},
+        {"\xEF\xBB\xBF[\r\n]\r\n", OutputFormat::cslJson},
+        {"TY  - JOUR\r\nID  - old\r\nDO  - 10.1/old\r\nER  - \r\n\r\n", OutputFormat::ris},
+        {"TY  - JOUR\nID  - old\nDO  - 10.1/old\nER  - ", OutputFormat::ris},
+        {"\n\n", OutputFormat::cslJson},
+        {"", OutputFormat::ris},
+    };
+    for (const auto& [text, format] : cases) {
+        const std::string result = grown(text, format);
+        AppendPoint point = appendPoint(text, format);
+        EXPECT_EQ(result.substr(0, point.offset), text.substr(0, point.offset)) << text;
+        EXPECT_EQ(result.substr(result.size() - (text.size() - point.offset)), text.substr(point.offset)) << text;
+        Result<KnownFile> read = parseKnownText(result, "grown", format);
+        ASSERT_TRUE(read.ok()) << result << ": " << read.message();
+        EXPECT_EQ(read->format, format) << result;
+        const bool hadOne = text.find("old") != std::string::npos;
+        const std::vector<std::string> keys =
+            hadOne ? std::vector<std::string>{"old", "doe2024new"} : std::vector<std::string>{"doe2024new"};
+        EXPECT_EQ(read->keys, keys) << result;
+    }
+}
+
+TEST(AppendPoint, SeparatesTheNewEntriesAsTheFormatDoes) {
+    EXPECT_EQ(grown("[\n  {\"id\": \"old\"}\n]\n", OutputFormat::cslJson),
+              "[\n  {\"id\": \"old\"},\n  {\n    \"id\": \"doe2024new\",\n    \"type\": \"document\",\n"
+              "    \"author\": [\n      {\"family\": \"Doe\", \"given\": \"Jane\"}\n    ],\n"
+              "    \"title\": \"A new item\",\n    \"issued\": {\"date-parts\": [[2024]]},\n"
+              "    \"DOI\": \"10.5555/new\"\n  }\n]\n");
+    EXPECT_EQ(appendPoint("@misc{a}", OutputFormat::bibtex).before, "\n\n");
+    EXPECT_EQ(appendPoint("@misc{a}\n", OutputFormat::bibtex).before, "\n");
+    EXPECT_EQ(appendPoint("@misc{a}\n\n", OutputFormat::bibtex).before, "");
+    EXPECT_EQ(appendPoint("TY  - GEN\nER  - \n", OutputFormat::ris).risLineEnd, "\n");
+    EXPECT_EQ(appendPoint("TY  - GEN\nER  - \n", OutputFormat::ris).before, "\n");
+    EXPECT_EQ(appendPoint("TY  - GEN\r\nER  - ", OutputFormat::ris).before, "\r\n\r\n");
+    EXPECT_EQ(appendPoint("TY  - GEN\r\nER  - \r\n\r\n", OutputFormat::ris).before, "");
+    EXPECT_TRUE(appendPoint(" \n", OutputFormat::bibtex).newOutput);
+    EXPECT_FALSE(appendPoint("[]", OutputFormat::cslJson).afterEntries);
+    EXPECT_TRUE(appendPoint("[{}]", OutputFormat::cslJson).afterEntries);
+}
+
+}  // namespace
+}  // namespace feedbib::known

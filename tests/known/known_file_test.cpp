@@ -1,0 +1,125 @@
+#include "known/known_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace feedbib::known {
+namespace {
+
+using writers::OutputFormat;
+
+TEST(KnownFile, TellsTheFormatFromTheContent) {
+    const std::pair<std::string, std::optional<OutputFormat>> cases[] = {
+        {"", std::nullopt},
+        {" \n\r\n\t", std::nullopt},
+        {"[]", OutputFormat::cslJson},
+        {"\xEF\xBB\xBF\n  [\n]\n", OutputFormat::cslJson},
+        {"TY  - JOUR\r\nER  - \r\n", OutputFormat::ris},
+        {"\r\n\r\nTY  - GEN\nER  -\n", OutputFormat::ris},
+        {"\xEF\xBB\xBFTY  - JOUR\r\n", OutputFormat::ris},
+        {"@article{a,\n  title = {T}\n}\n", OutputFormat::bibtex},
+        {"% My papers\n@misc{a, title = {TY  - not RIS}}", OutputFormat::bibtex},
+        {"TY - JOUR\n", OutputFormat::bibtex},  // one blank before the hyphen is no RIS tag
+    };
+    for (const auto& [text, format] : cases) EXPECT_EQ(formatShownBy(text), format) << text;
+}
+
+struct FileCase {
+    std::string text;
+    OutputFormat format;
+    std::vector<std::string> keys, dois, urls;
+};
+
+TEST(KnownFile, ReadsTheKeysDoisAndUrlsOfEveryFormat) {
+    const FileCase cases[] = {
+        {"@article{doe2024sleep,\n  doi = {10.1093/sleep/x1},\n  url = {https://a.example/1}\n}\n\n"
+         "@misc{web, url = {https://a.example/2}}\n",
+         OutputFormat::bibtex,
+         {"doe2024sleep", "web"},
+         {"10.1093/sleep/x1"},
+         {"https://a.example/1", "https://a.example/2"}},
+        {"@article{a,\n  journaltitle = {J},\n  date = {2021-03-05},\n  doi = {10.1/a}\n}\n"
+         "@online{b, eprint = {2401.01234}, eprinttype = {arxiv}}\n",
+         OutputFormat::biblatex,
+         {"a", "b"},
+         {"10.1/a"},
+         {}},
+        {"[\n  {\"id\": \"smith2020\", \"type\": \"article-journal\", \"DOI\": \"10.5555/A\",\n"
+         "   \"author\": [{\"family\": \"Smith\", \"DOI\": \"not an item's\"}],\n"
+         "   \"URL\": \"https://b.example/1\"},\n"
+         "  {\"id\": 42, \"URL\": \"https://b.example/2\", \"note\": {\"id\": \"inner\"}},\n"
+         "  {\"type\": \"book\"}\n]\n",
+         OutputFormat::cslJson,
+         {"smith2020", "42"},
+         {"10.5555/A"},
+         {"https://b.example/1", "https://b.example/2"}},
+        {"[]", OutputFormat::cslJson, {}, {}, {}},
+        {"TY  - JOUR\r\nAU  - Doe, Jane\r\nDO  - https://doi.org/10.1/r1\r\nUR  - https://c.example/1\r\n"
+         "AB  - A long abstract\r\nwrapped onto a second line\r\nID  - doe2021\r\nER  - \r\n\r\n"
+         "TY  - GEN\nUR  - https://c.example/2\nID  - anon\nER  -\n",
+         OutputFormat::ris,
+         {"doe2021", "anon"},
+         {"https://doi.org/10.1/r1"},
+         {"https://c.example/1", "https://c.example/2"}},
+        {"  \n", OutputFormat::bibtex, {}, {}, {}},
+    };
+    for (const FileCase& c : cases) {
+        Result<KnownFile> file = parseKnownText(c.text, "refs");
+        ASSERT_TRUE(file.ok()) << c.text << ": " << file.message();
+        if (c.text.find_first_not_of(" \n") == std::string::npos)
+            EXPECT_EQ(file->format, std::nullopt);
+        else
+            EXPECT_EQ(file->format, c.format) << c.text;
+        EXPECT_EQ(file->keys, c.keys) << c.text;
+        EXPECT_EQ(file->dois, c.dois) << c.text;
+        EXPECT_EQ(file->urls, c.urls) << c.text;
+    }
+}
+
+TEST(KnownFile, TellsBiblatexFromBibtexByTheEntriesMostOfThem) {
+    const std::string bibtex = "@article{a, journal = {J}, year = {2021}}\n";
+    const std::string biblatex = "@article{b, journaltitle = {J}, date = {2021}}\n";
+    const std::string neither = "@misc{c, title = {T}}\n";
+    const std::tuple<std::string, OutputFormat, OutputFormat> cases[] = {
+        {bibtex, OutputFormat::biblatex, OutputFormat::bibtex},
+        {biblatex, OutputFormat::bibtex, OutputFormat::biblatex},
+        {bibtex + biblatex + biblatex, OutputFormat::bibtex, OutputFormat::biblatex},
+        {bibtex + bibtex + biblatex, OutputFormat::biblatex, OutputFormat::bibtex},
+        // As many of each, or none: the format asked for, if a TeX one.
+        {neither, OutputFormat::biblatex, OutputFormat::biblatex},
+        {neither, OutputFormat::bibtex, OutputFormat::bibtex},
+        {bibtex + biblatex, OutputFormat::biblatex, OutputFormat::biblatex},
+        {neither, OutputFormat::ris, OutputFormat::bibtex},
+    };
+    for (const auto& [text, asked, told] : cases) {
+        Result<KnownFile> file = parseKnownText(text, "refs.bib", asked);
+        ASSERT_TRUE(file.ok()) << file.message();
+        EXPECT_EQ(file->format, told) << text;
+    }
+}
+
+TEST(KnownFile, RefusesWhatIsNoFileOfItsFormatNamingTheLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"[\n  {\"id\": \"a\"},\n  {\"id\": \"b\",\n", "refs:4: not JSON ("},
+        {"[\n  {\"id\": \"a\"}\n] trailing", "refs:3: not JSON ("},
+        {"[\"a\", \"b\"]", "refs: not CSL JSON: an item is not an object"},
+        {"[[{\"id\": \"a\"}]]", "refs: not CSL JSON: an item is an array, not an object"},
+        {"{\"id\": \"a\"}", "refs: not CSL JSON: the text is one object, not an array of items"},
+        {"TY  - JOUR\r\nAU  - Doe, Jane\r\nTI  - Cut in the mid", "refs:1: a record without its end (ER  - )"},
+        {"TY  - JOUR\nER  - \nAU  - Doe, Jane\n", "refs:3: a tag outside a record"},
+        {"TY  - JOUR\nID  - a\nTY  - JOUR\nER  - \n", "refs:3: a record starts before the one of line 1 ends"},
+        {"TY  - JOUR\nER  - \nsome words\n", "refs:3: not a RIS tag line"},
+        {"@article{a,\n  title = {unclosed\n", "refs:3: "},
+    };
+    for (const auto& [text, message] : cases) {
+        Result<KnownFile> file = parseKnownText(text, "refs");
+        ASSERT_FALSE(file.ok()) << text;
+        EXPECT_EQ(file.message().substr(0, message.size()), message) << file.message();
+    }
+}
+
+}  // namespace
+}  // namespace feedbib::known

@@ -44,10 +44,10 @@ std::shared_ptr<Enrichment::Pending> Enrichment::begin(const record::Citation& c
             } else if (std::optional<enrich::Registry> registry = enrich::registryNamed(kept->registry)) {
                 // A record that does not read (a store written by a newer
                 // version) is asked for again.
-                if (Result<enrich::ReadAnswer> read = enrich::readAnswer(*registry, kept->body)) {
+                if (Result<enrich::WorkRecord> read = enrich::readRecord(*registry, kept->body)) {
                     outcome.kind = enrich::LookupOutcome::Kind::found;
                     outcome.registry = *registry;
-                    outcome.record = std::move(read->record);
+                    outcome.record = std::move(read).value();
                     pending->outcome = std::move(outcome);
                 }
             }
@@ -61,7 +61,14 @@ std::shared_ptr<Enrichment::Pending> Enrichment::begin(const record::Citation& c
         pending->fromStore = true;
         return pending;
     }
-    pending->coming = lookups_.start(doi, remembered);
+    try {
+        pending->coming = lookups_.start(doi, remembered);
+    } catch (const std::exception& exception) {
+        // No client (no thread or descriptor left): the entry stays as it is.
+        enrich::LookupOutcome outcome;
+        outcome.why = exception.what();
+        pending->outcome = std::move(outcome);
+    }
     return pending;
 }
 

@@ -35,7 +35,8 @@ public:
     // Sets the registries' client up, with the command line's addresses,
     // the mailto address (--mailto, or FEEDBIB_MAILTO) and the timeout. The
     // store may be null; when it turns itself off, `warning` says so on
-    // `err`. Raises PlatformError when the client cannot be set up.
+    // `err`. The registries' client is set up at the first lookup; when it
+    // cannot be, the entries are not completed, and why is counted.
     Enrichment(const CommandLine& line, const std::string& mailto, store::Store* store, CacheWarning& warning,
                io::Output& err);
 

@@ -41,7 +41,7 @@ std::vector<record::Person> authorsOf(FieldReader& read, const Json& message, Js
             person.family = std::move(person.given);
             person.given.clear();
         }
-        keptAuthors->push_back(std::move(keptAuthor));
+        read.append(keptAuthors, std::move(keptAuthor));
         authors.push_back(std::move(person));
     }
     return authors;
@@ -70,12 +70,12 @@ void readDate(FieldReader& read, const Json& message, Json& kept, WorkRecord& wo
             std::optional<long long> part = read.integer(first[i], 1, i == 0 ? 9999 : i == 1 ? 12 : 31);
             if (read.wrongShape()) return;
             if (!part) break;
-            keptFirst.push_back(*part);
+            read.append(&keptFirst, *part);
             if (i == 0) year = part;
             if (i == 1) month = part;
             if (i == 2) day = part;
         }
-        keptParts->push_back(std::move(keptFirst));
+        read.append(keptParts, std::move(keptFirst));
         if (!year) continue;
         work.year = static_cast<int>(*year);
         work.month = month ? static_cast<int>(*month) : 0;
@@ -99,13 +99,15 @@ void readPages(std::string_view page, WorkRecord& work) {
 
 }  // namespace
 
-bool readCrossrefWork(const Json& answer, Json& keptAnswer, WorkRecord& work) {
+bool readCrossrefWork(const Json& answer, Json* keptAnswer, WorkRecord& work) {
     if (!answer.is_object()) return false;
-    FieldReader read;
-    std::string messageType = read.text(answer, keptAnswer, "message-type");
+    FieldReader read(keptAnswer != nullptr);
+    Json unkept;
+    Json& top = keptAnswer != nullptr ? *keptAnswer : unkept;
+    std::string messageType = read.text(answer, top, "message-type");
     if (!messageType.empty() && messageType != "work") return false;
     Json* kept = nullptr;
-    const Json* message = read.object(answer, keptAnswer, "message", kept);
+    const Json* message = read.object(answer, top, "message", kept);
     if (message == nullptr) return false;
 
     work.authors = authorsOf(read, *message, *kept);

@@ -40,7 +40,7 @@ std::vector<record::Person> creatorsOf(FieldReader& read, const Json& attributes
             person.family = std::move(person.given);
             person.given.clear();
         }
-        keptCreators->push_back(std::move(keptCreator));
+        read.append(keptCreators, std::move(keptCreator));
         creators.push_back(std::move(person));
     }
     return creators;
@@ -64,7 +64,7 @@ std::string firstOfType(FieldReader& read, const Json& attributes, Json& kept, c
         std::string value = read.text(element, keptElement, valueKey);
         if (read.wrongShape()) return {};
         if (value.empty()) continue;
-        keptList->push_back(std::move(keptElement));
+        read.append(keptList, std::move(keptElement));
         return value;
     }
     return {};
@@ -79,11 +79,11 @@ std::optional<long long> yearOf(FieldReader& read, const Json& attributes, Json&
         int year = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
         if (error != std::errc() || end != text.data() + text.size() || year < 1 || year > 9999) return std::nullopt;
-        kept["publicationYear"] = *found;
+        read.put(kept, "publicationYear", *found);
         return year;
     }
     std::optional<long long> year = read.integer(*found, 1, 9999);
-    if (year) kept["publicationYear"] = *year;
+    if (year) read.put(kept, "publicationYear", *year);
     return year;
 }
 
@@ -111,7 +111,7 @@ std::vector<std::string> subjectsOf(FieldReader& read, const Json& attributes, J
         Json keptElement = Json::object();
         std::string subject = read.text(element, keptElement, "subject");
         if (subject.empty()) continue;
-        keptList->push_back(std::move(keptElement));
+        read.append(keptList, std::move(keptElement));
         subjects.push_back(std::move(subject));
     }
     return subjects;
@@ -119,11 +119,13 @@ std::vector<std::string> subjectsOf(FieldReader& read, const Json& attributes, J
 
 }  // namespace
 
-bool readDataCiteWork(const Json& answer, Json& keptAnswer, WorkRecord& work) {
+bool readDataCiteWork(const Json& answer, Json* keptAnswer, WorkRecord& work) {
     if (!answer.is_object()) return false;
-    FieldReader read;
+    FieldReader read(keptAnswer != nullptr);
+    Json unkept;
+    Json& top = keptAnswer != nullptr ? *keptAnswer : unkept;
     Json* keptData = nullptr;
-    const Json* data = read.object(answer, keptAnswer, "data", keptData);
+    const Json* data = read.object(answer, top, "data", keptData);
     if (data == nullptr) return false;
     Json* kept = nullptr;
     const Json* attributes = read.object(*data, *keptData, "attributes", kept);

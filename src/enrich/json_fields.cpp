@@ -64,7 +64,7 @@ std::string FieldReader::text(const Json& in, Json& out, const char* key) {
         markWrong();
         return {};
     }
-    out[key] = *found;
+    if (keeping_) out[key] = *found;
     return collapsedText(found->get_ref<const std::string&>());
 }
 
@@ -82,7 +82,7 @@ std::string FieldReader::firstText(const Json& in, Json& out, const char* key) {
         if (value.is_null()) continue;
         std::string text = collapsedText(value.get_ref<const std::string&>());
         if (text.empty()) continue;
-        kept->push_back(value);
+        append(kept, value);
         return text;
     }
     return {};
@@ -101,7 +101,7 @@ std::vector<std::string> FieldReader::texts(const Json& in, Json& out, const cha
         }
         std::string text = collapsedText(value.get_ref<const std::string&>());
         if (text.empty()) continue;
-        kept->push_back(value);
+        append(kept, value);
         all.push_back(std::move(text));
     }
     return all;
@@ -114,7 +114,7 @@ const Json* FieldReader::object(const Json& in, Json& out, const char* key, Json
         markWrong();
         return nullptr;
     }
-    kept = &(out[key] = Json::object());
+    kept = keeping_ ? &(out[key] = Json::object()) : &unkept_;
     return &*found;
 }
 
@@ -125,7 +125,7 @@ const Json* FieldReader::array(const Json& in, Json& out, const char* key, Json*
         markWrong();
         return nullptr;
     }
-    kept = &(out[key] = Json::array());
+    kept = keeping_ ? &(out[key] = Json::array()) : &unkept_;
     return &*found;
 }
 

@@ -18,6 +18,10 @@ using Json = nlohmann::json;
 
 class FieldReader {
 public:
+    // Without keeping, nothing is copied: the reading of an answer kept
+    // earlier, which needs no copy.
+    explicit FieldReader(bool keeping = true) : keeping_(keeping) {}
+
     // True once a member read held a value of another type than expected.
     bool wrongShape() const { return wrongShape_; }
     void markWrong() { wrongShape_ = true; }
@@ -44,12 +48,22 @@ public:
     // empty array.
     const Json* array(const Json& in, Json& out, const char* key, Json*& kept);
 
+    // Adds the value to the kept array, or sets kept[key], when keeping.
+    void append(Json* kept, Json value) {
+        if (keeping_) kept->push_back(std::move(value));
+    }
+    void put(Json& kept, const char* key, Json value) {
+        if (keeping_) kept[key] = std::move(value);
+    }
+
     // A whole number in [min, max]; nothing when the value is null or out
     // of range, wrong shape for any other type or a fraction.
     std::optional<long long> integer(const Json& value, long long min, long long max);
 
 private:
+    bool keeping_;
     bool wrongShape_ = false;
+    Json unkept_;  // what object() and array() point to when not keeping
 };
 
 // The text trimmed, every run of white space (line breaks included) one

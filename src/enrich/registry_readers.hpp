@@ -8,9 +8,9 @@
 namespace feedbib::enrich {
 
 // Each reads the parsed answer into `work` and copies every member it read
-// into `kept`, which then reads back as the same record. False when the
-// answer is not of the registry's shape.
-bool readCrossrefWork(const Json& answer, Json& kept, WorkRecord& work);
-bool readDataCiteWork(const Json& answer, Json& kept, WorkRecord& work);
+// into `kept` (unless it is null), which then reads back as the same
+// record. False when the answer is not of the registry's shape.
+bool readCrossrefWork(const Json& answer, Json* kept, WorkRecord& work);
+bool readDataCiteWork(const Json& answer, Json* kept, WorkRecord& work);
 
 }  // namespace feedbib::enrich

@@ -35,12 +35,7 @@ std::string userAgent(std::string_view mailto) {
     return agent;
 }
 
-WorkLookups::WorkLookups(LookupSettings settings) : settings_(std::move(settings)) {
-    io::ApiSettings client;
-    client.userAgent = userAgent(settings_.mailto);
-    client.timeoutSeconds = settings_.timeoutSeconds;
-    client_ = std::make_unique<io::ApiClient>(std::move(client));
-}
+WorkLookups::WorkLookups(LookupSettings settings) : settings_(std::move(settings)) {}
 
 WorkLookups::~WorkLookups() { client_.reset(); }
 
@@ -55,6 +50,13 @@ std::shared_future<LookupOutcome> WorkLookups::start(const std::string& doi, std
     }
     lookup->registries = registriesFor(doi, remembered);
     std::shared_future<LookupOutcome> outcome = lookup->outcome.get_future().share();
+    // A run whose records are all in the store sets no client up.
+    if (!client_) {
+        io::ApiSettings client;
+        client.userAgent = userAgent(settings_.mailto);
+        client.timeoutSeconds = settings_.timeoutSeconds;
+        client_ = std::make_unique<io::ApiClient>(std::move(client));
+    }
     ask(lookup);
     return outcome;
 }

@@ -17,11 +17,21 @@ Result<ReadAnswer> readAnswer(Registry registry, std::string_view json) {
     if (!answer) return Failure{"malformed answer"};
     ReadAnswer read;
     Json kept = Json::object();
-    bool fits = registry == Registry::crossref ? readCrossrefWork(*answer, kept, read.record)
-                                               : readDataCiteWork(*answer, kept, read.record);
+    bool fits = registry == Registry::crossref ? readCrossrefWork(*answer, &kept, read.record)
+                                               : readDataCiteWork(*answer, &kept, read.record);
     if (!fits) return Failure{"unexpected answer"};
     read.kept = kept.dump(-1, ' ', false, Json::error_handler_t::replace);
     return read;
+}
+
+Result<WorkRecord> readRecord(Registry registry, std::string_view json) {
+    std::optional<Json> answer = parseAnswer(json);
+    if (!answer) return Failure{"malformed answer"};
+    WorkRecord record;
+    bool fits = registry == Registry::crossref ? readCrossrefWork(*answer, nullptr, record)
+                                               : readDataCiteWork(*answer, nullptr, record);
+    if (!fits) return Failure{"unexpected answer"};
+    return record;
 }
 
 }  // namespace feedbib::enrich

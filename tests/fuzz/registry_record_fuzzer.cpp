@@ -2,7 +2,9 @@
 // --enrich reads what Crossref or DataCite sends (the first byte's lowest
 // bit says which: 0 Crossref, 1 DataCite; the rest is the answer). Checks
 // that a failure is one of the two the reader gives, that the answer cut
-// down reads back as the same record and cuts down to itself, and that the
+// down reads back as the same record and cuts down to itself, that the
+// reading without the cut (of an answer from the store) gives the same
+// record or the same failure, and that the
 // record merged into a feed's citation, bare or full, is written as an
 // entry that is valid UTF-8 and whose braces balance (btparse's reading of
 // entries is the cite_entry target's; it loses memory in process, which
@@ -70,7 +72,10 @@ void checkAnswer(std::string_view bytes) {
     const enrich::Registry registry = (bytes[0] & 1) == 0 ? enrich::Registry::crossref : enrich::Registry::datacite;
     bytes.remove_prefix(1);
     Result<enrich::ReadAnswer> read = enrich::readAnswer(registry, bytes);
+    Result<enrich::WorkRecord> alone = enrich::readRecord(registry, bytes);
+    require(alone.ok() == read.ok(), "the record alone reads where the answer does not, or the other way round");
     if (!read) {
+        require(alone.message() == read.message(), "the record alone fails with another message");
         require(read.message() == "malformed answer" || read.message() == "unexpected answer",
                 "an answer failed with another message: " + read.message());
         return;
@@ -79,6 +84,9 @@ void checkAnswer(std::string_view bytes) {
     require(again.ok(), "the answer cut down does not read: " + (again.ok() ? std::string() : again.message()));
     require(again->record == read->record, "the answer cut down reads as another record");
     require(again->kept == read->kept, "the answer cut down cuts down to something else");
+    require(*alone == read->record, "the record alone is another record");
+    Result<enrich::WorkRecord> keptAlone = enrich::readRecord(registry, read->kept);
+    require(keptAlone.ok() && *keptAlone == read->record, "the answer cut down reads alone as another record");
     checkEntry(enrich::mergeWork(record::Citation{}, read->record));
     checkEntry(enrich::mergeWork(fullCitation(), read->record));
 }

@@ -45,7 +45,6 @@ struct LookupOutcome {
 
 class WorkLookups {
 public:
-    // Raises PlatformError when the client cannot be set up.
     explicit WorkLookups(LookupSettings settings);
     WorkLookups(const WorkLookups&) = delete;
     WorkLookups& operator=(const WorkLookups&) = delete;
@@ -53,7 +52,9 @@ public:
     // and waiting for them raises std::future_error.
     ~WorkLookups();
 
-    // Starts the DOI's lookup and gives its outcome to come. The registries
+    // Starts the DOI's lookup and gives its outcome to come; the first call
+    // sets the client up, and raises PlatformError when it cannot be. Call
+    // it from one thread. The registries
     // are asked in the order registriesFor gives, with the registry that
     // answered for the DOI's prefix earlier in this run, else `remembered`,
     // first; a registry that knows nothing of the DOI (404) passes it on
@@ -68,7 +69,7 @@ private:
     LookupSettings settings_;
     std::mutex mutex_;
     std::map<std::string, Registry> prefixes_;  // answered in this run
-    std::unique_ptr<io::ApiClient> client_;     // last: it goes first, and its callbacks with it
+    std::unique_ptr<io::ApiClient> client_;     // last: it goes first, and its callbacks with it; made at the first lookup
 };
 
 }  // namespace feedbib::enrich

@@ -76,4 +76,8 @@ struct ReadAnswer {
 // their white space collapsed; an empty one is no value.
 Result<ReadAnswer> readAnswer(Registry registry, std::string_view json);
 
+// The record alone, as readAnswer gives it, for an answer that need not be
+// kept again (one read from the store): the same record, the same failures.
+Result<WorkRecord> readRecord(Registry registry, std::string_view json);
+
 }  // namespace feedbib::enrich

@@ -272,13 +272,20 @@ std::optional<ShownText> ShownText::read(std::string_view html) {
     return ShownTextParts::decoded(*encoding);
 }
 
-StyledText ShownText::styled(std::size_t offset) const {
+StyledText ShownText::styled(std::size_t offset) const { return styled({{offset, text_.size()}}); }
+
+StyledText ShownText::styled(const std::vector<std::pair<std::size_t, std::size_t>>& spans) const {
     ParagraphBuilder paragraph;
     std::string_view text = text_;
-    for (std::size_t i = 0; i < styles_.size(); ++i) {
-        std::size_t begin = std::max(styles_[i].at, offset);
-        std::size_t end = i + 1 < styles_.size() ? styles_[i + 1].at : text.size();
-        if (begin < end) paragraph.append(text.substr(begin, end - begin), styles_[i].styles);
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        if (s > 0) paragraph.append("\n", plain);
+        auto [from, to] = spans[s];
+        to = std::min(to, text.size());
+        for (std::size_t i = 0; i < styles_.size(); ++i) {
+            std::size_t begin = std::max(styles_[i].at, from);
+            std::size_t end = std::min(i + 1 < styles_.size() ? styles_[i + 1].at : text.size(), to);
+            if (begin < end) paragraph.append(text.substr(begin, end - begin), styles_[i].styles);
+        }
     }
     return paragraph.finish();
 }

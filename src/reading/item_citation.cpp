@@ -9,6 +9,7 @@
 #include "profiles/publisher_profiles.hpp"
 #include "feed_text.hpp"
 #include "html/shown_text.hpp"
+#include "abstract_lines.hpp"
 #include "item_descriptions.hpp"
 #include "record/page_range.hpp"
 #include "record/page_urls.hpp"
@@ -202,22 +203,32 @@ std::size_t afterLeadingCitation(const html::ShownText& shown, std::string_view 
 // A description that is only the journal's name, a citation line or a
 // publisher profile's lines is no abstract; one that opens with a citation
 // line is the abstract that follows it.
-StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal) {
+//
+// Publisher boilerplate around the abstract goes (abstract_lines.hpp); of
+// two descriptions, one that opens with a publisher's header gives way to
+// one that does not.
+StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal, std::string_view title) {
+    StyledText headed;
     for (std::size_t i = 0; i < descriptions.size(); ++i) {
         const html::ShownText* shown = descriptions.shown(i);
         if (shown == nullptr) continue;
         std::string_view markup = descriptions.markup(i);
         if (profiles::isProfileText(markup, *shown)) continue;
-        StyledText text = shown->styled(afterLeadingCitation(*shown, journal));
+        bool header = false;
+        std::optional<TextSpans> spans =
+            abstractSpans(*shown, afterLeadingCitation(*shown, journal), journal, title, &header);
+        if (!spans) continue;
+        StyledText text = shown->styled(*spans);
         if (text.empty()) continue;
         removeArxivPrefix(text);
         std::string plain = plainText(text);
         if (plain.empty() || (!journal.empty() && text::namesEqual(plain, journal)) ||
             profiles::isCitationLine(plain, journal))
             continue;
-        return text;
+        if (!header) return text;
+        if (headed.empty()) headed = std::move(text);
     }
-    return StyledText();
+    return headed;
 }
 
 void setArxivIdentifiers(record::Citation& citation, const ItemSources& item) {
@@ -372,7 +383,7 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
     // arXiv preprint is from no journal, whatever its feed's title says.
     if (citation.journal.empty() && citation.eprint.empty()) citation.journal = channel.titleJournal;
     citation.note = firstNonEmpty(item, Field::note);
-    citation.abstract = abstractFrom(descriptions, citation.journal);
+    citation.abstract = abstractFrom(descriptions, citation.journal, plainText(citation.title));
     return citation;
 }
 

@@ -1,0 +1,157 @@
+#include "abstract_lines.hpp"
+
+#include "profiles/citation_line.hpp"
+#include "record/identifiers.hpp"
+#include "record/text_scan.hpp"
+#include "text/ascii.hpp"
+#include "text/text.hpp"
+#include "title_decorations.hpp"
+
+#include <algorithm>
+
+namespace feedbib::reading {
+
+namespace {
+
+struct Line {
+    std::size_t begin, end;
+    std::string_view text;  // trimmed
+    std::size_t index = 0;  // among the lines
+};
+
+std::vector<Line> linesOf(std::string_view text, std::size_t start) {
+    std::vector<Line> lines;
+    for (std::size_t at = start; at <= text.size();) {
+        std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text::trimBlanks(text.substr(at, end - at));
+        if (!line.empty()) {
+            auto begin = static_cast<std::size_t>(line.data() - text.data());
+            lines.push_back({begin, begin + line.size(), line, lines.size()});
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+// "Abstract", "ABSTRACT:", "Abstract.": a heading of its own.
+bool isAbstractHeading(std::string_view line) {
+    if (!line.empty() && (line.back() == ':' || line.back() == '.')) line.remove_suffix(1);
+    return text::equalsIgnoringAsciiCase(text::trimBlanks(line), "Abstract");
+}
+
+// The length of an "Abstract:" heading that opens a line, blanks after it
+// included; 0 when there is none.
+std::size_t abstractLabelLength(std::string_view line) {
+    constexpr std::string_view label = "Abstract";
+    if (line.size() <= label.size() + 1 || !text::equalsIgnoringAsciiCase(line.substr(0, label.size()), label) ||
+        line[label.size()] != ':')
+        return 0;
+    std::size_t at = label.size() + 1;
+    while (at < line.size() && line[at] == ' ') ++at;
+    return at < line.size() ? at : 0;
+}
+
+// MDPI's "Journal, Vol. 26, Pages 1420: Title".
+bool isHeader(std::string_view line) { return line.front() != '[' && titleDecorationLength(line) > 0; }
+
+// The DOI a line ends with after "doi:", and what stands before it.
+struct DoiEnd {
+    bool found = false;
+    std::string_view before;
+};
+
+DoiEnd doiAtEnd(std::string_view line) {
+    // The last "doi:" of the line, in any letter case.
+    std::size_t doi = record::findIgnoringCase(line, "doi:");
+    if (doi == std::string_view::npos) return {};
+    for (std::size_t next; (next = record::findIgnoringCase(line.substr(doi + 1), "doi:")) != std::string_view::npos;)
+        doi += 1 + next;
+    std::string_view identifier = text::trimBlanks(line.substr(doi + 4));
+    if (identifier.find(' ') != std::string_view::npos || record::doiFromText(identifier).empty()) return {};
+    return {true, text::trimBlanks(line.substr(0, doi))};
+}
+
+// "doi: 10.1234/x", MDPI's "Widgets doi: 10.3390/w1", "Authors: ...".
+bool isLabelledLine(std::string_view line) {
+    if (record::startsWithIgnoringCase(line, "Authors:")) return true;
+    DoiEnd doi = doiAtEnd(line);
+    return doi.found && !record::holdsDigit(doi.before) && std::count(doi.before.begin(), doi.before.end(), ' ') < 10;
+}
+
+// PLOS's "by Ana Example, Bo Example": a short line of names.
+bool isByline(std::string_view line) {
+    return line.size() < 500 && line.substr(0, 3) == "by " && line.find_first_of(".;:") == std::string_view::npos;
+}
+
+bool isFooter(std::string_view line) { return record::startsWithIgnoringCase(line, "The content of this RSS Feed"); }
+
+// "Table of contents | Abstract | Full text": short parts between bars.
+bool isLinkRow(std::string_view line) {
+    if (std::count(line.begin(), line.end(), '|') < 2) return false;
+    for (std::size_t at = 0; at <= line.size();) {
+        std::size_t bar = std::min(line.find('|', at), line.size());
+        std::string_view part = text::trimBlanks(line.substr(at, bar - at));
+        if (part.empty() || std::count(part.begin(), part.end(), ' ') > 3) return false;
+        at = bar + 1;
+    }
+    return true;
+}
+
+// A line that cites the article: a citation line, or one that ends with
+// its DOI ("Example J. Chem. 2021, 17, 671-677. doi:10.1234/ejc.17.56").
+bool citesArticle(std::string_view line, std::string_view journal) {
+    if (record::holdsDigit(line) && profiles::isCitationLine(line, journal)) return true;
+    DoiEnd doi = doiAtEnd(line);
+    return doi.found && record::holdsDigit(doi.before) && doi.before.size() < 300;
+}
+
+bool onlyPunctuation(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || record::isAsciiLetter(c) || record::isAsciiDigit(c);
+    });
+}
+
+}  // namespace
+
+std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t start, std::string_view journal,
+                                       std::string_view title, bool* header) {
+    std::vector<Line> lines = linesOf(shown.text(), start);
+    std::vector<Line> kept;
+    bool leading = true;
+    for (const Line& line : lines) {
+        if (isFooter(line.text)) break;
+        if (isLabelledLine(line.text) || isLinkRow(line.text)) continue;
+        if (leading && (isAbstractHeading(line.text) || isByline(line.text))) continue;
+        if (leading && isHeader(line.text)) {
+            if (header != nullptr) *header = true;
+            continue;
+        }
+        leading = false;
+        kept.push_back(line);
+    }
+    if (kept.size() > 1 && citesArticle(kept.back().text, journal)) kept.pop_back();
+    if (kept.empty()) return std::nullopt;
+    if (std::size_t label = abstractLabelLength(kept.front().text)) {
+        kept.front().begin += label;
+        kept.front().text.remove_prefix(label);
+    }
+    std::string plain;
+    for (const Line& line : kept) {
+        if (!plain.empty()) plain += ' ';
+        plain += line.text;
+    }
+    if (onlyPunctuation(plain) || isAbstractHeading(plain) || (!title.empty() && text::namesEqual(plain, title)))
+        return std::nullopt;
+    // Lines that follow one another are one span, so that their styles and
+    // the white space between them read as they stand.
+    TextSpans spans;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0 && kept[i].index == kept[i - 1].index + 1)
+            spans.back().second = kept[i].end;
+        else
+            spans.emplace_back(kept[i].begin, kept[i].end);
+    }
+    return spans;
+}
+
+}  // namespace feedbib::reading

@@ -1,0 +1,70 @@
+#include "abstract_lines.hpp"
+
+#include "feed_text.hpp"
+#include "html/shown_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace feedbib::reading {
+namespace {
+
+struct AbstractCase {
+    std::string markup;
+    std::optional<std::string> abstract;  // the words left; nothing for no abstract
+};
+
+TEST(AbstractLines, BoilerplateGoesAndEmptyAbstractsAreNone) {
+    const std::string journal = "Example J. Chem.";
+    const std::string title = "An invented widget";
+    const AbstractCase cases[] = {
+        {"<p>We made a widget.</p><p>It worked.</p>", "We made a widget. It worked."},
+        // Headings and headers.
+        {"<h2>Abstract</h2><p>We made a widget.</p>", "We made a widget."},
+        {"<b>ABSTRACT</b><br>We made a widget.", "We made a widget."},
+        {"<p>Abstract: We made a widget.</p>", "We made a widget."},
+        {"<p>Abstract algebra is a field.</p>", "Abstract algebra is a field."},
+        {"<p>Widgets, Vol. 26, Pages 1420: An invented widget</p><p>Widgets doi: 10.3390/w1</p>"
+         "<p>Authors: Ana Example</p><p>We made a widget.</p>",
+         "We made a widget."},
+        // Lines around the abstract.
+        {"<p>by Ana Example, Bo Example</p><p>We made a widget.</p>", "We made a widget."},
+        {"We made a widget.<br/>The content of this RSS Feed (c) The Example Society 2021 is licensed.<br/>More.",
+         "We made a widget."},
+        {"<p>Table of contents | Abstract | Full text</p><p>We made a widget.</p>", "We made a widget."},
+        {"<p>We made a widget.</p><p>Example J. Chem. 2021, 17, 671\xE2\x80\x93" "677. doi:10.1234/ejc.17.56</p>",
+         "We made a widget."},
+        {"<p>doi: 10.1234/x.1</p><p>We made a widget.</p>", "We made a widget."},
+        // What is left is no abstract.
+        {"<p>.</p>", std::nullopt},
+        {"<p>Abstract</p>", std::nullopt},
+        {"<p>An invented widget</p>", std::nullopt},
+        {"<p>Abstract</p><p>Table of contents | Abstract | Full text</p>", std::nullopt},
+        // A line that cites and stands alone is left to the citation rules.
+        {"Example J. Chem. 2021, 17, 671. doi:10.1234/ejc.17.56", "Example J. Chem. 2021, 17, 671. doi:10.1234/ejc.17.56"},
+    };
+    for (const AbstractCase& c : cases) {
+        SCOPED_TRACE("markup: " + c.markup);
+        std::optional<html::ShownText> shown = html::ShownText::read(c.markup);
+        ASSERT_TRUE(shown);
+        std::optional<TextSpans> spans = abstractSpans(*shown, 0, journal, title);
+        ASSERT_EQ(spans.has_value(), c.abstract.has_value());
+        if (spans) EXPECT_EQ(plainText(shown->styled(*spans)), *c.abstract);
+    }
+}
+
+// Lines that follow one another keep the styles of the white space between
+// them; a dropped line leaves a plain blank.
+TEST(AbstractLines, KeptLinesKeepTheirStyles) {
+    std::optional<html::ShownText> shown = html::ShownText::read("<i>a<br>b</i><br>doi: 10.1234/x<br><i>c</i>");
+    ASSERT_TRUE(shown);
+    std::optional<TextSpans> spans = abstractSpans(*shown, 0, "", "");
+    ASSERT_TRUE(spans);
+    EXPECT_EQ(shown->styled(*spans),
+              (html::StyledText{{"a b", html::italic}, {" ", html::plain}, {"c", html::italic}}));
+}
+
+}  // namespace
+}  // namespace feedbib::reading

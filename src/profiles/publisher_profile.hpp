@@ -16,6 +16,7 @@ namespace feedbib::profiles {
 enum class LinePlacement {
     anywhere,
     firstLine,
+    thirdLine,
 };
 
 // One kind of line.
@@ -33,6 +34,9 @@ struct ProfileLine {
     // false when the value does not have this line's shape, and the line
     // is then not this kind.
     bool (*read)(std::string_view value, ProfileFields& fields) = nullptr;
+    // What the markup of a required line must hold, letter case aside,
+    // when not the first word of its label.
+    std::string_view mark = {};
 };
 
 inline constexpr bool isRequired = true;
@@ -48,5 +52,7 @@ struct PublisherProfile {
 
 extern const PublisherProfile scienceDirectProfile;
 extern const PublisherProfile acsProfile;
+extern const PublisherProfile rscProfile;
+extern const PublisherProfile beilsteinProfile;
 
 }  // namespace feedbib::profiles

@@ -11,7 +11,8 @@ namespace {
 
 // Every profile, tried in this order; the first whose shape a description
 // has gives its fields.
-const PublisherProfile* const publisherProfiles[] = {&scienceDirectProfile, &acsProfile};
+const PublisherProfile* const publisherProfiles[] = {&scienceDirectProfile, &acsProfile, &rscProfile,
+                                                      &beilsteinProfile};
 
 // The lines the text shows, trimmed, empty ones dropped.
 std::vector<std::string_view> shownLines(std::string_view text) {
@@ -39,7 +40,7 @@ std::string_view leadingWord(std::string_view label) {
 // ("<b>Source</b>:").
 bool markupMayHold(const PublisherProfile& profile, std::string_view markup) {
     for (const ProfileLine& kind : profile.lines) {
-        std::string_view word = leadingWord(kind.label);
+        std::string_view word = kind.mark.empty() ? leadingWord(kind.label) : kind.mark;
         if (kind.required && !word.empty() && record::findIgnoringCase(markup, word) == std::string_view::npos)
             return false;
         if (kind.cited && record::findIgnoringCase(markup, "<cite") == std::string_view::npos) return false;
@@ -50,6 +51,7 @@ bool markupMayHold(const PublisherProfile& profile, std::string_view markup) {
 struct ProfileMatch {
     ProfileFields fields;
     bool everyLineRead = false;
+    std::vector<std::string_view> linesRead;
 };
 
 // The profile's reading of the lines of the shown text, when they have its
@@ -64,7 +66,9 @@ std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const 
         bool read = false;
         for (std::size_t k = 0; k < profile.lines.size() && !read; ++k) {
             const ProfileLine& kind = profile.lines[k];
-            if (found[k] || (kind.placement == LinePlacement::firstLine && index != 0)) continue;
+            if (found[k] || (kind.placement == LinePlacement::firstLine && index != 0) ||
+                (kind.placement == LinePlacement::thirdLine && index != 2))
+                continue;
             std::string_view value = lines[index];
             if (kind.cited) {
                 auto begin = static_cast<std::size_t>(value.data() - shown.text().data());
@@ -75,6 +79,7 @@ std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const 
                 found[k] = true;
                 read = true;
                 ++linesFound;
+                match.linesRead.push_back(lines[index]);
             }
         }
         match.everyLineRead = match.everyLineRead && read;
@@ -113,6 +118,18 @@ std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHt
 bool isProfileText(std::string_view descriptionHtml, const html::ShownText& shown) {
     std::optional<ProfileMatch> match = matchDescription(descriptionHtml, shown);
     return match && match->everyLineRead;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> profileLines(std::string_view descriptionHtml,
+                                                              const html::ShownText& shown) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::optional<ProfileMatch> match = matchDescription(descriptionHtml, shown);
+    if (!match) return spans;
+    for (std::string_view line : match->linesRead) {
+        auto begin = static_cast<std::size_t>(line.data() - shown.text().data());
+        spans.emplace_back(begin, begin + line.size());
+    }
+    return spans;
 }
 
 }  // namespace feedbib::profiles

@@ -114,12 +114,15 @@ bool onlyPunctuation(std::string_view text) {
 }  // namespace
 
 std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t start, std::string_view journal,
-                                       std::string_view title, bool* header) {
+                                       std::string_view title, bool* header, const TextSpans& metadata) {
     std::vector<Line> lines = linesOf(shown.text(), start);
     std::vector<Line> kept;
     bool leading = true;
     for (const Line& line : lines) {
         if (isFooter(line.text)) break;
+        bool read = std::any_of(metadata.begin(), metadata.end(),
+                                [&](const auto& span) { return span.first <= line.begin && line.end <= span.second; });
+        if (read) continue;
         if (isLabelledLine(line.text) || isLinkRow(line.text)) continue;
         if (leading && (isAbstractHeading(line.text) || isByline(line.text))) continue;
         if (leading && isHeader(line.text)) {

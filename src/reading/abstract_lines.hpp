@@ -24,7 +24,9 @@ using TextSpans = std::vector<std::pair<std::size_t, std::size_t>>;
 // order; nothing when no abstract is left. `journal` and `title` are the
 // item's, for the lines that only cite it and a text that only repeats it.
 // `header` is set when a header line was dropped.
+// `metadata` are the lines a publisher profile read, which go too.
 std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t start, std::string_view journal,
-                                       std::string_view title, bool* header = nullptr);
+                                       std::string_view title, bool* header = nullptr,
+                                       const TextSpans& metadata = {});
 
 }  // namespace feedbib::reading

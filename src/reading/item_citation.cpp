@@ -215,8 +215,9 @@ StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal
         std::string_view markup = descriptions.markup(i);
         if (profiles::isProfileText(markup, *shown)) continue;
         bool header = false;
+        TextSpans metadata = profiles::mayHoldProfile(markup) ? profiles::profileLines(markup, *shown) : TextSpans();
         std::optional<TextSpans> spans =
-            abstractSpans(*shown, afterLeadingCitation(*shown, journal), journal, title, &header);
+            abstractSpans(*shown, afterLeadingCitation(*shown, journal), journal, title, &header, metadata);
         if (!spans) continue;
         StyledText text = shown->styled(*spans);
         if (text.empty()) continue;
@@ -359,7 +360,9 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
         citation.firstPage = source->firstPage;
         citation.lastPage = source->lastPage;
     }
-    if (citation.firstPage.empty() && profile) {
+    // Beilstein's article number stands as the first page in the elements;
+    // its citation line gives the pages.
+    if (profile && (citation.firstPage.empty() || (profile->pagesFirst && !profile->firstPage.empty()))) {
         citation.firstPage = profile->firstPage;
         citation.lastPage = profile->lastPage;
     }

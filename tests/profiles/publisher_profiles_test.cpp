@@ -41,6 +41,12 @@ ProfileFields fields(std::vector<record::Person> authors, bool authorsGiven, std
                          day};
 }
 
+// Fields whose pages beat the number the elements give as the first page.
+ProfileFields beilstein(ProfileFields f) {
+    f.pagesFirst = true;
+    return f;
+}
+
 std::string describe(const std::optional<ProfileFields>& f) {
     if (!f) return "nothing";
     std::string authors;
@@ -132,6 +138,28 @@ TEST(PublisherProfiles, DescriptionsReadByShape) {
          "test we ran on it.</p><div>DOI: 10.1021/acs.orgwid.1c00001</div>",
          "", std::nullopt, false, false},
 
+        // RSC: the journal and year, the DOI, the authors; the rest is the
+        // abstract. In an issue, the volume and pages too.
+        {"<b>Example Commun.</b>, 2021, Accepted Manuscript<br/><b>DOI</b>: 10.1039/D1EX00001A, Communication<br/>"
+         "Ana Example, Bo Example<br/>An invented salt melts twice.",
+         "", fields({person("Example", "Ana"), person("Example", "Bo")}, true, "Example Commun.", "", "", "", "",
+                    "10.1039/D1EX00001A", 2021), false, false},
+        {"<b>Example Commun.</b>, 2021, 57, 1234-1237<br/><b>DOI</b>: 10.1039/D1EX00002A, Paper", "",
+         fields({}, false, "Example Commun.", "57", "", "1234", "1237", "10.1039/D1EX00002A", 2021), true, false},
+        // Without a year, or with words after it that are no state, it is
+        // not RSC's line.
+        {"<b>Example Commun.</b>, Accepted Manuscript<br/><b>DOI</b>: 10.1039/D1EX00001A, Communication", "",
+         std::nullopt, false, false},
+        {"<b>Example Commun.</b>, 2021, we made a widget<br/><b>DOI</b>: 10.1039/D1EX00001A", "", std::nullopt,
+         false, false},
+        // Beilstein: a line that cites the article, its pages its own.
+        {"<p>An invented ring closes.</p><p>Example J. Chem. 2021, 17, 671\xE2\x80\x93" "677. doi:10.1234/ejc.17.56</p>",
+         "", beilstein(fields({}, false, "Example J. Chem.", "17", "", "671", "677", "10.1234/ejc.17.56", 2021)),
+         false, false},
+        {"<p>Example J. Chem. 2021, 17, 671. doi:10.1234/ejc.17.56</p>", "",
+         beilstein(fields({}, false, "Example J. Chem.", "17", "", "671", "", "10.1234/ejc.17.56", 2021)), true, false},
+        {"<p>We cite Example J. Chem. 2021, 17, 671. doi:10.1234/ejc.17.56 in passing, and go on.</p>", "",
+         std::nullopt, false, false},
         // Citation lines (Wiley) and the journal's name alone: no profile,
         // and not an abstract.
         {"Helvetica Chimica Acta, EarlyView.", "Helvetica Chimica Acta", std::nullopt, false, true},

@@ -222,9 +222,11 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
         {"abstracts_rss2.xml",
          // Publishers' boilerplate goes from abstracts: MDPI's header, doi
          // and authors lines (the description without them wins over the
-         // content with them), Beilstein's trailing citation, Thieme's
-         // heading and link row; a text that is only punctuation, the
-         // title again or a heading is none.
+         // content with them), Beilstein's trailing citation (whose pages
+         // beat the article number), Thieme's heading and link row, RSC's
+         // journal, DOI and authors lines (read as the profile) and its
+         // footer; a text that is only punctuation, the title again or a
+         // heading is none.
          {{{"author", "Example, Ana and Example, Bo"},
            {"title", "An invented membrane for salt water"},
            {"journal", "Membranes"},
@@ -238,6 +240,8 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"journal", "Example J. Chem."},
            {"year", "2021"},
            {"month", "3"},
+           {"volume", "17"},
+           {"pages", "671--677"},
            {"doi", "10.1234/ejc.17.56"},
            {"url", "https://www.example-beilstein.org/ejc/articles/17/56"},
            {"abstract", "An invented ring closes in one step at room temperature."}},
@@ -248,6 +252,14 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"month", "1"},
            {"url", "https://www.example-thieme.org/products/ejournals/abstract/10.1055/a-0000-0001"},
            {"abstract", "An invented catalyst turns alkenes into alcohols in water."}},
+          {{"author", "Example, Ana and Example, Bo"},
+           {"title", "A blue invented salt that melts twice"},
+           {"journal", "Example Commun."},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1039/D1EX00001A"},
+           {"url", "https://pubs.example-rsc.org/en/Content/ArticleLanding/2021/EX/D1EX00001A"},
+           {"abstract", "An invented salt forms blue crystals that melt at two temperatures."}},
           {{"author", "Example, Eli"},
            {"title", "A quiet invented crystal"},
            {"journal", "Example Crystals"},

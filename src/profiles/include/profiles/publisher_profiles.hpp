@@ -1,6 +1,7 @@
 // The metadata that some large publishers put only in an item's
 // description, as lines of text: ScienceDirect's publication date, source
-// and authors paragraphs, ACS's journal and DOI lines. A profile is
+// and authors paragraphs, ACS's journal and DOI lines, RSC's journal, DOI
+// and authors lines, Beilstein's citation line. A profile is
 // recognised by the shape of those lines, never by a host name. Relies on
 // the shown text of the HTML reader (the description parsed once, for
 // every reading of it) and on the name, date and identifier readers of
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace feedbib::profiles {
@@ -23,6 +25,9 @@ struct ProfileFields {
     bool authorsGiven = false;  // an authors line was there, even an empty one
     std::string journal, volume, number, firstPage, lastPage, doi;
     int year = 0, month = 0, day = 0;  // 0: not given
+    // The pages are the article's own, before a number the elements give
+    // as its first page (Beilstein's article numbers).
+    bool pagesFirst = false;
     bool operator==(const ProfileFields&) const = default;
 };
 
@@ -41,5 +46,11 @@ std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHt
 // True when the description has a profile's shape and every line it shows
 // is one of that profile's lines: it holds metadata and no abstract.
 bool isProfileText(std::string_view descriptionHtml, const html::ShownText& shown);
+
+// Where the lines that the first profile of the description's shape read
+// stand in `shown` (begin and end offsets); none when it has no profile's
+// shape. The rest of the description is its abstract.
+std::vector<std::pair<std::size_t, std::size_t>> profileLines(std::string_view descriptionHtml,
+                                                              const html::ShownText& shown);
 
 }  // namespace feedbib::profiles

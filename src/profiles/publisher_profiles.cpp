@@ -109,27 +109,26 @@ bool mayHoldProfile(std::string_view descriptionHtml) {
     return false;
 }
 
-std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHtml, const html::ShownText& shown) {
+std::optional<ProfileReading> readProfile(std::string_view descriptionHtml, const html::ShownText& shown) {
     std::optional<ProfileMatch> match = matchDescription(descriptionHtml, shown);
     if (!match) return std::nullopt;
-    return std::move(match->fields);
+    ProfileReading reading{std::move(match->fields), match->everyLineRead, {}};
+    for (std::string_view line : match->linesRead) {
+        auto begin = static_cast<std::size_t>(line.data() - shown.text().data());
+        reading.lines.emplace_back(begin, begin + line.size());
+    }
+    return reading;
+}
+
+std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHtml, const html::ShownText& shown) {
+    std::optional<ProfileReading> reading = readProfile(descriptionHtml, shown);
+    if (!reading) return std::nullopt;
+    return std::move(reading->fields);
 }
 
 bool isProfileText(std::string_view descriptionHtml, const html::ShownText& shown) {
-    std::optional<ProfileMatch> match = matchDescription(descriptionHtml, shown);
-    return match && match->everyLineRead;
-}
-
-std::vector<std::pair<std::size_t, std::size_t>> profileLines(std::string_view descriptionHtml,
-                                                              const html::ShownText& shown) {
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    std::optional<ProfileMatch> match = matchDescription(descriptionHtml, shown);
-    if (!match) return spans;
-    for (std::string_view line : match->linesRead) {
-        auto begin = static_cast<std::size_t>(line.data() - shown.text().data());
-        spans.emplace_back(begin, begin + line.size());
-    }
-    return spans;
+    std::optional<ProfileReading> reading = readProfile(descriptionHtml, shown);
+    return reading && reading->onlyProfileLines;
 }
 
 }  // namespace feedbib::profiles

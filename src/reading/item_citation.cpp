@@ -78,12 +78,8 @@ StyledText titleFrom(const ItemSources& item) {
 
 // The first description that holds a publisher profile.
 std::optional<profiles::ProfileFields> profileFrom(ItemDescriptions& descriptions) {
-    for (std::size_t i = 0; i < descriptions.size(); ++i) {
-        if (!profiles::mayHoldProfile(descriptions.markup(i))) continue;
-        const html::ShownText* shown = descriptions.shown(i);
-        if (shown == nullptr) continue;
-        if (auto fields = profiles::readPublisherProfile(descriptions.markup(i), *shown)) return fields;
-    }
+    for (std::size_t i = 0; i < descriptions.size(); ++i)
+        if (const std::optional<profiles::ProfileReading>& reading = descriptions.profile(i)) return reading->fields;
     return std::nullopt;
 }
 
@@ -212,10 +208,10 @@ StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal
     for (std::size_t i = 0; i < descriptions.size(); ++i) {
         const html::ShownText* shown = descriptions.shown(i);
         if (shown == nullptr) continue;
-        std::string_view markup = descriptions.markup(i);
-        if (profiles::isProfileText(markup, *shown)) continue;
+        const std::optional<profiles::ProfileReading>& profile = descriptions.profile(i);
+        if (profile && profile->onlyProfileLines) continue;
         bool header = false;
-        TextSpans metadata = profiles::mayHoldProfile(markup) ? profiles::profileLines(markup, *shown) : TextSpans();
+        TextSpans metadata = profile ? profile->lines : TextSpans();
         std::optional<TextSpans> spans =
             abstractSpans(*shown, afterLeadingCitation(*shown, journal), journal, title, &header, metadata);
         if (!spans) continue;

@@ -16,4 +16,14 @@ const html::ShownText* ItemDescriptions::shown(std::size_t index) {
     return reading.shown ? &*reading.shown : nullptr;
 }
 
+const std::optional<profiles::ProfileReading>& ItemDescriptions::profile(std::size_t index) {
+    Reading& reading = readings_[index];
+    if (!reading.profileDone) {
+        reading.profileDone = true;
+        if (profiles::mayHoldProfile(markup(index)))
+            if (const html::ShownText* text = shown(index)) reading.profile = profiles::readProfile(markup(index), *text);
+    }
+    return reading.profile;
+}
+
 }  // namespace feedbib::reading

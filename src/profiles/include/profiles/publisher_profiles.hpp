@@ -47,10 +47,15 @@ std::optional<ProfileFields> readPublisherProfile(std::string_view descriptionHt
 // is one of that profile's lines: it holds metadata and no abstract.
 bool isProfileText(std::string_view descriptionHtml, const html::ShownText& shown);
 
-// Where the lines that the first profile of the description's shape read
-// stand in `shown` (begin and end offsets); none when it has no profile's
-// shape. The rest of the description is its abstract.
-std::vector<std::pair<std::size_t, std::size_t>> profileLines(std::string_view descriptionHtml,
-                                                              const html::ShownText& shown);
+// All that the first profile of the description's shape reads: its
+// fields, whether the description is only its lines, and where those lines
+// stand in `shown` (begin and end offsets; the rest of the description is
+// its abstract). Nothing when it has no profile's shape.
+struct ProfileReading {
+    ProfileFields fields;
+    bool onlyProfileLines = false;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+};
+std::optional<ProfileReading> readProfile(std::string_view descriptionHtml, const html::ShownText& shown);
 
 }  // namespace feedbib::profiles

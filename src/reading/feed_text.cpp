@@ -48,6 +48,32 @@ std::string cleanAddress(std::string_view raw) {
     return out;
 }
 
+std::string withReferencesRead(std::string_view text) {
+    std::size_t amp = text.find('&');
+    if (amp == std::string_view::npos) return std::string(text);
+    std::string out(text.substr(0, amp));
+    while (amp != std::string_view::npos) {
+        // A name or a number, then ';'.
+        std::size_t end = amp + 1;
+        if (end < text.size() && text[end] == '#') ++end;
+        while (end < text.size() && end - amp <= 32 &&
+               ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z') ||
+                (text[end] >= '0' && text[end] <= '9')))
+            ++end;
+        std::size_t next = text.find('&', amp + 1);
+        if (end < text.size() && text[end] == ';' && end > amp + 1 && text[end - 1] != '#') {
+            std::string_view reference = text.substr(amp, end + 1 - amp);
+            std::optional<std::string> read = html::htmlToText(reference);
+            out += read && *read != reference ? *read : std::string(reference);
+            out.append(text.substr(end + 1, next == std::string_view::npos ? std::string_view::npos : next - end - 1));
+        } else {
+            out.append(text.substr(amp, next == std::string_view::npos ? std::string_view::npos : next - amp));
+        }
+        amp = next;
+    }
+    return out;
+}
+
 std::string plainText(const html::StyledText& text) {
     std::string out;
     for (const html::StyledRun& run : text) out += run.text;

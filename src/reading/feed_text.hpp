@@ -23,6 +23,11 @@ std::string cleanAddress(std::string_view raw);
 // The text trimmed and its white space collapsed; nothing decoded.
 std::string collapseWhiteSpace(std::string_view raw);
 
+// Text read from markup escaped twice ("&amp;lt;24 h" shows "&lt;24 h"):
+// each character reference left in it, "&" and a name or number up to
+// ";", read once more where it is one ("<24 h"); any other "&" stays.
+std::string withReferencesRead(std::string_view text);
+
 // The words of styled text, its styles dropped.
 std::string plainText(const html::StyledText& text);
 

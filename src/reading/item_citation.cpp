@@ -217,6 +217,8 @@ StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal
         if (!spans) continue;
         StyledText text = shown->styled(*spans);
         if (text.empty()) continue;
+        for (html::StyledRun& run : text)
+            if (run.text.find('&') != std::string::npos) run.text = withReferencesRead(run.text);
         removeArxivPrefix(text);
         std::string plain = plainText(text);
         if (plain.empty() || (!journal.empty() && text::namesEqual(plain, journal)) ||

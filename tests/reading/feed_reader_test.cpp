@@ -225,8 +225,8 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
          // content with them), Beilstein's trailing citation (whose pages
          // beat the article number), Thieme's heading and link row, RSC's
          // journal, DOI and authors lines (read as the profile) and its
-         // footer; a text that is only punctuation, the title again or a
-         // heading is none.
+         // footer; an entity escaped twice is read once more; a text that
+         // is only punctuation, the title again or a heading is none.
          {{{"author", "Example, Ana and Example, Bo"},
            {"title", "An invented membrane for salt water"},
            {"journal", "Membranes"},
@@ -260,6 +260,13 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"doi", "10.1039/D1EX00001A"},
            {"url", "https://pubs.example-rsc.org/en/Content/ArticleLanding/2021/EX/D1EX00001A"},
            {"abstract", "An invented salt forms blue crystals that melt at two temperatures."}},
+          {{"author", "Example, Fay"},
+           {"title", "Sleep after an invented procedure"},
+           {"journal", "Example Sleep"},
+           {"year", "2024"},
+           {"month", "1"},
+           {"url", "https://www.example-journals.org/articles/7"},
+           {"abstract", "Patients slept within <24 h of the invented procedure; R&D paid."}},
           {{"author", "Example, Eli"},
            {"title", "A quiet invented crystal"},
            {"journal", "Example Crystals"},

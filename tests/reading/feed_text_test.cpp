@@ -28,6 +28,23 @@ TEST(FeedText, ValuesTrimmedCollapsedAndDecoded) {
     for (const auto& [raw, clean] : cases) EXPECT_EQ(cleanText(raw), clean) << raw;
 }
 
+// What an abstract escaped twice shows is read once more only where a
+// character reference stands.
+TEST(FeedText, ReferencesLeftInTextAreReadOnce) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"&lt;24 h", "<24 h"},
+        {"a &amp;lt; b", "a &lt; b"},
+        {"5 &#8211; 7 and &#x3B1;", "5 \u2013 7 and \u03B1"},
+        {"AT&T, R&D, a & b", "AT&T, R&D, a & b"},
+        {"&unknownname; &;", "&unknownname; &;"},
+        {"&copy 2024", "&copy 2024"},
+        {"&#; &#x; ends with &", "&#; &#x; ends with &"},
+        {"&lt;&gt;&amp;", "<>&"},
+        {"", ""},
+    };
+    for (const auto& [text, read] : cases) EXPECT_EQ(withReferencesRead(text), read) << text;
+}
+
 TEST(FeedText, AddressesKeepTheirAmpersands) {
     const std::pair<std::string, std::string> cases[] = {
         {" https://e.org/a?x=1&not=2&para=3 \n", "https://e.org/a?x=1&not=2&para=3"},

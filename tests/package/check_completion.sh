@@ -47,10 +47,15 @@ expect() {
 
 expect "--cite" feedbib --ci
 expect "--jobs" feedbib --pubmed --jo
-expect "-- --cache --cite --feeds --format --help --jobs --known --max-size --no-cache --pubmed --quiet --timeout --version -V -h -j -q" feedbib -
+expect "-- --cache --cite --crossref-api --datacite-api --enrich --feeds --format --help --jobs --known --mailto --max-size --no-cache --output --pubmed --quiet --timeout --update --version -V -h -j -o -q" feedbib -
 expect "--known" feedbib --cite --kn
 expect "refs.bib" feedbib --cite --known r
 expect "refs.bib" feedbib --cite --known = r
+expect "refs.bib" feedbib --cite --update r
+expect "refs.bib" feedbib --cite --output = r
+expect "refs.bib" feedbib --cite -o r
+expect "biblatex bibtex" feedbib --cite --format bib
+expect "csl-json" feedbib --cite --format = c
 expect "--cite.xml alpha.xml another.rss feeds refs.bib" feedbib --cite --known =
 expect "1 16" feedbib -j 1
 expect "1 16" feedbib --jobs = 1

@@ -1,6 +1,7 @@
 #include "writers/csl_json_writer.hpp"
 
 #include "common_values.hpp"
+#include "latin_text.hpp"
 #include "plain_text.hpp"
 #include "title_words.hpp"
 #include "record/family_particles.hpp"
@@ -92,6 +93,25 @@ void closeTags(std::string& out, unsigned styles) {
     if (styles & html::bold) out += "</b>";
 }
 
+// Where the word that starts at `start` ends: at the next blank, but a
+// TeX math span ($\alpha + 1$: its inside holds a backslash, ^, _ or {)
+// is part of the word whole, blanks and all.
+std::size_t wordEnd(std::string_view text, std::size_t start) {
+    std::size_t at = start;
+    while (at < text.size() && text[at] != ' ') {
+        if (text[at] == '$') {
+            std::size_t close = text.find('$', at + 1);
+            if (close != std::string_view::npos &&
+                text.substr(at + 1, close - at - 1).find_first_of("\\^_{") != std::string_view::npos) {
+                at = close + 1;
+                continue;
+            }
+        }
+        ++at;
+    }
+    return at;
+}
+
 // One run's text with its protected words in nocase spans. `offset` is
 // where the run starts in the whole title, `unprotectedEnd` where its
 // exempt first word ends.
@@ -104,8 +124,7 @@ void appendProtected(std::string& out, std::string_view text, std::size_t offset
             ++i;
             continue;
         }
-        std::size_t end = text.find(' ', i);
-        if (end == std::string_view::npos) end = text.size();
+        std::size_t end = wordEnd(text, i);
         std::string_view word = text.substr(i, end - i);
         // TeX math kept as written ($\alpha$) is no text to change the case of.
         bool protect = offset + i >= unprotectedEnd && (holdsCapitalLetter(word) || word.find('$') != std::string_view::npos);
@@ -147,16 +166,18 @@ std::string keywords(const record::Citation& citation) {
 
 }  // namespace
 
-std::string cslRichText(const html::StyledText& text, bool protectCase) {
+std::string cslRichText(const html::StyledText& given, bool protectCase) {
+    const html::StyledText text = fitForUnicode(given);
     std::size_t unprotectedEnd = 0;
     if (protectCase) {
-        std::string whole = plainText(text);
+        std::string whole;
+        for (const html::StyledRun& run : text) whole += plainRunText(run.text);
         unprotectedEnd = exemptFirstWordEnd(whole);
     }
     std::string out;
     std::size_t offset = 0;
     for (const html::StyledRun& run : text) {
-        const std::string written = plainText(run.text);
+        const std::string written = plainRunText(run.text);
         if (written.empty()) continue;
         openTags(out, run.styles);
         if (protectCase)

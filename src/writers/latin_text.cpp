@@ -58,18 +58,37 @@ void append(html::StyledText& runs, std::string_view text, unsigned styles) {
 
 bool isWordCharacter(char32_t c) { return text::isLetter(c) || text::isCombiningMark(c); }
 
+// Whom the text is fitted for: LaTeX's Latin fonts, or a format that holds
+// Unicode as it is, where only what stands for other characters by mistake
+// or by typography is changed (a typing slip of another script, a
+// ligature, a fullwidth form, a superscript digit).
+enum class Target { latinFonts, unicode };
+
+// A compatibility form a Unicode format takes as its text too: the
+// presentation forms of letters (ligatures), fullwidth and halfwidth
+// forms, superscript and subscript digits and signs. Others (the
+// ellipsis, the trade mark, vulgar fractions) are characters of their own
+// there.
+bool isTypographicForm(char32_t c, const text::CompatibilityForm& form) {
+    if (form.kind == text::CompatibilityKind::none) return false;
+    // Superscript and subscript digits and signs (not the trade mark or
+    // the ordinal indicators, signs of their own).
+    if (c == 0x00B2 || c == 0x00B3 || c == 0x00B9 || (c >= 0x2070 && c <= 0x209F)) return true;
+    return (c >= 0xFB00 && c <= 0xFB4F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
 // The letters of one word: the other script's letters become their Latin
-// twins when they are typing slips; Latin letters without a LaTeX form
-// become ASCII letters.
-std::string fittedWord(const std::u32string& word) {
+// twins when they are typing slips; for LaTeX's fonts, Latin letters
+// without a LaTeX form become ASCII letters.
+std::string fittedWord(const std::u32string& word, Target target) {
     const bool twins = text::takesLatinTwins(word);
     std::string out;
     for (char32_t c : word) {
         std::string replacement;
-        if (text::isLetter(c) && !hasLatexForm(c)) {
+        if (text::isLetter(c) && (target == Target::unicode || !hasLatexForm(c))) {
             Script script = scriptOf(c);
             if (script == Script::other && twins) replacement = text::latinTwin(c);
-            else if (script == Script::latin) replacement = text::asciiLetters(c);
+            else if (script == Script::latin && target == Target::latinFonts) replacement = text::asciiLetters(c);
         }
         if (replacement.empty()) text::appendUtf8(out, c);
         else out += replacement;
@@ -78,11 +97,11 @@ std::string fittedWord(const std::u32string& word) {
 }
 
 // The text with each word fitted.
-std::string fittedWords(std::string_view text) {
+std::string fittedWords(std::string_view text, Target target) {
     std::string out;
     std::u32string word;
     auto endWord = [&] {
-        if (!word.empty()) out += fittedWord(word);
+        if (!word.empty()) out += fittedWord(word, target);
         word.clear();
     };
     for (std::size_t i = 0; i < text.size();) {
@@ -102,7 +121,7 @@ std::string fittedWords(std::string_view text) {
 // One run with its spaces, format characters and compatibility forms
 // replaced, character by character; then, where a letter may need it, its
 // words fitted.
-void appendRun(html::StyledText& runs, const html::StyledRun& run) {
+void appendRun(html::StyledText& runs, const html::StyledRun& run, Target target) {
     if (isAscii(run.text)) {
         append(runs, run.text, run.styles);
         return;
@@ -122,15 +141,19 @@ void appendRun(html::StyledText& runs, const html::StyledRun& run) {
         text::CodePoint cp = text::decodeAt(text, i);
         i += cp.length;
         char32_t c = cp.value;
-        if (findLatexCharacter(c) == nullptr) c = singletonOf(c);
-        if (c < 0x80 || findLatexCharacter(c) != nullptr) {
+        const bool latex = target == Target::latinFonts;
+        if (!latex || findLatexCharacter(c) == nullptr) c = singletonOf(c);
+        text::CompatibilityForm form =
+            c < 0x80 || (latex && findLatexCharacter(c) != nullptr) ? text::CompatibilityForm{} : text::compatibilityForm(c);
+        if (!latex && !isTypographicForm(c, form)) form = {};
+        if (c < 0x80 || (latex && findLatexCharacter(c) != nullptr)) {
             text::appendUtf8(plain, c);
         } else if (isWideSpace(c)) {
             plain += ' ';
         } else if (text::isFormatCharacter(c)) {
             char32_t after = i < text.size() ? text::decodeAt(text, i).value : 0;
             if (isJoiner(c) && isOtherScriptLetter(before) && isOtherScriptLetter(after)) text::appendUtf8(plain, c);
-        } else if (text::CompatibilityForm form = text::compatibilityForm(c); form.kind != text::CompatibilityKind::none) {
+        } else if (form.kind != text::CompatibilityKind::none) {
             if (form.kind == text::CompatibilityKind::other) {
                 plain += form.text;
             } else {
@@ -143,21 +166,33 @@ void appendRun(html::StyledText& runs, const html::StyledRun& run) {
             fitWords = fitWords || !isAscii(form.text);
         } else {
             text::appendUtf8(plain, c);
-            fitWords = fitWords || (text::isLetter(c) && !hasLatexForm(c));
+            fitWords = fitWords || (text::isLetter(c) && (latex ? !hasLatexForm(c) : scriptOf(c) == Script::other));
         }
         before = cp.value;
     }
     append(pieces, plain, run.styles);
-    for (html::StyledRun& piece : pieces) append(runs, fitWords ? fittedWords(piece.text) : piece.text, piece.styles);
+    for (html::StyledRun& piece : pieces)
+        append(runs, fitWords ? fittedWords(piece.text, target) : piece.text, piece.styles);
+}
+
+html::StyledText fitted(const html::StyledText& runs, Target target) {
+    if (std::all_of(runs.begin(), runs.end(), [](const html::StyledRun& run) { return isAscii(run.text); })) return runs;
+    html::StyledText out;
+    for (const html::StyledRun& run : runs) appendRun(out, run, target);
+    return out;
 }
 
 }  // namespace
 
-html::StyledText fitForLatinFonts(const html::StyledText& runs) {
-    if (std::all_of(runs.begin(), runs.end(), [](const html::StyledRun& run) { return isAscii(run.text); })) return runs;
-    html::StyledText fitted;
-    for (const html::StyledRun& run : runs) appendRun(fitted, run);
-    return fitted;
+html::StyledText fitForLatinFonts(const html::StyledText& runs) { return fitted(runs, Target::latinFonts); }
+
+html::StyledText fitForUnicode(const html::StyledText& runs) { return fitted(runs, Target::unicode); }
+
+std::string fitForUnicode(std::string_view text) {
+    if (isAscii(text)) return std::string(text);
+    std::string out;
+    for (const html::StyledRun& run : fitted({{std::string(text), html::plain}}, Target::unicode)) out += run.text;
+    return out;
 }
 
 }  // namespace feedbib::writers

@@ -12,8 +12,24 @@
 
 #include "html/styled_text.hpp"
 
+#include <string>
+#include <string_view>
+
 namespace feedbib::writers {
 
 html::StyledText fitForLatinFonts(const html::StyledText& runs);
+
+// For the formats that hold Unicode as it is (CSL JSON, RIS), only what
+// stands for other characters by mistake or by typography: wide spaces
+// become blanks, format characters go (a joiner between letters of a
+// script that shapes them stays), ligatures, fullwidth and halfwidth forms
+// become their NFKC text, superscript and subscript forms runs of that
+// style, and a letter of another script inside a Latin word its Latin
+// twin. Every other character stays, accented letters and typographic
+// signs (the ellipsis, primes, modifier letters) included.
+html::StyledText fitForUnicode(const html::StyledText& runs);
+
+// The same for a plain value: a superscript or subscript form is its text.
+std::string fitForUnicode(std::string_view text);
 
 }  // namespace feedbib::writers

@@ -1,5 +1,7 @@
 #include "plain_text.hpp"
 
+#include "latin_text.hpp"
+
 #include "text/text.hpp"
 
 
@@ -42,13 +44,19 @@ void appendPlain(std::string& out, std::string_view value) {
 
 std::string plainText(std::string_view value) {
     std::string out;
-    appendPlain(out, value);
+    appendPlain(out, fitForUnicode(value));
     return out;
 }
 
 std::string plainText(const html::StyledText& text) {
     std::string out;
-    for (const html::StyledRun& run : text) appendPlain(out, run.text);
+    for (const html::StyledRun& run : fitForUnicode(text)) appendPlain(out, run.text);
+    return out;
+}
+
+std::string plainRunText(std::string_view text) {
+    std::string out;
+    appendPlain(out, text);
     return out;
 }
 

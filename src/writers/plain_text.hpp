@@ -1,6 +1,7 @@
 // Values as the plain Unicode text the formats without TeX (CSL JSON and
-// RIS) hold: valid UTF-8, with no control characters. Private to the
-// writers; relies on the UTF-8 operations of the text folder.
+// RIS) hold: fitted for Unicode, valid UTF-8, with no control characters.
+// Private to the writers; relies on the Unicode fitting of this folder and
+// the UTF-8 operations of the text folder.
 #pragma once
 
 #include "record/citation.hpp"
@@ -10,12 +11,18 @@
 
 namespace feedbib::writers {
 
-// The value as valid UTF-8 (bytes that are not become U+FFFD), each tab
-// and line break a blank, every other control character (C0, DEL, C1)
-// left out.
+// The value fitted for Unicode (fitForUnicode: typing slips, ligatures,
+// fullwidth forms, format characters), as valid UTF-8 (bytes that are not
+// become U+FFFD), each tab and line break a blank, every other control
+// character (C0, DEL, C1) left out.
 std::string plainText(std::string_view value);
 
-// The runs' text, joined, as plainText gives it; their styles go.
+// The runs' text, fitted and joined, as plainText gives it; their styles
+// go.
 std::string plainText(const html::StyledText& text);
+
+// One run's text already fitted, with control characters handled as
+// plainText handles them.
+std::string plainRunText(std::string_view text);
 
 }  // namespace feedbib::writers

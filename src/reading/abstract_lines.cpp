@@ -83,6 +83,32 @@ bool isByline(std::string_view line) {
     return line.size() < 500 && line.substr(0, 3) == "by " && line.find_first_of(".;:") == std::string_view::npos;
 }
 
+// Countries a postal address may end with.
+constexpr std::string_view countries[] = {
+    "Germany", "Austria", "Switzerland", "France", "Italy", "Spain", "Portugal", "Netherlands", "Belgium",
+    "Denmark", "Sweden", "Norway", "Finland", "Poland", "Czech Republic", "Hungary", "Greece", "Ireland",
+    "UK", "United Kingdom", "USA", "United States", "Canada", "Mexico", "Brazil", "Argentina", "Chile", "China",
+    "P. R. China", "Japan", "Korea", "South Korea", "Republic of Korea", "India", "Singapore", "Taiwan",
+    "Australia", "New Zealand", "Israel", "Turkey", "Iran", "Egypt", "South Africa", "Russia",
+};
+
+// Thieme's affiliation lines before the abstract: "Example Institute,
+// Example Road 1, 12345 Example City, Germany": parts between commas, the
+// last a country or the one before it led by a postal code, and no
+// sentence among them.
+bool isPostalAddress(std::string_view line) {
+    if (line.size() > 400 || std::count(line.begin(), line.end(), ',') < 2 || line.find(". ") != std::string_view::npos)
+        return false;
+    std::string_view last = text::trimBlanks(line.substr(line.rfind(',') + 1));
+    if (!last.empty() && last.back() == '.') last.remove_suffix(1);
+    bool country = std::any_of(std::begin(countries), std::end(countries),
+                               [last](std::string_view name) { return text::namesEqual(last, name); });
+    if (!country) return false;
+    std::size_t digits = 0;
+    for (char c : line) digits += record::isAsciiDigit(c) ? 1 : 0;
+    return digits >= 3;
+}
+
 bool isFooter(std::string_view line) { return record::startsWithIgnoringCase(line, "The content of this RSS Feed"); }
 
 // "Table of contents | Abstract | Full text": short parts between bars.
@@ -124,7 +150,7 @@ std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t
                                 [&](const auto& span) { return span.first <= line.begin && line.end <= span.second; });
         if (read) continue;
         if (isLabelledLine(line.text) || isLinkRow(line.text)) continue;
-        if (leading && (isAbstractHeading(line.text) || isByline(line.text))) continue;
+        if (leading && (isAbstractHeading(line.text) || isByline(line.text) || isPostalAddress(line.text))) continue;
         if (leading && isHeader(line.text)) {
             if (header != nullptr) *header = true;
             continue;

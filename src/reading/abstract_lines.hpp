@@ -2,7 +2,8 @@
 // boilerplate goes (an "Abstract" heading, a "Journal, Vol. 26, Pages
 // 1420: Title" header, "doi:" and "Authors:" lines, a "by Author, Author"
 // line, a "The content of this RSS Feed (c) ..." footer and what follows
-// it, "Table of contents | Abstract | Full text" link rows, a trailing
+// it, postal addresses before the abstract, "Table of contents | Abstract
+// | Full text" link rows, a trailing
 // line that cites the article), and a text that is only punctuation, only
 // the word "Abstract" or the title again is no abstract. Internal to
 // citation mode; relies on the shown text and the citation-line reader.

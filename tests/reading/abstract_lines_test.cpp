@@ -37,6 +37,12 @@ TEST(AbstractLines, BoilerplateGoesAndEmptyAbstractsAreNone) {
         {"<p>We made a widget.</p><p>Example J. Chem. 2021, 17, 671\xE2\x80\x93" "677. doi:10.1234/ejc.17.56</p>",
          "We made a widget."},
         {"<p>doi: 10.1234/x.1</p><p>We made a widget.</p>", "We made a widget."},
+        {"<p>Example Institute, Example Road 1, 12345 Example City, Germany</p><p>We made a widget.</p>",
+         "We made a widget."},
+        {"<p>We made a widget, tested it in 2021, and sold it in Germany</p>",
+         "We made a widget, tested it in 2021, and sold it in Germany"},
+        {"<p>We made a widget.</p><p>Example Institute, Example Road 1, 12345 Example City, Germany</p>",
+         "We made a widget. Example Institute, Example Road 1, 12345 Example City, Germany"},
         // What is left is no abstract.
         {"<p>.</p>", std::nullopt},
         {"<p>Abstract</p>", std::nullopt},

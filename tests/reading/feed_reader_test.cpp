@@ -223,10 +223,11 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
          // Publishers' boilerplate goes from abstracts: MDPI's header, doi
          // and authors lines (the description without them wins over the
          // content with them), Beilstein's trailing citation (whose pages
-         // beat the article number), Thieme's heading and link row, RSC's
-         // journal, DOI and authors lines (read as the profile) and its
-         // footer; an entity escaped twice is read once more; a text that
-         // is only punctuation, the title again or a heading is none.
+         // beat the article number), Thieme's address, heading and link
+         // row, RSC's journal, DOI and authors lines (read as the profile)
+         // and its footer; an entity escaped twice is read once more; a
+         // text that is only punctuation, the title again or a heading is
+         // none.
          {{{"author", "Example, Ana and Example, Bo"},
            {"title", "An invented membrane for salt water"},
            {"journal", "Membranes"},

@@ -380,6 +380,8 @@ std::string styledLatex(const html::StyledText& given, Math math, Protection pro
 }  // namespace
 
 std::string latexText(std::string_view value) {
+    // Most values (names, volumes, pages, identifiers) need no more.
+    if (writtenAsItStands(value)) return std::string(value);
     return styledLatex({{std::string(value), html::plain}}, Math::escaped, Protection::none);
 }
 

@@ -65,6 +65,8 @@ expect "alpha.xml another.rss" feedbib --cite a
 expect "alpha.xml another.rss" feedbib --feeds a
 expect "alpha.xml another.rss" feedbib --feeds = a
 expect "feeds" feedbib --cite --cache f
+expect "--enrich" feedbib --cite --en
+expect "" feedbib --cite --enrich --mailto j
 expect "30" feedbib --timeout 3
 expect "1G" feedbib --max-size = 1
 expect "feeds" feedbib fe

@@ -13,10 +13,14 @@
 # feeds on 50 hosts at -j 1000 under ulimit -n 256; and measures the peak
 # resident memory of
 # large feeds from standard input and over HTTP, one alone and several in
-# flight at once. Then runs the micro-benchmarks.
+# flight at once. Then runs the micro-benchmarks. With PARTS=formats, times
+# citation mode in each output format beside BibTeX, whole runs and the
+# writers alone (bench/writers_bench.cpp; with valgrind there, also the
+# writers' instruction counts), on feeds without and with descriptions and
+# in the RSS 1.0 shape of a large publisher.
 #
-# Environment: PARTS (default "parse loading micro": which of the three to
-# run), SIZES (default "1000 10000 100000 1000000"), VARIANTS (default
+# Environment: PARTS (default "parse loading micro": which of them to
+# run; "formats" is run only when named), SIZES (default "1000 10000 100000 1000000"), VARIANTS (default
 # "without with": feeds without and with descriptions), RUNS (default 5),
 # LOADING_RUNS (default 3), BENCH_DATA (where the feeds are written;
 # default a folder under TMPDIR, kept between runs).
@@ -230,6 +234,58 @@ if has_part loading; then
   echo "| HTTP, each under the limit kept in memory | 50 | $(mb "$served/three.xml") | 50 | $(peak_mib "$feedbib" -j 50 "${urls[@]}") |"
   echo
   stop_delay_server
+fi
+
+if has_part formats; then
+  format_sizes=${FORMAT_SIZES:-"1000 10000 100000"}
+  writers=build-bench/bench/feedbib_bench_writers
+  echo "## Citation mode's output formats beside BibTeX"
+  echo
+  echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); median of $runs runs."
+  echo
+  echo "| items | feed | bibtex s | biblatex s | × | csl-json s | × | ris s | × |"
+  echo "|---:|:---|---:|---:|---:|---:|---:|---:|---:|"
+  for shape in without with rss1; do
+    for n in $format_sizes; do
+      feed="$data/feed-$n-$shape.xml"
+      if [ ! -s "$feed" ]; then
+        case $shape in
+          without) "$generate" "$n" --no-descriptions > "$feed" ;;
+          with) "$generate" "$n" > "$feed" ;;
+          rss1) "$generate" "$n" --rss1 > "$feed" ;;
+        esac
+      fi
+      t_bibtex=$(median_time "$feedbib" --cite "$feed")
+      t_biblatex=$(median_time "$feedbib" --cite --format biblatex "$feed")
+      t_csl=$(median_time "$feedbib" --cite --format csl-json "$feed")
+      t_ris=$(median_time "$feedbib" --cite --format ris "$feed")
+      awk -v n="$n" -v s="$shape" -v b="$t_bibtex" -v l="$t_biblatex" -v c="$t_csl" -v r="$t_ris" 'BEGIN {
+        printf "| %d | %s | %.3f | %.3f | %.2f | %.3f | %.2f | %.3f | %.2f |\n", n, s, b, l, l / b, c, c / b, r, r / b }'
+    done
+  done
+  echo
+  echo "The writers alone on the citations of 10,000 items (median of 9 repetitions):"
+  echo
+  for shape in without with rss1; do
+    echo "$shape:"
+    "$writers" "$data/feed-10000-$shape.xml" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+      --benchmark_min_time=0.3 2> /dev/null | grep median
+  done
+  if command -v valgrind > /dev/null; then
+    echo
+    echo "| feed | bibtex instructions | biblatex | × | csl-json | × | ris | × |"
+    echo "|:---|---:|---:|---:|---:|---:|---:|---:|"
+    for shape in without with rss1; do
+      counts=()
+      for format in bibtex biblatex csl-json ris; do
+        counts+=($(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*writeOnce*' \
+          "$writers" "$data/feed-10000-$shape.xml" --once "$format" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'))
+      done
+      awk -v s="$shape" -v b="${counts[0]}" -v l="${counts[1]}" -v c="${counts[2]}" -v r="${counts[3]}" 'BEGIN {
+        printf "| %s | %d | %d | %.2f | %d | %.2f | %d | %.2f |\n", s, b, l, l / b, c, c / b, r, r / b }'
+    done
+  fi
+  echo
 fi
 
 if has_part micro; then

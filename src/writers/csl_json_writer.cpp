@@ -7,16 +7,37 @@
 #include "record/family_particles.hpp"
 #include "record/verbatim_text.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace feedbib::writers {
 
 namespace {
 
-// A JSON string, quoted and escaped by nlohmann-json; the value is valid
-// UTF-8 (plain text always is).
+// A JSON string, quoted and escaped: the quote and the backslash, and
+// any control character (plain text holds none, but keys and identifiers
+// come this way too). The value is valid UTF-8, which JSON takes as it is.
 void appendString(std::string& out, std::string_view value) {
-    out += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        auto byte = static_cast<unsigned char>(value[i]);
+        if (byte != '"' && byte != '\\' && byte >= 0x20) continue;
+        out.append(value, plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        switch (byte) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xF];
+                break;
+        }
+    }
+    out.append(value, plainFrom, value.size() - plainFrom);
+    out += '"';
 }
 
 // The members of one object, written as they are given: one a line at the

@@ -1,9 +1,6 @@
-// Fuzz target: a citation record made from the input's bytes, written as
-// entries under its keys. The input's lines are the record's fields, in
-// the order of the Citation record; authors are separated by ';', their
-// parts (family, given, suffix, "G" for a group) by '|'; title and
-// abstract runs by tabs, each led by a hex digit giving its styles;
-// keywords by ';'. The citation is written twice, so that the second
+// Fuzz target: a citation record made from the input's bytes (see
+// citation_input.hpp), written as entries under its keys. The citation is
+// written twice, so that the second
 // takes the first key with "a". Checks that the output is valid UTF-8;
 // that both keys are lowercase a-z0-9; that each entry is exactly the
 // layout (the type line, one "  name = {value}" line per field, names in
@@ -14,6 +11,7 @@
 // keys and the DOIs and URLs written. btparse runs in this process (the
 // writer's output has a known shape), not in the child process the user's
 // files get: a fork per input would cost most of the fuzzer's time.
+#include "citation_input.hpp"
 #include "record_checks.hpp"
 
 #include "entry_reading.hpp"
@@ -37,74 +35,6 @@ using feedbib::record::Citation;
 using feedbib::record::Person;
 namespace html = feedbib::html;
 namespace text = feedbib::text;
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        std::size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-html::StyledText styledRuns(std::string_view field) {
-    html::StyledText runs;
-    for (std::string_view run : split(field, '\t')) {
-        unsigned styles = html::plain;
-        if (!run.empty() && hexDigit(run[0]) >= 0) {
-            styles = static_cast<unsigned>(hexDigit(run[0]));
-            run.remove_prefix(1);
-        }
-        if (!run.empty()) runs.push_back({std::string(run), styles});
-    }
-    return runs;
-}
-
-int number(std::string_view field, int limit) {
-    int value = 0;
-    for (char c : field.substr(0, 9))
-        if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
-    return limit > 0 ? value % limit : value;
-}
-
-Citation citationFrom(std::string_view bytes) {
-    std::vector<std::string_view> fields = split(bytes, '\n');
-    fields.resize(19);
-    Citation c;
-    for (std::string_view author : split(fields[0], ';')) {
-        if (author.empty()) continue;
-        std::vector<std::string_view> parts = split(author, '|');
-        parts.resize(4);
-        c.authors.push_back({std::string(parts[0]), std::string(parts[1]), std::string(parts[2]), parts[3] == "G"});
-    }
-    c.title = styledRuns(fields[1]);
-    c.journal = fields[2];
-    c.year = number(fields[3], 0);
-    c.month = number(fields[4], 14);
-    c.volume = fields[5];
-    c.number = fields[6];
-    c.firstPage = fields[7];
-    c.lastPage = fields[8];
-    c.doi = fields[9];
-    c.url = fields[10];
-    c.issn = fields[11];
-    c.publisher = fields[12];
-    for (std::string_view keyword : split(fields[13], ';'))
-        if (!keyword.empty()) c.keywords.emplace_back(keyword);
-    c.pmid = fields[14];
-    c.eprint = fields[15];
-    c.primaryClass = fields[16];
-    c.note = fields[17];
-    c.abstract = styledRuns(fields[18]);
-    return c;
-}
 
 bool isKey(std::string_view key) {
     if (key.empty()) return false;
@@ -209,7 +139,7 @@ struct ReadBack : feedbib::bibtex::EntrySink {
 };
 
 void checkCitation(std::string_view bytes) {
-    Citation c = citationFrom(bytes);
+    Citation c = feedbib::fuzz::citationFromLines(bytes);
     feedbib::record::CitationKeys keys;
     const std::string first = keys.assign(c);
     const std::string second = keys.assign(c);

@@ -2,8 +2,10 @@
 // Zotero and the other CSL processors. Text is plain Unicode; the inline
 // styles are CSL's own tags (<i>, <b>, <sub>, <sup>), and in the title
 // the words whose case BibTeX would protect stand in
-// <span class="nocase">. Relies on nlohmann-json, the title words and
-// the plain text of this folder, and the record's family particles.
+// <span class="nocase">. The JSON is written here, its strings escaped
+// as JSON wants; the tests and the fuzz target read it back with
+// nlohmann-json. Relies on the title words and the plain text of this
+// folder, and on the record's family particles.
 #pragma once
 
 #include "record/citation.hpp"

@@ -135,19 +135,26 @@ std::string keySuffix(std::size_t n) {
     return suffix;
 }
 
-void CitationKeys::take(std::string_view key) { taken_.insert(text::foldedCase(key)); }
+void CitationKeys::take(std::string_view key) { taken_.insert(fingerprintOf(text::foldedCase(key))); }
 
-bool CitationKeys::isTaken(std::string_view key) const { return taken_.count(text::foldedCase(key)) > 0; }
+bool CitationKeys::isTaken(std::string_view key) const { return taken_.contains(fingerprintOf(text::foldedCase(key))); }
 
 std::string CitationKeys::assign(const Citation& citation) {
     const std::string base = baseKey(citation);
     // Repeats of one base key start where the last one stopped, so that a
     // run of many alike keys takes linear time.
-    std::size_t& n = nextSuffix_[base];
+    auto repeated = nextSuffix_.find(base);
+    std::size_t n = repeated == nextSuffix_.end() ? 0 : repeated->second;
     std::string key = n == 0 ? base : base + keySuffix(n);
     while (isTaken(key)) key = base + keySuffix(++n);
     ++n;
-    taken_.insert(key);
+    taken_.insert(fingerprintOf(text::foldedCase(key)));
+    if (n > 1) {
+        if (repeated == nextSuffix_.end())
+            nextSuffix_.emplace(base, n);
+        else
+            repeated->second = n;
+    }
     return key;
 }
 

@@ -28,21 +28,21 @@ std::string comparableDoi(std::string_view doi) {
 
 void SeenItems::addDoi(std::string_view doi) {
     std::string comparable = comparableDoi(doi);
-    if (!comparable.empty()) dois_.insert(std::move(comparable));
+    if (!comparable.empty()) dois_.insert(fingerprintOf(comparable));
 }
 
 void SeenItems::addUrl(std::string_view url) {
     // A file written before tracking parameters were dropped names its
     // items with them.
     std::string written = verbatimText(withoutTracking(url));
-    if (!written.empty()) urls_.insert(std::move(written));
+    if (!written.empty()) urls_.insert(fingerprintOf(written));
 }
 
 bool SeenItems::isSeen(const Citation& citation) const {
     std::string doi = comparableDoi(citation.doi);
-    if (!doi.empty()) return dois_.count(doi) > 0;
+    if (!doi.empty()) return dois_.contains(fingerprintOf(doi));
     std::string url = verbatimText(citation.url);
-    return !url.empty() && urls_.count(url) > 0;
+    return !url.empty() && urls_.contains(fingerprintOf(url));
 }
 
 void SeenItems::record(const Citation& citation) {

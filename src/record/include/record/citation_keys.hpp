@@ -5,12 +5,12 @@
 #pragma once
 
 #include "record/citation.hpp"
+#include "record/fingerprints.hpp"
 
 #include <string>
 #include <string_view>
 #include <cstddef>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace feedbib::record {
 
@@ -41,8 +41,11 @@ public:
     std::string assign(const Citation& citation);
 
 private:
-    std::unordered_set<std::string> taken_;                   // case-folded
-    std::unordered_map<std::string, std::size_t> nextSuffix_;  // base key: the next suffix to try
+    FingerprintSet taken_;  // of the keys, case-folded
+    // Base keys that have been given a suffix: the next suffix to try. A
+    // base key given none starts from none again, which takes the same
+    // key: every key before the next suffix is taken.
+    std::unordered_map<std::string, std::size_t> nextSuffix_;
 };
 
 // The suffix for the n-th repeat of a key, from 1: "a" ... "z", "aa", "ab",

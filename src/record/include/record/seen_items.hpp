@@ -1,14 +1,15 @@
 // The items already written, in this run or in a --known file, by their
 // identifiers: the DOI, letter case ignored, and the URL of an item that
 // has no DOI. An item seen gives no entry. Relies on the LaTeX text of
-// this folder (URLs are compared as written) and on case folding.
+// this folder (URLs are compared as written), on case folding and on the
+// fingerprints of this folder, which the identifiers are kept as.
 #pragma once
 
 #include "record/citation.hpp"
+#include "record/fingerprints.hpp"
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace feedbib::record {
 
@@ -28,8 +29,8 @@ public:
     void record(const Citation& citation);
 
 private:
-    std::unordered_set<std::string> dois_;  // bare, case-folded
-    std::unordered_set<std::string> urls_;  // as written in an entry
+    FingerprintSet dois_;  // of the DOIs bare, case-folded
+    FingerprintSet urls_;  // of the URLs as written in an entry
 };
 
 // A DOI in the one form DOIs are compared in: bare, without blanks,

@@ -22,6 +22,9 @@ constexpr std::string_view statusParts[] = {"EarlyView", "Early View",   "Accept
 constexpr std::string_view ledParts[] = {"Volume", "Vol.", "Issue",   "No.",  "Number",    "Pages",
                                          "Page",   "pp.",  "Article", "Part", "Supplement"};
 
+// The longest citation line, in bytes; a longer text is a paragraph.
+constexpr std::size_t longestLine = 400;
+
 // The longest value, in words, after a leading word ("Volume 12",
 // "Page n/a-n/a", "Part A 2"); a longer one is a phrase of running text.
 constexpr std::size_t longestValue = 2;
@@ -90,6 +93,7 @@ std::vector<std::string_view> splitParts(std::string_view text) {
 
 bool isCitationLine(std::string_view text, std::string_view journal) {
     text = record::trimmedText(text);
+    if (text.size() > longestLine) return false;
     if (text.ends_with('.')) text = record::trimmedText(text.substr(0, text.size() - 1));
     if (text.empty()) return false;
     journal = record::trimmedText(journal);

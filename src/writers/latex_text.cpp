@@ -268,22 +268,22 @@ std::string styled(std::string text, unsigned styles) {
 // Whether the words holding a capital are put in braces.
 enum class Protection { none, words };
 
-// True when every character of the text is written as it stands: printable
-// ASCII that LaTeX and bibtex take as text, no math and no brace.
-bool writtenAsItStands(std::string_view text) {
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) return false;
-        switch (c) {
-            case '\\': case '{': case '}': case '%': case '&': case '#': case '_': case '$':
-            case '~': case '^': case '<': case '>': case '|':
-                return false;
-            default:
-                break;
-        }
+// True for a byte written as it stands: printable ASCII that LaTeX and
+// bibtex take as text, no math and no brace.
+bool isPlainByte(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+    switch (c) {
+        case '\\': case '{': case '}': case '%': case '&': case '#': case '_': case '$':
+        case '~': case '^': case '<': case '>': case '|':
+            return false;
+        default:
+            return true;
     }
-    return true;
 }
+
+// True when every byte of the text is written as it stands.
+bool writtenAsItStands(std::string_view text) { return std::all_of(text.begin(), text.end(), isPlainByte); }
 
 // A run of text that is written as it stands, its words that hold a capital
 // in braces where they are protected.
@@ -342,7 +342,8 @@ std::string runText(std::string_view text, Math math, Protection protection, std
         if (next < spans.size() && i == spans[next].begin) {
             if (word.empty()) wordStart = i;
             std::string_view kept = text.substr(i, spans[next].end - i);
-            word += mathText(kept).value_or(std::string());
+            // Without words to protect, the text goes straight out.
+            (protection == Protection::none ? out : word) += mathText(kept).value_or(std::string());
             for (char c : kept)
                 if (c >= 'A' && c <= 'Z') wordHasCapital = true;
             i = spans[next++].end;
@@ -352,6 +353,24 @@ std::string runText(std::string_view text, Math math, Protection protection, std
             endWord();
             out += ' ';
             ++i;
+            continue;
+        }
+        if (protection == Protection::none) {
+            // Without words to protect, a stretch of printable ASCII that
+            // holds no special goes out at once; a letter that marks may
+            // follow is left to appendCharacter.
+            std::size_t limit = next < spans.size() ? spans[next].begin : text.size();
+            std::size_t end = i;
+            while (end < limit && isPlainByte(text[end]) &&
+                   !(isAsciiLetter(static_cast<unsigned char>(text[end])) && end + 1 < text.size() &&
+                     static_cast<unsigned char>(text[end + 1]) >= 0x80))
+                ++end;
+            if (end > i) {
+                out.append(text, i, end - i);
+                i = end;
+            } else {
+                i = appendCharacter(out, text, i, paired).next;
+            }
             continue;
         }
         if (word.empty()) wordStart = i;

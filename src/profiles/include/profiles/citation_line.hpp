@@ -14,7 +14,8 @@ namespace feedbib::profiles {
 // comma-separated parts that each cite ("EarlyView", "Accepted Article",
 // "Volume 12", "Issue 3", "Page 45-67", "Pages n/a-n/a", "Article 154321",
 // "March 2021", "March 15", "2021"), a final period allowed. A line of
-// parts alone ("Volume 12, Issue 3.") is one too. False for an empty text.
+// parts alone ("Volume 12, Issue 3.") is one too. False for an empty text
+// and for one longer than 400 bytes.
 bool isCitationLine(std::string_view text, std::string_view journal);
 
 }  // namespace feedbib::profiles

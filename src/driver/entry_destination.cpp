@@ -32,6 +32,34 @@ private:
     bool started_ = false;
 };
 
+namespace {
+
+// What tells one version of a file from the next: its file, size and
+// modification time; a file that is not there has none.
+struct FileVersion {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileVersion& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileVersion versionOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+}  // namespace
+
+struct EntryDestination::ReadVersion {
+    FileVersion version;
+};
+
 std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line, io::Output& standardOutput,
                                                          const std::function<void(const known::KnownFile&)>& takeKnown,
                                                          OpenFailure& failure) {
@@ -44,6 +72,7 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
     if (!line.updateFile.empty()) {
         // The file as it is, read as a known file; a missing one is new.
         std::string text;
+        destination->readVersion_ = std::make_unique<ReadVersion>(ReadVersion{versionOf(path)});
         struct stat status {};
         if (::stat(path.c_str(), &status) == 0 || errno != ENOENT) {
             Result<std::string> read = io::readWholeFile(path, line.maxSize);
@@ -70,6 +99,7 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
         }
         tail += text.substr(point.offset);
         destination->wholeOutput_ = false;
+        destination->updatePath_ = path;
         Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
         if (!file) {
             failure = {file.message(), 1};
@@ -119,6 +149,12 @@ Status EntryDestination::finish() {
         return Status::success();
     } else {
         growing_->end();
+        // A file changed since it was read (by an editor, another run) is
+        // not replaced: what was written into it meanwhile would be lost.
+        if (!(versionOf(updatePath_) == readVersion_->version)) {
+            file_->abandon();
+            return Status::failure(updatePath_ + " changed while feedbib ran; it is left as it is (run again to add the new entries)");
+        }
     }
     return file_ ? file_->commit() : Status::success();
 }

@@ -47,9 +47,10 @@ public:
 
     // Ends the output and puts a file in place: the format's closing
     // written, an -o file renamed over the old one, an --update file too
-    // when an entry was added (when none was, it is left untouched). On
-    // failure, why (a file is then as it was); raises what standard output
-    // raises.
+    // when an entry was added (when none was, it is left untouched) and
+    // the file is still the one that was read (else "refs.bib changed
+    // while feedbib ran; ..."). On failure, why (a file is then as it
+    // was); raises what standard output raises.
     Status finish();
 
     bool failed() const { return entries_->failed(); }
@@ -57,12 +58,15 @@ public:
 
 private:
     class Growing;
+    struct ReadVersion;
     EntryDestination() = default;
 
     std::unique_ptr<io::ReplacementFile> file_;
     std::unique_ptr<Growing> growing_;  // --update: the old bytes around the new entries
     std::unique_ptr<EntryOutput> entries_;
     bool wholeOutput_ = true;  // opened and closed by the writer (not a file that grows)
+    std::string updatePath_;
+    std::unique_ptr<ReadVersion> readVersion_;  // of the --update file, when it was read
     std::size_t written_ = 0;
 };
 

@@ -295,4 +295,31 @@ TEST_F(OutputFiles, ARunStoppedHalfwayLeavesTheFileAsItWas) {
     }
 }
 
+TEST_F(OutputFiles, AFileChangedDuringTheRunIsNotReplaced) {
+    const std::string refs = put("refs.bib", runFeedbib({"--cite", put("first.xml", rss(sleep))}).out);
+    const std::string edited = readFile(refs) + "@misc{mine,\n  title = {Added by hand}\n}\n";
+    // While the run waits for its second feed, the file is saved again,
+    // as an editor saves it.
+    TestServer server;
+    server.server.Get("/fast.xml", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(rss(dreams), "application/rss+xml");
+    });
+    server.server.Get("/edited.xml", [&](const httplib::Request&, httplib::Response& res) {
+        writeFile(refs + ".saved", edited);
+        fs::rename(refs + ".saved", refs);
+        res.set_content(rss(winter), "application/rss+xml");
+    });
+    server.start();
+    RunResult r = runFeedbib({"--cite", "-j", "1", "--update", refs, server.url("/fast.xml"), server.url("/edited.xml")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "feedbib: " + refs + " changed while feedbib ran; it is left as it is (run again to add the new entries)\n");
+    EXPECT_TRUE(readFile(refs) == edited);
+    EXPECT_TRUE(hiddenFiles(dir).empty());
+    // The next run adds the new entries to the edited file.
+    RunResult again = runFeedbib({"--cite", "--update", refs, server.url("/fast.xml")});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readFile(refs).rfind(edited, 0), 0u);
+    EXPECT_NE(readFile(refs).find("doe2024dreams"), std::string::npos);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "feed_text.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace feedbib::reading {
 
@@ -27,6 +29,29 @@ bool takesLink(LinkRelation relation, const std::optional<std::string>& rel) {
     return false;
 }
 
+// The rows of a table for one local name, in the table's order: each table
+// is indexed by name the first time it is read, so that an element is
+// looked up once instead of compared with every row.
+const std::vector<const FieldSource*>& rowsNamed(std::span<const FieldSource> table, std::string_view local) {
+    struct Index {
+        const FieldSource* rows;
+        std::size_t size;
+        std::unordered_map<std::string_view, std::vector<const FieldSource*>> byName;
+    };
+    thread_local std::vector<Index> indexes;
+    auto index = std::find_if(indexes.begin(), indexes.end(),
+                              [&](const Index& i) { return i.rows == table.data() && i.size == table.size(); });
+    if (index == indexes.end()) {
+        Index built{table.data(), table.size(), {}};
+        for (const FieldSource& row : table) built.byName[row.localName].push_back(&row);
+        indexes.push_back(std::move(built));
+        index = indexes.end() - 1;
+    }
+    static const std::vector<const FieldSource*> none;
+    auto rows = index->byName.find(local);
+    return rows == index->byName.end() ? none : rows->second;
+}
+
 // The name of an Atom person construct: the text of its name child.
 std::string atomPersonName(const XmlNode& person) {
     std::string name;
@@ -44,9 +69,8 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
     std::string_view local = element.localName();
     const FieldSource* rows[maxRowsPerElement];
     std::size_t matched = 0;
-    for (const FieldSource& row : table)
-        if (matched < maxRowsPerElement && row.localName == local && inVocabulary(row.vocabulary, uri, rssNamespace))
-            rows[matched++] = &row;
+    for (const FieldSource* row : rowsNamed(table, local))
+        if (matched < maxRowsPerElement && inVocabulary(row->vocabulary, uri, rssNamespace)) rows[matched++] = row;
     if (matched == 0) return;
 
     // Attributes first: reading the text moves the cursor past the element.

@@ -1,7 +1,7 @@
 #include "citation_output.hpp"
 
 #include "feed_text.hpp"
-#include "front_matter.hpp"
+#include "profiles/front_matter.hpp"
 #include "text/text.hpp"
 
 namespace feedbib::reading {
@@ -30,7 +30,7 @@ void CitationOutput::settleHeld(record::Citation& next) {
 }
 
 void CitationOutput::give(record::Citation citation) {
-    if (isFrontMatter(plainText(citation.title))) return;
+    if (profiles::isFrontMatter(plainText(citation.title))) return;
     bool first = !firstSeen_;
     firstSeen_ = true;
     if (held_) settleHeld(citation);

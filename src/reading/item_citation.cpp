@@ -1,6 +1,6 @@
 #include "item_citation.hpp"
 
-#include "channel_title.hpp"
+#include "profiles/channel_title.hpp"
 #include "profiles/citation_line.hpp"
 #include "record/identifiers.hpp"
 #include "profiles/journal_source.hpp"
@@ -9,7 +9,7 @@
 #include "profiles/publisher_profiles.hpp"
 #include "feed_text.hpp"
 #include "html/shown_text.hpp"
-#include "abstract_lines.hpp"
+#include "profiles/abstract_lines.hpp"
 #include "item_descriptions.hpp"
 #include "record/page_range.hpp"
 #include "record/page_urls.hpp"
@@ -17,7 +17,7 @@
 #include "record/text_scan.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
-#include "title_decorations.hpp"
+#include "profiles/title_decorations.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -70,7 +70,7 @@ std::vector<record::Person> authorsFrom(const ItemSources& item) {
 StyledText titleFrom(const ItemSources& item) {
     std::optional<StyledText> title = firstUsable(item, Field::title, [](std::string_view markup) {
         std::optional<StyledText> text = styled(markup);
-        if (text) tidyTitle(*text);
+        if (text) profiles::tidyTitle(*text);
         return text && !text->empty() ? text : std::nullopt;
     });
     return title ? std::move(*title) : StyledText();
@@ -211,9 +211,9 @@ StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal
         const std::optional<profiles::ProfileReading>& profile = descriptions.profile(i);
         if (profile && profile->onlyProfileLines) continue;
         bool header = false;
-        TextSpans metadata = profile ? profile->lines : TextSpans();
-        std::optional<TextSpans> spans =
-            abstractSpans(*shown, afterLeadingCitation(*shown, journal), journal, title, &header, metadata);
+        profiles::TextSpans metadata = profile ? profile->lines : profiles::TextSpans();
+        std::optional<profiles::TextSpans> spans =
+            profiles::abstractSpans(*shown, afterLeadingCitation(*shown, journal), journal, title, &header, metadata);
         if (!spans) continue;
         StyledText text = shown->styled(*spans);
         if (text.empty()) continue;
@@ -318,7 +318,7 @@ ChannelValues channelValuesFrom(const ItemSources& channel) {
     auto title = firstUsable(channel, Field::title, [](std::string_view markup) { return styled(markup); });
     if (title) values.title = plainText(*title);
     values.journal = firstNonEmpty(channel, Field::journal);
-    values.titleJournal = journalFromChannelTitle(values.title);
+    values.titleJournal = profiles::journalFromChannelTitle(values.title);
     values.issue.volume = issuePartFrom(channel, Field::volume);
     values.issue.number = issuePartFrom(channel, Field::number);
     if (auto date = firstUsable(channel, Field::date, [](std::string_view text) { return record::parsePublicationDate(text); })) {

@@ -1,5 +1,5 @@
 #include "feed_text.hpp"
-#include "title_decorations.hpp"
+#include "profiles/title_decorations.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +67,10 @@ TEST(FeedText, TitleDecorations) {
         {"Why: Fluids, Vol. 9, Pages 120: Vortices", 0},
         {"Plain title", 0},
     };
-    for (const auto& [title, length] : cases) EXPECT_EQ(titleDecorationLength(title), length) << title;
+    for (const auto& [title, length] : cases) EXPECT_EQ(profiles::titleDecorationLength(title), length) << title;
 
     html::StyledText styled = {{"[ASAP] ", html::plain}, {"p", html::italic}, {"-Type", html::plain}};
-    removeTitleDecoration(styled);
+    profiles::removeTitleDecoration(styled);
     EXPECT_EQ(styled, (html::StyledText{{"p", html::italic}, {"-Type", html::plain}}));
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 // The text with each Greek letter's name in braces replaced by the letter:
 // "{beta}" by β, "{Gamma}" (its first letter a capital) by Γ. Any other
 // braced word, and a name in another letter case ("{BETA}"), stays.
 std::string withGreekLetters(std::string_view text);
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

@@ -1,4 +1,4 @@
-#include "literal_tags.hpp"
+#include "profiles/literal_tags.hpp"
 
 #include "text/ascii.hpp"
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 namespace {
 
@@ -114,4 +114,4 @@ void readLiteralTags(StyledText& text) {
     text = std::move(read);
 }
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

@@ -1,8 +1,8 @@
-#include "greek_names.hpp"
+#include "profiles/greek_names.hpp"
 
 #include <array>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::string withGreekLetters(std::string_view text) {
     return out;
 }
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

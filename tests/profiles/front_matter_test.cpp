@@ -1,11 +1,11 @@
-#include "front_matter.hpp"
+#include "profiles/front_matter.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 namespace {
 
 TEST(FrontMatter, TheIssuesOwnPagesAreNoWorks) {
@@ -45,4 +45,4 @@ TEST(FrontMatter, TheIssuesOwnPagesAreNoWorks) {
 }
 
 }  // namespace
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 using TextSpans = std::vector<std::pair<std::size_t, std::size_t>>;
 
@@ -30,4 +30,4 @@ std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t
                                        std::string_view title, bool* header = nullptr,
                                        const TextSpans& metadata = {});
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

@@ -6,7 +6,7 @@
 
 #include "html/styled_text.hpp"
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 // The text with each pair of literal <i>, <em>, <b>, <strong>, <sub> and
 // <sup> tags (any letter case, no attributes) taken as the style it names,
@@ -15,4 +15,4 @@ namespace feedbib::reading {
 // text, as does anything else between "<" and ">".
 void readLiteralTags(html::StyledText& text);
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 // The length of the decoration that starts the text; 0 when there is none.
 std::size_t titleDecorationLength(std::string_view title);
@@ -29,4 +29,4 @@ void removeTitleDecoration(html::StyledText& title);
 // letters they name.
 void tidyTitle(html::StyledText& title);
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

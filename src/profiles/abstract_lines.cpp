@@ -1,15 +1,15 @@
-#include "abstract_lines.hpp"
+#include "profiles/abstract_lines.hpp"
 
 #include "profiles/citation_line.hpp"
 #include "record/identifiers.hpp"
 #include "record/text_scan.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
-#include "title_decorations.hpp"
+#include "profiles/title_decorations.hpp"
 
 #include <algorithm>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 namespace {
 
@@ -183,4 +183,4 @@ std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t
     return spans;
 }
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

@@ -1,10 +1,10 @@
-#include "channel_title.hpp"
+#include "profiles/channel_title.hpp"
 
 #include "record/text_scan.hpp"
 
 #include <array>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::string journalFromChannelTitle(std::string_view title) {
     return std::string(record::trimmedText(title));
 }
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

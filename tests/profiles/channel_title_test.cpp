@@ -1,11 +1,11 @@
-#include "channel_title.hpp"
+#include "profiles/channel_title.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 namespace {
 
 TEST(ChannelTitle, TheJournalADecoratedTitleNames) {
@@ -43,4 +43,4 @@ TEST(ChannelTitle, TheJournalADecoratedTitleNames) {
 }
 
 }  // namespace
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

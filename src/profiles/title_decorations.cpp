@@ -1,9 +1,9 @@
-#include "title_decorations.hpp"
+#include "profiles/title_decorations.hpp"
 
-#include "greek_names.hpp"
-#include "literal_tags.hpp"
+#include "profiles/greek_names.hpp"
+#include "profiles/literal_tags.hpp"
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 namespace {
 
@@ -92,4 +92,4 @@ void tidyTitle(html::StyledText& title) {
         if (run.text.find('{') != std::string::npos) run.text = withGreekLetters(run.text);
 }
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

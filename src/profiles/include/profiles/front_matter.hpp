@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 // True when the title (its plain words) is one of the front matter's:
 // "Editorial Board", "Issue Information", "Masthead", "Graphical abstract
@@ -16,4 +16,4 @@ namespace feedbib::reading {
 // 3", "Editorial Board (Vol. 41, No. 2)").
 bool isFrontMatter(std::string_view title);
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

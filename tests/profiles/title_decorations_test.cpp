@@ -1,5 +1,5 @@
-#include "greek_names.hpp"
-#include "title_decorations.hpp"
+#include "profiles/greek_names.hpp"
+#include "profiles/title_decorations.hpp"
 
 #include "html/styled_text.hpp"
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 namespace {
 
 // Styled text written with its styles as tags, in one fixed order.
@@ -93,4 +93,4 @@ TEST(TitleRules, GreekWordsOutsideTitlesToo) {
 }
 
 }  // namespace
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

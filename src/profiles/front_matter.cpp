@@ -1,11 +1,11 @@
-#include "front_matter.hpp"
+#include "profiles/front_matter.hpp"
 
 #include "record/text_scan.hpp"
 #include "text/ascii.hpp"
 
 #include <array>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool isFrontMatter(std::string_view title) {
     return false;
 }
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

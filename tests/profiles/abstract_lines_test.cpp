@@ -1,4 +1,4 @@
-#include "abstract_lines.hpp"
+#include "profiles/abstract_lines.hpp"
 
 #include "feed_text.hpp"
 #include "html/shown_text.hpp"
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 namespace {
 
 struct AbstractCase {
@@ -57,7 +57,7 @@ TEST(AbstractLines, BoilerplateGoesAndEmptyAbstractsAreNone) {
         ASSERT_TRUE(shown);
         std::optional<TextSpans> spans = abstractSpans(*shown, 0, journal, title);
         ASSERT_EQ(spans.has_value(), c.abstract.has_value());
-        if (spans) EXPECT_EQ(plainText(shown->styled(*spans)), *c.abstract);
+        if (spans) EXPECT_EQ(reading::plainText(shown->styled(*spans)), *c.abstract);
     }
 }
 
@@ -73,4 +73,4 @@ TEST(AbstractLines, KeptLinesKeepTheirStyles) {
 }
 
 }  // namespace
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

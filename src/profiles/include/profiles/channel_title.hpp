@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace feedbib::reading {
+namespace feedbib::profiles {
 
 // The journal's name in a channel title that carries one of the known
 // decorations, the decorations taken away ("Wiley: Journal of Examples:
@@ -19,4 +19,4 @@ namespace feedbib::reading {
 // articles").
 std::string journalFromChannelTitle(std::string_view title);
 
-}  // namespace feedbib::reading
+}  // namespace feedbib::profiles

@@ -1,5 +1,7 @@
 #include "io/api_client.hpp"
 
+#include "curl_setup.hpp"
+
 #include "base/platform_error.hpp"
 #include "text/ascii.hpp"
 
@@ -25,19 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// libcurl set up for the process, once, by the first client, and cleaned up
-// at exit; libcurl counts these calls, so other users of it keep theirs.
-struct CurlGlobal {
-    CurlGlobal() {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw base::PlatformError("cannot initialise libcurl");
-    }
-    ~CurlGlobal() { curl_global_cleanup(); }
-};
-
 template <typename T>
 void setOption(CURL* curl, CURLoption option, T value) {
-    CURLcode rc = curl_easy_setopt(curl, option, value);
-    if (rc != CURLE_OK) throw base::PlatformError(std::string("cannot set up a request: ") + curl_easy_strerror(rc));
+    setCurlOption(curl, option, value, "cannot set up a request");
 }
 
 void check(CURLMcode rc, const char* what) {
@@ -245,7 +237,7 @@ struct Pool {
 class ApiClient::Engine {
 public:
     explicit Engine(ApiSettings settings) : settings_(std::move(settings)) {
-        static CurlGlobal global;
+        initialiseCurl();
         settings_.openPerPool = std::max<std::size_t>(settings_.openPerPool, 1);
         int ends[2];
         if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)

@@ -5,6 +5,7 @@
 #include "io/descriptors.hpp"
 #include "io/spooling_collector.hpp"
 #include "text/ascii.hpp"
+#include "curl_setup.hpp"
 #include "transfer.hpp"
 
 #include <algorithm>

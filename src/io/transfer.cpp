@@ -1,5 +1,7 @@
 #include "transfer.hpp"
 
+#include "curl_setup.hpp"
+
 #include "base/platform_error.hpp"
 #include "base/version.hpp"
 #include "text/ascii.hpp"
@@ -12,18 +14,9 @@ namespace feedbib::io {
 
 namespace {
 
-// Cleans libcurl up at exit, once it was set up.
-struct CurlGlobal {
-    CurlGlobal() {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw base::PlatformError("cannot initialise libcurl");
-    }
-    ~CurlGlobal() { curl_global_cleanup(); }
-};
-
 template <typename T>
 void setOption(CURL* curl, CURLoption option, T value) {
-    CURLcode rc = curl_easy_setopt(curl, option, value);
-    if (rc != CURLE_OK) throw base::PlatformError(std::string("cannot set up the transfer: ") + curl_easy_strerror(rc));
+    setCurlOption(curl, option, value, "cannot set up the transfer");
 }
 
 // A compressed body may inflate to any size; past this size, a body that
@@ -46,8 +39,6 @@ bool startsWithName(std::string_view line, std::string_view name) {
 }
 
 }  // namespace
-
-void initialiseCurl() { static CurlGlobal global; }
 
 std::optional<std::int64_t> retryAfterSeconds(std::string_view value, std::time_t now) {
     value = trimmed(value);

@@ -29,10 +29,6 @@
 
 namespace feedbib::io {
 
-// Initialises libcurl once for the process. Raises PlatformError when it
-// cannot be.
-void initialiseCurl();
-
 // The seconds a Retry-After value asks to wait, at `now`: a number of
 // seconds, or an HTTP date (a date already past asks for none). Nothing
 // for a value that is neither.

@@ -353,31 +353,20 @@ TEST_F(ConcurrentLoading, AFullTemporaryDirectoryIsAFailureOfThatFeed) {
     EXPECT_TRUE(emptyAfter);
 }
 
-// A journal feed for citation mode: one item whose title and link are
-// `name`'s.
-std::string journalFeed(const std::string& name) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<channel>\n"
-           "<title>Latest articles</title>\n<item><title>On " +
-           name + "</title><link>https://journal.example.org/" + name +
-           "</link><dc:creator>Jane Doe</dc:creator><pubDate>Tue, 05 Mar 2024 06:00:00 GMT</pubDate></item>"
-           "\n</channel>\n</rss>\n";
-}
-
 class ConcurrentCitations : public FeedTest {
 protected:
     void SetUp() override {
         for (const std::string name : {"alpha", "beta", "gamma"})
             server.server.Get("/" + name + ".xml", [name](const httplib::Request&, httplib::Response& res) {
-                res.set_content(journalFeed(name), "application/rss+xml");
+                res.set_content(oneItemJournalFeed(name), "application/rss+xml");
             });
         server.server.Get("/slow.xml", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            res.set_content(journalFeed("slowness"), "application/rss+xml");
+            res.set_content(oneItemJournalFeed("slowness"), "application/rss+xml");
         });
         server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
-            res.set_content(journalFeed("nothing"), "text/xml");
+            res.set_content(oneItemJournalFeed("nothing"), "text/xml");
         });
         server.server.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
             res.status = 410;
@@ -389,7 +378,7 @@ protected:
 };
 
 TEST_F(ConcurrentCitations, EveryFailureIsReportedInArgumentOrderWhateverTheNumberOfJobs) {
-    const std::string local = put("local.xml", journalFeed("locality"));
+    const std::string local = put("local.xml", oneItemJournalFeed("locality"));
     const std::string missing = server.url("/missing");
     const std::string gone = server.url("/gone");
     const std::vector<std::string> feeds = {server.url("/slow.xml"),
@@ -402,7 +391,7 @@ TEST_F(ConcurrentCitations, EveryFailureIsReportedInArgumentOrderWhateverTheNumb
                                             server.url("/beta.xml"),
                                             server.url("/alpha.xml")};
     RunOptions options;
-    options.input = journalFeed("input");
+    options.input = oneItemJournalFeed("input");
     std::vector<std::string> one = {"--cite", "-j", "1"};
     one.insert(one.end(), feeds.begin(), feeds.end());
     std::vector<std::string> byDefault = {"--cite"};

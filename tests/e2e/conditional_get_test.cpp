@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string journalFeed(const std::string& name) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<channel>\n"
-           "<title>Latest articles</title>\n<item><title>On " +
-           name + "</title><link>https://journal.example.org/" + name +
-           "</link><dc:creator>Jane Doe</dc:creator><pubDate>Tue, 05 Mar 2024 06:00:00 GMT</pubDate></item>"
-           "\n</channel>\n</rss>\n";
-}
-
 const std::string lastModified = "Tue, 05 Mar 2024 06:00:00 GMT";
 
 // Each path answers with a version of its feed that the test sets, and
@@ -54,9 +45,9 @@ protected:
                     asked.status = res.status = 304;
                 } else if (path == "gzip") {
                     res.set_header("Content-Encoding", "gzip");
-                    res.set_content(gzipCompressed(journalFeed(path + " " + version)), "application/rss+xml");
+                    res.set_content(gzipCompressed(oneItemJournalFeed(path + " " + version)), "application/rss+xml");
                 } else {
-                    res.set_content(journalFeed(path + " " + version), "application/rss+xml");
+                    res.set_content(oneItemJournalFeed(path + " " + version), "application/rss+xml");
                 }
                 requests[path].push_back(asked);
             });

@@ -15,6 +15,17 @@ inline std::string rss(const std::string& channelContent) {
            "\n</channel>\n</rss>\n";
 }
 
+// A journal feed for citation mode: one item by Jane Doe whose title and
+// link are `name`'s.
+inline std::string oneItemJournalFeed(const std::string& name) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<channel>\n"
+           "<title>Latest articles</title>\n<item><title>On " +
+           name + "</title><link>https://journal.example.org/" + name +
+           "</link><dc:creator>Jane Doe</dc:creator><pubDate>Tue, 05 Mar 2024 06:00:00 GMT</pubDate></item>"
+           "\n</channel>\n</rss>\n";
+}
+
 inline std::string errorRecord(const std::string& message) {
     return "@article{error,\ntitle = {*** ERROR *** " + message + "}}";
 }

@@ -26,15 +26,6 @@ using namespace std::chrono_literals;
 std::string itemFeed(const std::string& title) { return rss("<item><title>" + title + "</title></item>"); }
 std::string itemRecord(const std::string& title) { return "@article{FixMe,\ntitle = {" + title + "}\n}\n\n"; }
 
-std::string journalFeed(const std::string& name) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n<channel>\n"
-           "<title>Latest articles</title>\n<item><title>On " +
-           name + "</title><link>https://journal.example.org/" + name +
-           "</link><dc:creator>Jane Doe</dc:creator><pubDate>Tue, 05 Mar 2024 06:00:00 GMT</pubDate></item>"
-           "\n</channel>\n</rss>\n";
-}
-
 std::string loopback(int n) { return "127.0.0." + std::to_string(n); }
 
 std::vector<std::string> withOptions(std::vector<std::string> options, const std::vector<std::string>& feeds) {
@@ -205,7 +196,7 @@ protected:
                                      });
         });
         server.server.Get("/good.xml", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(journalFeed("patience"), "application/rss+xml");
+            res.set_content(oneItemJournalFeed("patience"), "application/rss+xml");
         });
         server.start(loopback(2));
     }

@@ -241,7 +241,7 @@ if has_part formats; then
   writers=build-bench/bench/feedbib_bench_writers
   echo "## Citation mode's output formats beside BibTeX"
   echo
-  echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); median of $runs runs."
+  echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); median of $runs runs, the four formats in turn in each round."
   echo
   echo "| items | feed | bibtex s | biblatex s | × | csl-json s | × | ris s | × |"
   echo "|---:|:---|---:|---:|---:|---:|---:|---:|---:|"
@@ -255,10 +255,22 @@ if has_part formats; then
           rss1) "$generate" "$n" --rss1 > "$feed" ;;
         esac
       fi
-      t_bibtex=$(median_time "$feedbib" --cite "$feed")
-      t_biblatex=$(median_time "$feedbib" --cite --format biblatex "$feed")
-      t_csl=$(median_time "$feedbib" --cite --format csl-json "$feed")
-      t_ris=$(median_time "$feedbib" --cite --format ris "$feed")
+      # The four in turn, round after round, so that a change in the
+      # machine's load meets them all alike.
+      declare -A format_times=()
+      for _ in $(seq "$runs"); do
+        for format in bibtex biblatex csl-json ris; do
+          start=$(date +%s%N)
+          "$feedbib" --cite --format "$format" "$feed" > /dev/null || { echo "failed: --format $format $feed" >&2; exit 1; }
+          end=$(date +%s%N)
+          format_times[$format]+="$(( end - start )) "
+        done
+      done
+      median_of() { printf '%s\n' $1 | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e9 }'; }
+      t_bibtex=$(median_of "${format_times[bibtex]}")
+      t_biblatex=$(median_of "${format_times[biblatex]}")
+      t_csl=$(median_of "${format_times[csl-json]}")
+      t_ris=$(median_of "${format_times[ris]}")
       awk -v n="$n" -v s="$shape" -v b="$t_bibtex" -v l="$t_biblatex" -v c="$t_csl" -v r="$t_ris" 'BEGIN {
         printf "| %d | %s | %.3f | %.3f | %.2f | %.3f | %.2f | %.3f | %.2f |\n", n, s, b, l, l / b, c, c / b, r, r / b }'
     done

@@ -24,6 +24,8 @@ bool startsLowerCase(std::string_view word) {
 }  // namespace
 
 FamilyParts splitFamilyParticles(std::string_view family) {
+    // Most family names start with a capital: no particles.
+    if (family.empty() || !startsLowerCase(family)) return {{}, family};
     // The words, as offsets of their first and past their last byte.
     struct Word {
         std::size_t begin, end;

@@ -1,6 +1,5 @@
 #include "common_values.hpp"
 
-#include <cstdio>
 
 namespace feedbib::writers {
 
@@ -20,14 +19,20 @@ WorkKind workKind(const record::Citation& citation) {
 
 std::string isoDate(const record::Citation& citation) {
     if (citation.year <= 0 || citation.year > 9999) return {};
-    char buffer[16];
-    if (citation.month < 1 || citation.month > 12)
-        std::snprintf(buffer, sizeof buffer, "%04d", citation.year);
-    else if (citation.day < 1 || citation.day > 31)
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d", citation.year, citation.month);
-    else
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", citation.year, citation.month, citation.day);
-    return buffer;
+    auto digits = [](std::string& out, int value, int count) {
+        char text[4];
+        for (int i = count - 1; i >= 0; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
+        out.append(text, static_cast<std::size_t>(count));
+    };
+    std::string out;
+    digits(out, citation.year, 4);
+    if (citation.month < 1 || citation.month > 12) return out;
+    out += '-';
+    digits(out, citation.month, 2);
+    if (citation.day < 1 || citation.day > 31) return out;
+    out += '-';
+    digits(out, citation.day, 2);
+    return out;
 }
 
 }  // namespace feedbib::writers

@@ -1,5 +1,9 @@
 #include "writers/csl_json_writer.hpp"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "common_values.hpp"
 #include "latin_text.hpp"
 #include "plain_text.hpp"
@@ -16,13 +20,41 @@ namespace {
 // come this way too). The value is valid UTF-8, which JSON takes as it is.
 void appendString(std::string& out, std::string_view value) {
     static constexpr char hex[] = "0123456789abcdef";
+    static constexpr auto escaped = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 0x20; ++c) table[c] = true;
+        table['"'] = table['\\'] = true;
+        return table;
+    }();
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    // Whether eight bytes hold one that needs escaping: under 0x20, a
+    // quote or a backslash.
+    auto needsEscape = [](std::uint64_t word) {
+        const std::uint64_t quote = word ^ (ones * '"');
+        const std::uint64_t backslash = word ^ (ones * '\\');
+        return (((word - ones * 0x20) & ~word) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
+    };
     out += '"';
-    std::size_t plainFrom = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        auto byte = static_cast<unsigned char>(value[i]);
-        if (byte != '"' && byte != '\\' && byte >= 0x20) continue;
-        out.append(value, plainFrom, i - plainFrom);
-        plainFrom = i + 1;
+    const char* from = value.data();
+    const char* const end = from + value.size();
+    const char* at = from;
+    while (at != end) {
+        if (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            if (needsEscape(word) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        const auto byte = static_cast<unsigned char>(*at);
+        if (!escaped[byte]) {
+            ++at;
+            continue;
+        }
+        out.append(from, at);
+        from = ++at;
         switch (byte) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -36,7 +68,7 @@ void appendString(std::string& out, std::string_view value) {
                 break;
         }
     }
-    out.append(value, plainFrom, value.size() - plainFrom);
+    out.append(from, end);
     out += '"';
 }
 
@@ -188,25 +220,35 @@ std::string keywords(const record::Citation& citation) {
 }  // namespace
 
 std::string cslRichText(const html::StyledText& given, bool protectCase) {
-    const html::StyledText text = fitForUnicode(given);
+    // Printable ASCII needs no fitting, nor a copy.
+    bool printable = true;
+    for (const html::StyledRun& run : given) printable = printable && isPrintableAscii(run.text);
+    html::StyledText cleaned;
+    if (!printable) {
+        cleaned = fitForUnicode(given);
+        for (html::StyledRun& run : cleaned) run.text = plainRunText(run.text);
+    }
+    const html::StyledText& text = printable ? given : cleaned;
     std::size_t unprotectedEnd = 0;
     if (protectCase) {
         std::string whole;
-        for (const html::StyledRun& run : text) whole += plainRunText(run.text);
+        for (const html::StyledRun& run : text) whole += run.text;
         unprotectedEnd = exemptFirstWordEnd(whole);
     }
     std::string out;
+    std::size_t size = 0;
+    for (const html::StyledRun& run : text) size += run.text.size() + 16;
+    out.reserve(size);
     std::size_t offset = 0;
     for (const html::StyledRun& run : text) {
-        const std::string written = plainRunText(run.text);
-        if (written.empty()) continue;
+        if (run.text.empty()) continue;
         openTags(out, run.styles);
         if (protectCase)
-            appendProtected(out, written, offset, unprotectedEnd);
+            appendProtected(out, run.text, offset, unprotectedEnd);
         else
-            out += written;
+            out += run.text;
         closeTags(out, run.styles);
-        offset += written.size();
+        offset += run.text.size();
     }
     return out;
 }

@@ -4,6 +4,9 @@
 
 #include "text/text.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 
 namespace feedbib::writers {
 
@@ -11,15 +14,7 @@ namespace {
 
 void appendPlain(std::string& out, std::string_view value) {
     // Most values are ASCII without control characters: copied as they are.
-    bool plain = true;
-    for (char c : value) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
+    if (isPrintableAscii(value)) {
         out += value;
         return;
     }
@@ -42,7 +37,28 @@ void appendPlain(std::string& out, std::string_view value) {
 
 }  // namespace
 
+bool isPrintableAscii(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t below = (word - ones * 0x20) & ~word & highs;  // a byte under 0x20
+        const std::uint64_t del = word ^ (ones * 0x7F);
+        const std::uint64_t isDel = (del - ones) & ~del & highs;  // a byte 0x7F
+        if (((word & highs) | below | isDel) != 0) return false;
+    }
+    for (; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7F) return false;
+    }
+    return true;
+}
+
 std::string plainText(std::string_view value) {
+    // Most values are printable ASCII, which nothing changes.
+    if (isPrintableAscii(value)) return std::string(value);
     std::string out;
     appendPlain(out, fitForUnicode(value));
     return out;
@@ -50,6 +66,12 @@ std::string plainText(std::string_view value) {
 
 std::string plainText(const html::StyledText& text) {
     std::string out;
+    bool printable = true;
+    for (const html::StyledRun& run : text) printable = printable && isPrintableAscii(run.text);
+    if (printable) {
+        for (const html::StyledRun& run : text) out += run.text;
+        return out;
+    }
     for (const html::StyledRun& run : fitForUnicode(text)) appendPlain(out, run.text);
     return out;
 }

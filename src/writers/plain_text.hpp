@@ -21,6 +21,10 @@ std::string plainText(std::string_view value);
 // go.
 std::string plainText(const html::StyledText& text);
 
+// True when every byte of the text is printable ASCII (0x20 to 0x7E),
+// which no step of plainText changes; eight bytes at a time.
+bool isPrintableAscii(std::string_view text);
+
 // One run's text already fitted, with control characters handled as
 // plainText handles them.
 std::string plainRunText(std::string_view text);

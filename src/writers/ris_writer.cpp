@@ -4,7 +4,7 @@
 #include "plain_text.hpp"
 #include "record/verbatim_text.hpp"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace feedbib::writers {
 
@@ -60,18 +60,16 @@ std::string personText(const record::Person& person) {
     return out;
 }
 
+// "2021/03/05/", "2021/03//", "2021///": the ISO date's parts between
+// slashes, every part there.
 std::string risDate(const record::Citation& citation) {
-    if (citation.year <= 0 || citation.year > 9999) return {};
-    char buffer[24];
-    bool month = citation.month >= 1 && citation.month <= 12;
-    bool day = month && citation.day >= 1 && citation.day <= 31;
-    if (day)
-        std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d/", citation.year, citation.month, citation.day);
-    else if (month)
-        std::snprintf(buffer, sizeof buffer, "%04d/%02d//", citation.year, citation.month);
-    else
-        std::snprintf(buffer, sizeof buffer, "%04d///", citation.year);
-    return buffer;
+    std::string date = isoDate(citation);
+    if (date.empty()) return date;
+    for (char& c : date)
+        if (c == '-') c = '/';
+    const std::size_t parts = 1 + static_cast<std::size_t>(std::count(date.begin(), date.end(), '/'));
+    date.append(4 - parts, '/');
+    return date;
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ bool ForeignContentGuard::needsChild(std::string_view html) {
 }
 
 std::optional<std::string> ForeignContentGuard::readInChild(std::string_view html) {
+    std::lock_guard<std::mutex> lock(workerMutex_);
     if (auto text = worker_.call(html)) return text;
     return worker_.call(withoutForeignContent(html));
 }

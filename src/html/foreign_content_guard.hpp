@@ -10,6 +10,7 @@
 #include "isolated_call.hpp"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ public:
 
 private:
     MarkupReading read_;
+    // The child serves one call at a time; readings in several threads
+    // take their turns.
+    std::mutex workerMutex_;
     IsolatedWorker worker_;
 };
 

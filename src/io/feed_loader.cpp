@@ -88,6 +88,7 @@ public:
             Feed feed;
             feed.url = std::move(url);
             feed.stage = transfer ? Stage::queued : Stage::local;
+            feed.local = !transfer;
             feed.retriesLeft = settings_.retries;
             feeds_.push_back(std::move(feed));
         }
@@ -125,7 +126,7 @@ public:
             nextToTake_ = index + 1;
         }
         wake();
-        if (feed.stage == Stage::local) {
+        if (feed.local) {
             Result<ByteSource> local = loadLocal(feed.url, settings_.maxSize);
             if (local) received_.fetch_add(local->size(), std::memory_order_relaxed);
             return local;
@@ -157,6 +158,7 @@ private:
 
     struct Feed {
         Url url;
+        bool local = false;                        // read by the caller; set before the loop starts
         Stage stage = Stage::queued;               // the loop's alone
         int retriesLeft = 0;                       // the same
         Clock::time_point retryAt;                 // the same

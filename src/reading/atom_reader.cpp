@@ -15,6 +15,7 @@ void readAtom(const xml::XmlNode& feed, CitationOutput& output) {
         else
             items.takeChannelElement(child, noRss);
     }
+    items.finish();
 }
 
 }  // namespace feedbib::reading

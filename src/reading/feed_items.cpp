@@ -33,7 +33,7 @@ void FeedItems::takeItem(const xml::XmlNode& item, std::optional<std::string_vie
         item_.add(Field::url, aboutRank, Reading::text, collapseWhiteSpace(*about));
         item_.add(Field::permalink, 0, Reading::text, collapseWhiteSpace(*about));
     }
-    output_.give(citationFrom(item_, *channel_));
+    work_.take(item_, *channel_);
 }
 
 }  // namespace feedbib::reading

@@ -21,6 +21,7 @@ void readRss1(const xml::XmlNode& rdf, CitationOutput& output) {
             items.takeItem(child, rssNamespace, std::move(about));
         }
     }
+    items.finish();
 }
 
 }  // namespace feedbib::reading

@@ -16,6 +16,7 @@ void readRss2(const xml::XmlNode& rss, CitationOutput& output) {
         else
             items.takeChannelElement(child, noNamespace);
     }
+    items.finish();
 }
 
 }  // namespace feedbib::reading

@@ -62,7 +62,12 @@ std::vector<record::Person> authorsFrom(const ItemSources& item) {
     for (const SourceValue* value : item.byRank(Field::author)) {
         if (rank && value->rank != *rank && !authors.empty()) break;
         rank = value->rank;
-        for (record::Person& person : personsOf(*value)) authors.push_back(std::move(person));
+        std::vector<record::Person> persons = personsOf(*value);
+        if (authors.empty()) {
+            authors = std::move(persons);
+            continue;
+        }
+        authors.insert(authors.end(), std::make_move_iterator(persons.begin()), std::make_move_iterator(persons.end()));
     }
     return authors;
 }

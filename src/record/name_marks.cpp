@@ -4,6 +4,7 @@
 #include "text/text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -183,18 +184,44 @@ std::vector<char32_t> codePoints(std::string_view text) {
     return cps;
 }
 
-// True when an ASCII text holds nothing the marks rule would change.
+// The ASCII characters the rules below may remove or read: marks, the
+// backslash of TeX and digits; a table by byte, built from them.
+constexpr std::string_view asciiMarkCharacters = "#*+|\\0123456789";
+constexpr std::array<bool, 128> asciiMarks = [] {
+    std::array<bool, 128> table{};
+    for (char c : asciiMarkCharacters) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+// True when the rules below would leave the text as it is: it holds no
+// backslash, no mark, no digit, no Delta, no en dash and only valid UTF-8
+// (whose invalid bytes the rules would write as U+FFFD). The rules make
+// two blanks in a row one, so a text beyond ASCII that holds them is left
+// to them too; a text of ASCII alone without marks keeps its blanks.
 bool holdsNoMarks(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80 || std::string_view("#*+|\\0123456789").find(c) != std::string_view::npos)
-            return false;
-    return true;
+    bool beyondAscii = false;
+    bool twoBlanks = false;
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (asciiMarks[byte]) return false;
+            twoBlanks = twoBlanks || (byte == ' ' && i > 0 && text[i - 1] == ' ');
+            ++i;
+            continue;
+        }
+        beyondAscii = true;
+        text::CodePoint cp = text::decodeAt(text, i);
+        if (cp.value == 0xFFFD && cp.length == 1) return false;
+        if (isFootnoteMark(cp.value) || isSuperscript(cp.value) || cp.value == 0x0394 || cp.value == 0x2013) return false;
+        i += cp.length;
+    }
+    return !(beyondAscii && twoBlanks);
 }
 
 }  // namespace
 
-std::string withoutNameMarks(std::string_view text) {
-    if (holdsNoMarks(text)) return std::string(text);
+std::string_view withoutNameMarks(std::string_view text, std::string& changed) {
+    if (holdsNoMarks(text)) return text;
     const std::string read = withTexAccentsRead(text);
     std::vector<char32_t> cps = codePoints(read);
     std::vector<char32_t> kept;
@@ -229,7 +256,8 @@ std::string withoutNameMarks(std::string_view text) {
     for (char32_t c : kept) text::appendUtf8(out, c);
     // TeX accents were read as combining marks; the letters they make are
     // written whole.
-    return read == text ? out : text::canonicallyComposed(out);
+    changed = read == text ? std::move(out) : text::canonicallyComposed(out);
+    return changed;
 }
 
 }  // namespace feedbib::record

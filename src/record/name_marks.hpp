@@ -18,6 +18,8 @@ namespace feedbib::record {
 //   a backslash that writes nothing known stays;
 // - an en dash between two letters is a hyphen ("Jambon–Puillet").
 // Blanks are left as they are; the readings after this trim and split.
-std::string withoutNameMarks(std::string_view text);
+// Gives the text itself when none of this changes it (most names), else
+// `changed`, which then holds the result.
+std::string_view withoutNameMarks(std::string_view text, std::string& changed);
 
 }  // namespace feedbib::record

@@ -12,6 +12,9 @@
 #include "text/text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace feedbib::record {
@@ -53,32 +56,87 @@ constexpr std::string_view groupWords[] = {"Consortium", "Collaboration", "Group
 // ", and" is one separator and not a comma followed by " and ".
 constexpr std::string_view listSeparators[] = {", and ", ";", " and ", " & "};
 
-template <std::size_t N>
-bool isOneOf(std::string_view word, const std::string_view (&words)[N]) {
-    return std::find(std::begin(words), std::end(words), word) != std::end(words);
+// Words are compared byte by byte: they are short, and most differ in
+// length or in their first bytes.
+bool sameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
-std::string_view trimmed(std::string_view text) { return text::trimBlanks(text); }
+template <std::size_t N>
+bool isOneOf(std::string_view word, const std::string_view (&words)[N]) {
+    return std::any_of(std::begin(words), std::end(words), [word](std::string_view w) { return sameWord(word, w); });
+}
+
+// The character at `pos`: how many bytes it takes and whether it is blank
+// as text::isBlank has it. An ASCII byte is settled without decoding.
+struct Character {
+    std::size_t length;
+    bool blank;
+};
+Character characterAt(std::string_view text, std::size_t pos) {
+    auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) return {1, byte == ' ' || byte == '\t'};
+    text::CodePoint cp = text::decodeAt(text, pos);
+    return {cp.length, text::isBlank(cp.value)};
+}
+
+// The text without blanks at either end. ASCII blanks are taken off
+// here; an end beyond ASCII is left to text::trimBlanks.
+std::string_view trimmed(std::string_view text) {
+    auto isAsciiBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isAsciiBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isAsciiBlank(text.back())) text.remove_suffix(1);
+    auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (!text.empty() && (beyondAscii(text.front()) || beyondAscii(text.back()))) return text::trimBlanks(text);
+    return text;
+}
 
 bool isSuffix(std::string_view word) { return isOneOf(word, suffixes) || isOneOf(word, iberianSuffixes); }
 
-// The blank-separated words of a text.
-std::vector<std::string_view> wordsOf(std::string_view text) {
-    std::vector<std::string_view> words;
-    for (;;) {
-        text = trimmed(text);
-        if (text.empty()) return words;
-        text::Found blank = text::findBlank(text);
-        if (blank.pos == text::npos) {
-            words.push_back(text);
-            return words;
+// The blank-separated words of a text, found one after another where they
+// stand.
+class Words {
+public:
+    explicit Words(std::string_view text) : rest_(text) {}
+
+    // The next word; false when no word is left.
+    bool next(std::string_view& word) {
+        std::size_t start = 0;
+        while (start < rest_.size()) {
+            Character c = characterAt(rest_, start);
+            if (!c.blank) break;
+            start += c.length;
         }
-        words.push_back(text.substr(0, blank.pos));
-        text = text.substr(blank.pos + blank.length);
+        if (start == rest_.size()) return false;
+        std::size_t end = start;
+        std::size_t blank = 0;
+        while (end < rest_.size()) {
+            Character c = characterAt(rest_, end);
+            if (c.blank) {
+                blank = c.length;
+                break;
+            }
+            end += c.length;
+        }
+        word = rest_.substr(start, end - start);
+        rest_ = rest_.substr(end + blank);
+        return true;
     }
+
+private:
+    std::string_view rest_;
+};
+
+bool hasSeveralWords(std::string_view text) {
+    Words words(text);
+    std::string_view word;
+    return words.next(word) && words.next(word);
 }
 
-std::string joined(const std::vector<std::string_view>& words, std::size_t from, std::size_t to) {
+std::string joined(std::span<const std::string_view> words, std::size_t from, std::size_t to) {
     std::string out;
     for (std::size_t i = from; i < to; ++i) {
         if (!out.empty()) out += ' ';
@@ -87,34 +145,83 @@ std::string joined(const std::vector<std::string_view>& words, std::size_t from,
     return out;
 }
 
-// The non-empty trimmed pieces between the separators.
-std::vector<std::string_view> splitOn(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> pieces;
+bool standsAt(std::string_view text, std::size_t at, std::string_view separator) {
+    return text.size() - at >= separator.size() && sameWord(text.substr(at, separator.size()), separator);
+}
+
+// Where the separator first stands in the text, or npos. A separator of
+// several bytes is looked for byte by byte: its first byte (a blank) is
+// common in names, and the byte after it seldom goes on with it.
+std::size_t findSeparator(std::string_view text, std::string_view separator) {
+    if (separator.size() == 1) return text.find(separator[0]);
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (text[at] == separator[0] && standsAt(text, at, separator)) return at;
+    return std::string_view::npos;
+}
+
+// Calls `each` with the non-empty trimmed pieces between the separators.
+template <typename Each>
+void forEachPiece(std::string_view text, std::string_view separator, const Each& each) {
     for (;;) {
-        std::size_t at = text.find(separator);
+        std::size_t at = findSeparator(text, separator);
         std::string_view piece = trimmed(text.substr(0, at));
-        if (!piece.empty()) pieces.push_back(piece);
-        if (at == std::string_view::npos) return pieces;
+        if (!piece.empty()) each(piece);
+        if (at == std::string_view::npos) return;
         text = text.substr(at + separator.size());
     }
 }
 
 // ---- The list: one element's text cut into the texts of its persons. ----
 
+// The list separators a text holds, a bit for each, found in one pass:
+// most texts hold none of them.
+unsigned listSeparatorsIn(std::string_view text) {
+    static constexpr std::array<bool, 256> startsSeparator = [] {
+        std::array<bool, 256> table{};
+        for (std::string_view separator : listSeparators) table[static_cast<unsigned char>(separator[0])] = true;
+        return table;
+    }();
+    unsigned held = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!startsSeparator[static_cast<unsigned char>(text[at])]) continue;
+        for (std::size_t k = 0; k < std::size(listSeparators); ++k)
+            if (standsAt(text, at, listSeparators[k])) held |= 1u << k;
+    }
+    return held;
+}
+
+// Calls `each` with the chunks of a text that the list separators from
+// `level` on leave: the text cut at the first separator, each of its
+// pieces at the second, and so on. `held` tells the separators that the
+// whole text holds; one it does not hold leaves a piece trimmed.
+template <typename Each>
+void forEachChunk(std::string_view text, std::size_t level, unsigned held, const Each& each) {
+    if (level == std::size(listSeparators)) {
+        each(text);
+        return;
+    }
+    auto next = [&](std::string_view piece) { forEachChunk(piece, level + 1, held, each); };
+    if (held & (1u << level)) {
+        forEachPiece(text, listSeparators[level], next);
+        return;
+    }
+    std::string_view piece = trimmed(text);
+    if (!piece.empty()) next(piece);
+}
+
 // The comma-separated pieces of a text, a piece that is only a suffix
 // ("Smith, John, Jr.") kept with the piece before it. Each is a view of the
 // text, so that a kept-together piece still holds its comma.
-std::vector<std::string_view> commaPieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    for (std::string_view piece : splitOn(text, ",")) {
+void commaPieces(std::string_view text, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    forEachPiece(text, ",", [&pieces](std::string_view piece) {
         if (!pieces.empty() && isSuffix(piece)) {
             const char* start = pieces.back().data();
             pieces.back() = std::string_view(start, static_cast<std::size_t>(piece.data() + piece.size() - start));
-            continue;
+            return;
         }
         pieces.push_back(piece);
-    }
-    return pieces;
+    });
 }
 
 // Initials as HighWire writes them: "H.", "K. J.", "J.-P.", in lower case
@@ -140,15 +247,24 @@ bool isInitialsWord(std::string_view word) {
 }
 
 bool isInitials(std::string_view piece) {
-    std::vector<std::string_view> words = wordsOf(piece);
-    return !words.empty() && std::all_of(words.begin(), words.end(), isInitialsWord);
+    Words words(piece);
+    std::string_view word;
+    bool any = false;
+    while (words.next(word)) {
+        if (!isInitialsWord(word)) return false;
+        any = true;
+    }
+    return any;
 }
 
 // One word, possibly led by particles: "Doe", "von Poser".
 bool isOneFamilyWord(std::string_view piece) {
-    std::vector<std::string_view> words = wordsOf(piece);
-    if (words.empty()) return false;
-    return std::all_of(words.begin(), words.end() - 1, [](std::string_view w) { return isOneOf(w, particles); });
+    Words words(piece);
+    std::string_view word;
+    if (!words.next(word)) return false;
+    for (std::string_view next; words.next(next); word = next)
+        if (!isOneOf(word, particles)) return false;
+    return true;
 }
 
 bool alternatesFamilyAndInitials(const std::vector<std::string_view>& pieces) {
@@ -164,34 +280,35 @@ bool isFamilyCommaGiven(const std::vector<std::string_view>& pieces) {
 
 bool commaSeparatesPersons(const std::vector<std::string_view>& pieces) {
     if (pieces.size() > 2) return true;
-    return pieces.size() == 2 &&
-           std::all_of(pieces.begin(), pieces.end(), [](std::string_view p) { return wordsOf(p).size() > 1; });
+    return pieces.size() == 2 && std::all_of(pieces.begin(), pieces.end(), hasSeveralWords);
 }
 
 bool always(const std::vector<std::string_view>&) { return true; }
 
-// Persons' texts from the pieces: as they stand, in pairs, or all one.
-std::vector<std::string_view> eachPiece(std::string_view, const std::vector<std::string_view>& pieces) {
-    return pieces;
+// Persons' texts from the pieces, added to `persons`: as they stand, in
+// pairs, or all one.
+void eachPiece(std::string_view, const std::vector<std::string_view>& pieces, std::vector<std::string_view>& persons) {
+    persons.insert(persons.end(), pieces.begin(), pieces.end());
 }
 
-std::vector<std::string_view> inPairs(std::string_view, const std::vector<std::string_view>& pieces) {
-    std::vector<std::string_view> persons;
+void inPairs(std::string_view, const std::vector<std::string_view>& pieces, std::vector<std::string_view>& persons) {
     for (std::size_t i = 0; i < pieces.size(); i += 2) {
         const char* start = pieces[i].data();
         const char* end = pieces[i + 1].data() + pieces[i + 1].size();
         persons.emplace_back(start, static_cast<std::size_t>(end - start));
     }
-    return persons;
 }
 
-std::vector<std::string_view> whole(std::string_view text, const std::vector<std::string_view>&) { return {text}; }
+void whole(std::string_view text, const std::vector<std::string_view>&, std::vector<std::string_view>& persons) {
+    persons.push_back(text);
+}
 
 // How the commas of a text free of other separators are read: the first
 // reading whose condition holds is taken.
 struct CommaReading {
     bool (*holds)(const std::vector<std::string_view>& pieces);
-    std::vector<std::string_view> (*persons)(std::string_view text, const std::vector<std::string_view>& pieces);
+    void (*persons)(std::string_view text, const std::vector<std::string_view>& pieces,
+                    std::vector<std::string_view>& persons);
 };
 
 constexpr CommaReading commaReadings[] = {
@@ -201,28 +318,24 @@ constexpr CommaReading commaReadings[] = {
     {always, whole},                         // "De Freitas, Julian"
 };
 
-std::vector<std::string_view> personTexts(std::string_view text) {
-    std::vector<std::string_view> chunks{text};
-    for (std::string_view separator : listSeparators) {
-        std::vector<std::string_view> next;
-        for (std::string_view chunk : chunks)
-            for (std::string_view piece : splitOn(chunk, separator)) next.push_back(piece);
-        chunks = std::move(next);
-    }
-    std::vector<std::string_view> persons;
-    for (std::string_view chunk : chunks) {
-        std::vector<std::string_view> pieces = commaPieces(chunk);
-        if (pieces.empty()) continue;
+// The persons' texts, added to `persons`; `pieces` holds each chunk's
+// comma pieces in turn.
+void personTexts(std::string_view text, std::vector<std::string_view>& persons,
+                 std::vector<std::string_view>& pieces) {
+    forEachChunk(text, 0, listSeparatorsIn(text), [&](std::string_view chunk) {
+        commaPieces(chunk, pieces);
+        if (pieces.empty()) return;
         for (const CommaReading& reading : commaReadings) {
             if (!reading.holds(pieces)) continue;
-            for (std::string_view person : reading.persons(chunk, pieces)) persons.push_back(person);
-            break;
+            reading.persons(chunk, pieces, persons);
+            return;
         }
-    }
-    return persons;
+    });
 }
 
 // ---- One person: the forms a name is written in. ----
+
+using WordList = std::span<const std::string_view>;
 
 // PubMed's initials: one to three capitals, no periods.
 bool isPubMedInitials(std::string_view word) {
@@ -232,17 +345,34 @@ bool isPubMedInitials(std::string_view word) {
 
 // A person's text cut at its commas and into words, the suffix taken out:
 // a comma piece that is a suffix, or else a suffix word after the first
-// word of a piece ("King Jr.", "Ford III JA").
+// word of a piece ("King Jr.", "Ford III JA"). The words of all pieces
+// stand in one list, so that one person after another reuses its room.
 struct NameParts {
     std::string_view text;
-    std::vector<std::vector<std::string_view>> pieces;  // each a list of words
-    std::string suffix;
+    std::vector<std::string_view> words;  // every piece's words, piece after piece
+    std::vector<std::size_t> pieceEnds;   // where each piece's words end in `words`
+    std::string_view suffix;
+
+    std::size_t pieceCount() const { return pieceEnds.size(); }
+
+    std::size_t pieceBegin(std::size_t piece) const { return piece == 0 ? 0 : pieceEnds[piece - 1]; }
+
+    WordList piece(std::size_t piece) const {
+        std::size_t begin = pieceBegin(piece);
+        return WordList(words).subspan(begin, pieceEnds[piece] - begin);
+    }
+
+    void removeWord(std::size_t at) {
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(at));
+        for (std::size_t& end : pieceEnds)
+            if (end > at) --end;
+    }
 };
 
 // Where an Iberian suffix stands among a piece's words, or npos: the last
 // word (or the one before PubMed initials), after the family name. In a
 // piece that is the whole name, a given name comes before the family name.
-std::size_t iberianSuffixAt(const std::vector<std::string_view>& words, bool wholeName) {
+std::size_t iberianSuffixAt(WordList words, bool wholeName) {
     if (words.size() < 2) return std::string_view::npos;
     std::size_t at = words.size() - 1;
     bool initialsAfter = isPubMedInitials(words[at]);
@@ -251,49 +381,81 @@ std::size_t iberianSuffixAt(const std::vector<std::string_view>& words, bool who
     return at >= needed && isOneOf(words[at], iberianSuffixes) ? at : std::string_view::npos;
 }
 
-NameParts namePartsOf(std::string_view text) {
-    NameParts parts{text, {}, {}};
-    for (std::string_view piece : splitOn(text, ",")) {
-        bool suffix = isOneOf(piece, suffixes) || (isOneOf(piece, iberianSuffixes) && !parts.pieces.empty());
+void namePartsOf(std::string_view text, NameParts& parts) {
+    parts.text = text;
+    parts.words.clear();
+    parts.pieceEnds.clear();
+    parts.suffix = {};
+    forEachPiece(text, ",", [&parts](std::string_view piece) {
+        bool suffix = isOneOf(piece, suffixes) || (isOneOf(piece, iberianSuffixes) && parts.pieceCount() > 0);
         if (suffix && parts.suffix.empty()) {
             parts.suffix = piece;
-            continue;
+            return;
         }
-        parts.pieces.push_back(wordsOf(piece));
-    }
-    for (std::vector<std::string_view>& words : parts.pieces) {
-        if (!parts.suffix.empty()) break;
+        Words words(piece);
+        for (std::string_view word; words.next(word);) parts.words.push_back(word);
+        parts.pieceEnds.push_back(parts.words.size());
+    });
+    for (std::size_t i = 0; i < parts.pieceCount() && parts.suffix.empty(); ++i) {
+        WordList words = parts.piece(i);
         auto suffix = std::find_if(words.begin() + (words.empty() ? 0 : 1), words.end(),
                                    [](std::string_view w) { return isOneOf(w, suffixes); });
         if (suffix == words.end()) continue;
         parts.suffix = *suffix;
-        words.erase(suffix);
+        parts.removeWord(parts.pieceBegin(i) + static_cast<std::size_t>(suffix - words.begin()));
     }
     // An Iberian suffix ends the family name: the first piece's, or the
     // whole name's.
-    if (parts.suffix.empty() && !parts.pieces.empty()) {
-        std::vector<std::string_view>& words = parts.pieces[0];
-        std::size_t at = iberianSuffixAt(words, parts.pieces.size() == 1);
+    if (parts.suffix.empty() && parts.pieceCount() > 0) {
+        std::size_t at = iberianSuffixAt(parts.piece(0), parts.pieceCount() == 1);
         if (at != std::string_view::npos) {
-            parts.suffix = words[at];
-            words.erase(words.begin() + static_cast<std::ptrdiff_t>(at));
+            parts.suffix = parts.words[at];
+            parts.removeWord(at);
         }
     }
-    return parts;
 }
 
+// The lengths of the group words, a bit for each, which most words are
+// told apart from them by at once.
+constexpr std::uint32_t groupWordLengths = [] {
+    std::uint32_t lengths = 0;
+    for (std::string_view word : groupWords) lengths |= 1u << word.size();
+    return lengths;
+}();
+
+bool isGroupWord(std::string_view word) {
+    if (word.size() >= 32 || (groupWordLengths & (1u << word.size())) == 0) return false;
+    return std::any_of(std::begin(groupWords), std::end(groupWords),
+                       [word](std::string_view g) { return equalsIgnoringAsciiCase(word, g); });
+}
+
+// The words of the whole text, commas and all: "The" leading a name of
+// several words, or a group word anywhere. In a text without commas they
+// are the words of its one piece and the suffix taken out of them, which
+// is no group word and stands first only when it is the whole text.
 bool namesGroup(const NameParts& parts) {
-    std::vector<std::string_view> words = wordsOf(parts.text);
-    if (words.size() > 1 && equalsIgnoringAsciiCase(words[0], "The")) return true;
-    return std::any_of(words.begin(), words.end(), [](std::string_view word) {
-        return std::any_of(std::begin(groupWords), std::end(groupWords),
-                           [word](std::string_view g) { return equalsIgnoringAsciiCase(word, g); });
-    });
+    if (parts.text.find(',') == std::string_view::npos) {
+        if (parts.words.empty()) return false;
+        std::size_t count = parts.words.size() + (parts.suffix.empty() ? 0 : 1);
+        if (count > 1 && equalsIgnoringAsciiCase(parts.words[0], "The")) return true;
+        return std::any_of(parts.words.begin(), parts.words.end(), isGroupWord);
+    }
+    Words words(parts.text);
+    bool ledByThe = false;
+    bool first = true;
+    for (std::string_view word; words.next(word); first = false) {
+        if (isGroupWord(word)) return true;
+        if (first)
+            ledByThe = equalsIgnoringAsciiCase(word, "The");
+        else if (ledByThe)
+            return true;
+    }
+    return false;
 }
 
 Person readGroup(const NameParts& parts) { return Person{std::string(parts.text), {}, {}, true}; }
 
-bool hasComma(const NameParts& parts) { return parts.pieces.size() > 1; }
+bool hasComma(const NameParts& parts) { return parts.pieceCount() > 1; }
 
 // Given names that are only initials, in capitals: "a." gives "A.".
 std::string initialsInCapitals(std::string given) {
@@ -306,10 +468,10 @@ std::string initialsInCapitals(std::string given) {
 // "Family, Given": the comma settles where the family name ends.
 Person readFamilyCommaGiven(const NameParts& parts) {
     Person person;
-    person.family = joined(parts.pieces[0], 0, parts.pieces[0].size());
-    for (std::size_t i = 1; i < parts.pieces.size(); ++i) {
+    person.family = joined(parts.piece(0), 0, parts.piece(0).size());
+    for (std::size_t i = 1; i < parts.pieceCount(); ++i) {
         if (!person.given.empty()) person.given += ' ';
-        person.given += joined(parts.pieces[i], 0, parts.pieces[i].size());
+        person.given += joined(parts.piece(i), 0, parts.piece(i).size());
     }
     person.given = initialsInCapitals(std::move(person.given));
     person.suffix = parts.suffix;
@@ -317,12 +479,12 @@ Person readFamilyCommaGiven(const NameParts& parts) {
 }
 
 bool endsWithPubMedInitials(const NameParts& parts) {
-    return parts.pieces.size() == 1 && parts.pieces[0].size() > 1 && isPubMedInitials(parts.pieces[0].back());
+    return parts.pieceCount() == 1 && parts.piece(0).size() > 1 && isPubMedInitials(parts.piece(0).back());
 }
 
 // "Smith JA": the family name, then the initials that become "J. A.".
 Person readPubMed(const NameParts& parts) {
-    const std::vector<std::string_view>& words = parts.pieces[0];
+    WordList words = parts.piece(0);
     Person person;
     person.family = joined(words, 0, words.size() - 1);
     for (char initial : words.back()) {
@@ -335,26 +497,27 @@ Person readPubMed(const NameParts& parts) {
 }
 
 // The words a name ends with that are initials: "Smith J. A." ends with two.
-std::size_t trailingInitials(const std::vector<std::string_view>& words) {
+std::size_t trailingInitials(WordList words) {
     std::size_t count = 0;
     while (count < words.size() && isInitialsWord(words[words.size() - 1 - count])) ++count;
     return count;
 }
 
 bool endsWithInitials(const NameParts& parts) {
-    if (parts.pieces.size() != 1) return false;
-    std::size_t initials = trailingInitials(parts.pieces[0]);
-    return initials > 0 && initials < parts.pieces[0].size();
+    if (parts.pieceCount() != 1) return false;
+    std::size_t initials = trailingInitials(parts.piece(0));
+    return initials > 0 && initials < parts.piece(0).size();
 }
 
 // "Smith J. A.", "Smith J.A.": the family name, then the initials as written.
 Person readFamilyInitials(const NameParts& parts) {
-    const std::vector<std::string_view>& words = parts.pieces[0];
+    WordList words = parts.piece(0);
     std::size_t given = words.size() - trailingInitials(words);
-    return Person{joined(words, 0, given), initialsInCapitals(joined(words, given, words.size())), parts.suffix, false};
+    return Person{joined(words, 0, given), initialsInCapitals(joined(words, given, words.size())),
+                  std::string(parts.suffix), false};
 }
 
-bool hasWords(const NameParts& parts) { return parts.pieces.size() == 1 && !parts.pieces[0].empty(); }
+bool hasWords(const NameParts& parts) { return parts.pieceCount() == 1 && !parts.piece(0).empty(); }
 
 bool isVietnameseFamilyName(std::string_view word) {
     return isOneOf(asciiKeyPart(word), vietnameseFamilyNames);
@@ -364,7 +527,7 @@ bool isVietnameseFamilyName(std::string_view word) {
 // family name: a lower-case particle, or a capitalised one after a given
 // name, unless it is the Vietnamese middle name "Van" ("Loc Van Tran",
 // and "Nguyen Van Anh" written family name first).
-bool leadsFamilyName(const std::vector<std::string_view>& words, std::size_t at) {
+bool leadsFamilyName(WordList words, std::size_t at) {
     if (isOneOf(words[at], particles)) return true;
     if (at == 0 || !isOneOf(words[at], capitalisedParticles)) return false;
     bool vietnamese = words[at] == "Van" && ((at + 2 == words.size() && isVietnameseFamilyName(words.back())) ||
@@ -376,7 +539,7 @@ bool leadsFamilyName(const std::vector<std::string_view>& words, std::size_t at)
 // particles that leads up to it ("Jean de la Fontaine", "Julian De
 // Freitas").
 Person readGivenFamily(const NameParts& parts) {
-    const std::vector<std::string_view>& words = parts.pieces[0];
+    WordList words = parts.piece(0);
     std::size_t familyStart = words.size() - 1;
     while (familyStart > 0 && leadsFamilyName(words, familyStart - 1)) --familyStart;
     Person person;
@@ -388,8 +551,8 @@ Person readGivenFamily(const NameParts& parts) {
 
 // A name that is only a suffix ("Jr."): kept as the family name, since
 // dropping a person the feed names would lose them.
-bool onlySuffix(const NameParts& parts) { return parts.pieces.empty() && !parts.suffix.empty(); }
-Person readSuffixAsFamily(const NameParts& parts) { return Person{parts.suffix, {}, {}, false}; }
+bool onlySuffix(const NameParts& parts) { return parts.pieceCount() == 0 && !parts.suffix.empty(); }
+Person readSuffixAsFamily(const NameParts& parts) { return Person{std::string(parts.suffix), {}, {}, false}; }
 
 struct PersonForm {
     bool (*holds)(const NameParts& parts);
@@ -409,10 +572,21 @@ constexpr PersonForm personForms[] = {
 }  // namespace
 
 std::vector<Person> parsePersons(std::string_view text) {
+    std::string changed;
+    const std::string_view names = trimmed(withoutNameMarks(text, changed));
+    // Room for the lists of most names at once.
+    std::vector<std::string_view> texts;
+    std::vector<std::string_view> pieces;
+    texts.reserve(16);
+    pieces.reserve(16);
+    personTexts(names, texts, pieces);
     std::vector<Person> persons;
-    const std::string names = withoutNameMarks(text);
-    for (std::string_view personText : personTexts(trimmed(names))) {
-        NameParts parts = namePartsOf(personText);
+    persons.reserve(texts.size());
+    NameParts parts;
+    parts.words.reserve(8);
+    parts.pieceEnds.reserve(4);
+    for (std::string_view personText : texts) {
+        namePartsOf(personText, parts);
         for (const PersonForm& form : personForms) {
             if (!form.holds(parts)) continue;
             persons.push_back(form.read(parts));
@@ -424,11 +598,11 @@ std::vector<Person> parsePersons(std::string_view text) {
 
 std::vector<Person> parseRssAuthor(std::string_view text) {
     text = trimmed(text);
-    std::vector<std::string_view> words = wordsOf(text);
-    if (words.empty() || words[0].find('@') == std::string_view::npos) return parsePersons(text);
+    Words words(text);
+    std::string_view first;
+    if (!words.next(first) || first.find('@') == std::string_view::npos) return parsePersons(text);
     // "address (Name)": the name in the parentheses; a bare address names nobody.
-    std::string_view rest =
-        trimmed(text.substr(static_cast<std::size_t>(words[0].data() + words[0].size() - text.data())));
+    std::string_view rest = trimmed(text.substr(static_cast<std::size_t>(first.data() + first.size() - text.data())));
     if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')')
         return parsePersons(rest.substr(1, rest.size() - 2));
     if (rest.empty()) return {};

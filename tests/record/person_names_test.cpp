@@ -144,6 +144,32 @@ TEST(PersonNames, ReadEveryFormAndList) {
         {"The Example Journal Staff", {"{The Example Journal Staff}"}},
         {"The Editors", {"{The Editors}"}},
         {"Jane Doe; Board of Editors", {"Doe | Jane", "{Board of Editors}"}},
+        // Letters beyond ASCII read as ASCII ones are, with and without
+        // marks beside them, in every form and list.
+        {"Garc\xC3\xAD" "a RT, N\xC3\xBA\xC3\xB1" "ez P", {"Garc\xC3\xAD" "a | R. T.", "N\xC3\xBA\xC3\xB1" "ez | P."}},
+        {"Garc\xC3\xAD" "a RT\xC2\xB9, M\xC3\xBCller E\xE2\x80\xA0", {"Garc\xC3\xAD" "a | R. T.", "M\xC3\xBCller | E."}},
+        {"Jane Doe, Ren\xC3\xA9 Roe\xC3\x97", {"Doe | Jane", "Roe | Ren\xC3\xA9"}},
+        {"Ren\xC3\xA9 Doe2", {"Doe | Ren\xC3\xA9"}},
+        {"M\xC3\xBCller, J\xC3\xB6rg and N\xC3\xBA\xC3\xB1" "ez, Ana", {"M\xC3\xBCller | J\xC3\xB6rg", "N\xC3\xBA\xC3\xB1" "ez | Ana"}},
+        {"\xC3\x89mile Zola & Hans M\xC3\xBCller", {"Zola | \xC3\x89mile", "M\xC3\xBCller | Hans"}},
+        {"Ren\xC3\xA9" "e Fran\xC3\xA7ois Jambon\xE2\x80\x93Puillet", {"Jambon-Puillet | Ren\xC3\xA9" "e Fran\xC3\xA7ois"}},
+        {"Garc\xC3\xAD" "a Jr.", {"Garc\xC3\xAD" "a |  | Jr."}},
+        {"The Garc\xC3\xAD" "a Consortium", {"{The Garc\xC3\xAD" "a Consortium}"}},
+        {"\xCE\x94\xCE\xB7\xCE\xBC Doe", {"Doe | \xCE\x94\xCE\xB7\xCE\xBC"}},
+        // Blanks beyond ASCII part words too; two blanks in a row are one
+        // where a letter beyond ASCII or a mark is in the text, and stay
+        // in ASCII text; a byte that is not UTF-8 is U+FFFD.
+        {"Kim\xC2\xA0Lee", {"Lee | Kim"}},
+        {"Ana\tLima; Bo\xE2\x80\x89" "Chen", {"Lima | Ana", "Chen | Bo"}},
+        {"Jos\xC3\xA9  Garc\xC3\xAD" "a", {"Garc\xC3\xAD" "a | Jos\xC3\xA9"}},
+        {"The  Garc\xC3\xAD" "a Group", {"{The Garc\xC3\xAD" "a Group}"}},
+        {"The  Example Group", {"{The  Example Group}"}},
+        {"Ma\xFFria Group", {"{Ma\xEF\xBF\xBDria Group}"}},
+        // "The" makes a group of a name of several words, a suffix among
+        // them; a comma parts it from the word after it.
+        {"The Jr.", {"{The Jr.}"}},
+        {"The", {"The | "}},
+        {"Group, The", {"Group | The"}},
         // Nothing to read.
         {"", {}},
         {" ; , ", {}},

@@ -8,6 +8,7 @@
 #include "text/scripts.hpp"
 #include "text/text.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,47 +27,13 @@ bool isStopWord(std::string_view word) {
     return false;
 }
 
+void appendKeyCharacter(std::string& out, char c) {
+    if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+}
+
 void appendKeyCharacters(std::string& out, std::string_view letters) {
-    for (char c : letters) {
-        if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
-    }
-}
-
-// The text's words, split at blanks.
-std::vector<std::string_view> words(std::string_view text) {
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        text::Found blank = text::findBlank(text);
-        std::string_view word = text.substr(0, blank.pos);
-        if (!word.empty()) out.push_back(word);
-        if (blank.pos == text::npos) break;
-        text.remove_prefix(blank.pos + blank.length);
-    }
-    return out;
-}
-
-std::string familyPart(const Citation& citation) {
-    if (citation.authors.empty()) return {};
-    const Person& first = citation.authors.front();
-    std::string_view name = first.family.empty() ? std::string_view(first.given) : std::string_view(first.family);
-    if (!first.isGroup) name = splitFamilyParticles(name).rest;
-    std::string out;
-    for (std::string_view part : words(name)) out += asciiKeyPart(part);
-    return out;
-}
-
-// The longest word part a key takes.
-constexpr std::size_t longestWordPart = 20;
-
-std::string wordPart(const Citation& citation) {
-    std::string title;
-    for (const html::StyledRun& run : citation.title) title += run.text;
-    for (std::string_view word : words(title)) {
-        std::string folded = asciiKeyPart(word);
-        if (!folded.empty() && !isStopWord(folded)) return folded.substr(0, longestWordPart);
-    }
-    return {};
+    for (char c : letters) appendKeyCharacter(out, c);
 }
 
 // True when the text's letters of another script are typing slips for
@@ -81,47 +48,102 @@ bool takesLatinTwins(std::string_view text) {
     return text::takesLatinTwins(codePoints);
 }
 
-}  // namespace
-
-std::string asciiKeyPart(std::string_view text) {
+// Appends the text folded as asciiKeyPart folds it.
+void appendAsciiKeyPart(std::string& out, std::string_view text) {
     std::optional<bool> twins;  // found out when a letter needs it
-    std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        text::CodePoint cp = text::decodeAt(text, i);
-        i += cp.length;
-        if (cp.value < 0x80) {
-            char c = static_cast<char>(cp.value);
-            appendKeyCharacters(out, std::string_view(&c, 1));
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            appendKeyCharacter(out, text[i++]);
             continue;
         }
+        text::CodePoint cp = text::decodeAt(text, i);
+        i += cp.length;
         if (std::string_view own = findAsciiLetters(cp.value); !own.empty()) {
             appendKeyCharacters(out, own);
             continue;
         }
         text::Decomposition parts = text::canonicalDecomposition(cp.value);
         if (parts.base < 0x80) {
-            char base = static_cast<char>(parts.base);
-            appendKeyCharacters(out, std::string_view(&base, 1));
+            appendKeyCharacter(out, static_cast<char>(parts.base));
         } else if (std::string_view own = findAsciiLetters(parts.base); !own.empty()) {
             appendKeyCharacters(out, own);
         } else if (std::string twin = text::latinTwin(cp.value);
                    !twin.empty() && (twins ? *twins : *(twins = takesLatinTwins(text)))) {
-            out += asciiKeyPart(twin);  // a Cyrillic "М" typed in a Latin name
+            appendAsciiKeyPart(out, twin);  // a Cyrillic "М" typed in a Latin name
         } else if (text::CompatibilityForm form = text::compatibilityForm(cp.value);
                    form.kind != text::CompatibilityKind::none) {
-            out += asciiKeyPart(form.text);  // "ﬁ", a fullwidth letter
+            appendAsciiKeyPart(out, form.text);  // "ﬁ", a fullwidth letter
         } else {
             appendKeyCharacters(out, text::asciiLetters(cp.value));  // "ħ"
         }
     }
+}
+
+// The text's words, split at blanks, one at a time: each call gives the
+// next word and drops it and the blanks before it from the text; empty
+// when no word is left.
+std::string_view nextWord(std::string_view& text) {
+    while (!text.empty()) {
+        text::Found blank = text::findBlank(text);
+        std::string_view word = text.substr(0, blank.pos);
+        text.remove_prefix(blank.pos == text::npos ? text.size() : blank.pos + blank.length);
+        if (!word.empty()) return word;
+    }
+    return {};
+}
+
+void appendFamilyPart(std::string& key, const Citation& citation) {
+    if (citation.authors.empty()) return;
+    const Person& first = citation.authors.front();
+    std::string_view name = first.family.empty() ? std::string_view(first.given) : std::string_view(first.family);
+    if (!first.isGroup) name = splitFamilyParticles(name).rest;
+    for (std::string_view part = nextWord(name); !part.empty(); part = nextWord(name)) appendAsciiKeyPart(key, part);
+}
+
+// The longest word part a key takes.
+constexpr std::size_t longestWordPart = 20;
+
+void appendWordPart(std::string& key, const Citation& citation) {
+    std::string joined;
+    if (citation.title.size() > 1)
+        for (const html::StyledRun& run : citation.title) joined += run.text;
+    std::string_view title = citation.title.size() == 1 ? std::string_view(citation.title.front().text) : joined;
+    const std::size_t start = key.size();
+    for (std::string_view word = nextWord(title); !word.empty(); word = nextWord(title)) {
+        appendAsciiKeyPart(key, word);
+        std::string_view folded = std::string_view(key).substr(start);
+        if (!folded.empty() && !isStopWord(folded)) {
+            key.resize(start + std::min(folded.size(), longestWordPart));
+            return;
+        }
+        key.resize(start);
+    }
+}
+
+// The fingerprint of a key without its letter case. The keys this class
+// gives are lower-case ASCII, their own folded form.
+Fingerprint keyFingerprint(std::string_view key) {
+    bool folded = std::all_of(key.begin(), key.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z');
+    });
+    return folded ? fingerprintOf(key) : fingerprintOf(text::foldedCase(key));
+}
+
+}  // namespace
+
+std::string asciiKeyPart(std::string_view text) {
+    std::string out;
+    appendAsciiKeyPart(out, text);
     return out;
 }
 
 std::string baseKey(const Citation& citation) {
-    std::string family = familyPart(citation);
-    std::string key = family.empty() ? "anon" : family;
+    std::string key;
+    key.reserve(32);
+    appendFamilyPart(key, citation);
+    if (key.empty()) key = "anon";
     if (citation.year > 0) key += std::to_string(citation.year);
-    key += wordPart(citation);
+    appendWordPart(key, citation);
     return key;
 }
 
@@ -135,9 +157,9 @@ std::string keySuffix(std::size_t n) {
     return suffix;
 }
 
-void CitationKeys::take(std::string_view key) { taken_.insert(fingerprintOf(text::foldedCase(key))); }
+void CitationKeys::take(std::string_view key) { taken_.insert(keyFingerprint(key)); }
 
-bool CitationKeys::isTaken(std::string_view key) const { return taken_.contains(fingerprintOf(text::foldedCase(key))); }
+bool CitationKeys::isTaken(std::string_view key) const { return taken_.contains(keyFingerprint(key)); }
 
 std::string CitationKeys::assign(const Citation& citation) {
     const std::string base = baseKey(citation);
@@ -146,9 +168,13 @@ std::string CitationKeys::assign(const Citation& citation) {
     auto repeated = nextSuffix_.find(base);
     std::size_t n = repeated == nextSuffix_.end() ? 0 : repeated->second;
     std::string key = n == 0 ? base : base + keySuffix(n);
-    while (isTaken(key)) key = base + keySuffix(++n);
+    Fingerprint print = keyFingerprint(key);
+    while (taken_.contains(print)) {
+        key = base + keySuffix(++n);
+        print = keyFingerprint(key);
+    }
     ++n;
-    taken_.insert(fingerprintOf(text::foldedCase(key)));
+    taken_.insert(print);
     if (n > 1) {
         if (repeated == nextSuffix_.end())
             nextSuffix_.emplace(base, n);

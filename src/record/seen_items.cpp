@@ -9,8 +9,8 @@
 namespace feedbib::record {
 
 std::string comparableDoi(std::string_view doi) {
-    std::string bare = verbatimText(doi);
-    std::string_view view = bare;
+    std::string buffer;
+    std::string_view view = verbatimText(doi, buffer);
     for (std::string_view scheme : {"https://", "http://"}) {
         if (!startsWithIgnoringCase(view, scheme)) continue;
         for (std::string_view host : {"dx.doi.org/", "doi.org/", "www.doi.org/"}) {
@@ -34,14 +34,22 @@ void SeenItems::addDoi(std::string_view doi) {
 void SeenItems::addUrl(std::string_view url) {
     // A file written before tracking parameters were dropped names its
     // items with them.
-    std::string written = verbatimText(withoutTracking(url));
+    // Without a query it has no parameters to drop.
+    std::string untracked;
+    if (url.find('?') != std::string_view::npos) {
+        untracked = withoutTracking(url);
+        url = untracked;
+    }
+    std::string buffer;
+    std::string_view written = verbatimText(url, buffer);
     if (!written.empty()) urls_.insert(fingerprintOf(written));
 }
 
 bool SeenItems::isSeen(const Citation& citation) const {
     std::string doi = comparableDoi(citation.doi);
     if (!doi.empty()) return dois_.contains(fingerprintOf(doi));
-    std::string url = verbatimText(citation.url);
+    std::string buffer;
+    std::string_view url = verbatimText(citation.url, buffer);
     return !url.empty() && urls_.contains(fingerprintOf(url));
 }
 

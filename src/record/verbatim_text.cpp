@@ -4,9 +4,26 @@
 
 namespace feedbib::record {
 
-std::string verbatimText(std::string_view value) {
-    std::string out;
-    for (std::size_t i = 0; i < value.size();) {
+namespace {
+
+// True for a byte that stands in a verbatim value as it is: printable
+// ASCII other than a blank or a brace.
+bool isKeptByte(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte < 0x7F && c != '{' && c != '}';
+}
+
+// How many bytes the value starts with that stand as they are.
+std::size_t keptPrefix(std::string_view value) {
+    std::size_t kept = 0;
+    while (kept < value.size() && isKeptByte(value[kept])) ++kept;
+    return kept;
+}
+
+// Appends the value from `pos` on, with blanks and control characters
+// left out and braces percent-encoded.
+void appendVerbatim(std::string& out, std::string_view value, std::size_t pos) {
+    for (std::size_t i = pos; i < value.size();) {
         auto byte = static_cast<unsigned char>(value[i]);
         if (byte < 0x80) {
             if (byte == '{')
@@ -23,7 +40,23 @@ std::string verbatimText(std::string_view value) {
         if (text::isBlank(cp.value) || (cp.value >= 0x80 && cp.value < 0xA0)) continue;
         text::appendUtf8(out, cp.value);
     }
+}
+
+}  // namespace
+
+std::string verbatimText(std::string_view value) {
+    const std::size_t kept = keptPrefix(value);
+    std::string out(value.substr(0, kept));
+    if (kept < value.size()) appendVerbatim(out, value, kept);
     return out;
+}
+
+std::string_view verbatimText(std::string_view value, std::string& buffer) {
+    const std::size_t kept = keptPrefix(value);
+    if (kept == value.size()) return value;
+    buffer.assign(value.substr(0, kept));
+    appendVerbatim(buffer, value, kept);
+    return buffer;
 }
 
 }  // namespace feedbib::record

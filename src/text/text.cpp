@@ -95,6 +95,11 @@ std::string_view trimBlanks(std::string_view text) {
 
 Found findBlank(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
+        if (auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+            if (byte == ' ' || byte == '\t') return {pos, 1};
+            ++pos;
+            continue;
+        }
         CodePoint cp = decodeAt(text, pos);
         if (isBlank(cp.value)) return {pos, cp.length};
         pos += cp.length;

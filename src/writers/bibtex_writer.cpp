@@ -30,7 +30,9 @@ std::string_view typeName(WorkKind kind) {
 std::string formatAuthors(const std::vector<record::Person>& authors) { return texAuthors(authors); }
 
 std::string formatEntry(const record::Citation& citation, std::string_view key) {
-    const std::string eprint = record::verbatimText(citation.eprint);
+    // Verbatim values are mostly written as they are, without a copy.
+    std::string eprintBuffer, doiBuffer, urlBuffer;
+    const std::string_view eprint = record::verbatimText(citation.eprint, eprintBuffer);
     TexEntry entry(typeName(workKind(citation)), key);
     entry.braced("author", texAuthors(citation.authors));
     entry.braced("title", latexTitle(citation.title));
@@ -41,8 +43,8 @@ std::string formatEntry(const record::Citation& citation, std::string_view key) 
     entry.braced("volume", latexText(citation.volume));
     entry.braced("number", latexText(citation.number));
     entry.braced("pages", texPages(citation));
-    entry.braced("doi", record::verbatimText(citation.doi));
-    entry.braced("url", record::verbatimText(citation.url));
+    entry.braced("doi", record::verbatimText(citation.doi, doiBuffer));
+    entry.braced("url", record::verbatimText(citation.url, urlBuffer));
     entry.braced("issn", latexText(citation.issn));
     // bibtex's styles ignore a publisher in an article, and biber warns.
     if (!citation.isArticle()) entry.braced("publisher", latexText(citation.publisher));

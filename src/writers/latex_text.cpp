@@ -8,6 +8,7 @@
 #include "text/text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -60,7 +61,9 @@ std::string_view mathForm(char32_t c, std::string& buffer) {
     std::string_view form = own->latex;
     if (form == " " || form == "~" || form == "\\,") return form;
     if (form.size() < 4 || !form.starts_with("{$") || !form.ends_with("$}")) return {};
-    buffer = "{" + std::string(form.substr(2, form.size() - 4)) + "}";
+    buffer.assign(1, '{');
+    buffer += form.substr(2, form.size() - 4);
+    buffer += '}';
     return buffer;
 }
 
@@ -112,8 +115,7 @@ struct Span {
 std::vector<Span> mathSpans(std::string_view text, Math math) {
     std::vector<Span> spans;
     if (math == Math::escaped) return spans;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '$') continue;
+    for (std::size_t i = text.find('$'); i != none; i = text.find('$', i + 1)) {
         std::size_t end = mathSpanEnd(text, i);
         if (end == none) continue;
         spans.push_back({i, end});
@@ -144,9 +146,8 @@ std::vector<bool> pairedBraces(std::string_view text, const std::vector<Span>& s
     return paired;
 }
 
-// An accented letter from its base letter and its combining marks, as
-// nested LaTeX accents: "{\\'e}", "{\\c{c}}", "{\\'{{\\"u}}}". Empty when
-// a mark has no LaTeX accent.
+// Appends an accented letter from its base letter and its combining
+// marks, as nested LaTeX accents: "{\\'e}", "{\\c{c}}", "{\\'{{\\"u}}}".
 // An accent over an accented letter takes it in a group of its own: biber
 // reads accents back into UTF-8 letters, and "\\'{\\"u}" would become
 // "\\'ü", an accent over the first byte of a UTF-8 letter, where
@@ -157,23 +158,41 @@ std::vector<bool> pairedBraces(std::string_view text, const std::vector<Span>& s
 // A mark that LaTeX's Latin fonts cannot put on a letter (the horn and the
 // hook above of Vietnamese) is left out; with none left, the letter stands
 // alone.
-std::string accentedLetter(char32_t base, const std::vector<char32_t>& allMarks) {
-    std::string inner(1, static_cast<char>(base));
-    std::vector<const LatexAccent*> accents;
+void appendAccentedLetter(std::string& out, char32_t base, std::u32string_view allMarks) {
+    std::size_t accents = 0;
     for (char32_t mark : allMarks)
-        if (const LatexAccent* accent = findLatexAccent(mark)) accents.push_back(accent);
-    if (accents.empty()) return inner;
-    for (std::size_t k = 0; k < accents.size(); ++k) {
-        const LatexAccent* accent = accents[k];
-        std::string command(accent->command);
-        if (k > 0)
-            inner = command + "{{" + inner + "}}";
-        else if (accent->takesBraces)
-            inner = command + "{" + inner + "}";
-        else
-            inner = command + inner;
+        if (findLatexAccent(mark) != nullptr) ++accents;
+    if (accents == 0) {
+        out += static_cast<char>(base);
+        return;
     }
-    return "{" + inner + "}";
+    // Written from the outside in: the last accent outermost, each one
+    // after the first taking the one before it in a group of its own.
+    out += '{';
+    std::size_t left = accents;
+    for (auto mark = allMarks.rbegin(); mark != allMarks.rend(); ++mark) {
+        const LatexAccent* accent = findLatexAccent(*mark);
+        if (accent == nullptr) continue;
+        out += accent->command;
+        if (--left > 0) {
+            out += "{{";
+        } else if (accent->takesBraces) {
+            out += '{';
+            out += static_cast<char>(base);
+            out += '}';
+        } else {
+            out += static_cast<char>(base);
+        }
+    }
+    for (std::size_t k = 1; k < accents; ++k) out += "}}";
+    out += '}';
+}
+
+// True when the byte at `pos` is an ASCII letter that combining marks
+// follow.
+bool markedLetterAt(std::string_view text, std::size_t pos) {
+    return pos + 1 < text.size() && static_cast<unsigned char>(text[pos + 1]) >= 0x80 &&
+           isAsciiLetter(static_cast<unsigned char>(text[pos])) && isCombiningMark(decodeAt(text, pos + 1).value);
 }
 
 // One character of text (a code point and the combining marks after it)
@@ -185,8 +204,9 @@ struct Written {
 };
 Written appendCharacter(std::string& out, std::string_view text, std::size_t pos, const std::vector<bool>& paired) {
     auto byte = static_cast<unsigned char>(text[pos]);
-    bool nextIsAscii = pos + 1 >= text.size() || static_cast<unsigned char>(text[pos + 1]) < 0x80;
-    if (byte < 0x80 && (!isAsciiLetter(byte) || nextIsAscii)) {
+    // ASCII is written here, but for a letter that combining marks follow:
+    // it is built with them below. (The LaTeX table starts beyond ASCII.)
+    if (byte < 0x80 && !markedLetterAt(text, pos)) {
         char c = static_cast<char>(byte);
         switch (c) {
             case '\\': out += "\\textbackslash{}"; break;
@@ -210,7 +230,7 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
     }
 
     text::CodePoint cp = decodeAt(text, pos);
-    std::vector<char32_t> following;
+    std::u32string following;
     std::size_t end = pos + cp.length;
     while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) {
         text::CodePoint mark = decodeAt(text, end);
@@ -228,7 +248,7 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
         text::Decomposition parts = canonicalDecomposition(cp.value);
         parts.marks.insert(parts.marks.end(), following.begin(), following.end());
         if (isAsciiLetter(parts.base) && !parts.marks.empty()) {
-            out += accentedLetter(parts.base, parts.marks);
+            appendAccentedLetter(out, parts.base, parts.marks);
             return {end, capital};
         }
     }
@@ -249,49 +269,64 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
     return {pos + cp.length, capital};
 }
 
-// The styles of a run as the commands around its text. An argument that
-// would start with a backslash starts with an empty group instead: bibtex
-// takes a brace followed by a backslash for a special character and
-// changes the case of every letter in it, protected or not.
-std::string styled(std::string text, unsigned styles) {
-    if (text.empty()) return text;
-    auto wrap = [&text](const char* command) {
-        text = std::string(command) + "{" + (text.front() == '\\' ? "{}" : "") + text + "}";
-    };
-    if (styles & html::superscript) wrap("\\textsuperscript");
-    if (styles & html::subscript) wrap("\\textsubscript");
-    if (styles & html::italic) wrap("\\textit");
-    if (styles & html::bold) wrap("\\textbf");
-    return text;
+// Appends the styles of a run as the commands around its text. An
+// argument that would start with a backslash starts with an empty group
+// instead: bibtex takes a brace followed by a backslash for a special
+// character and changes the case of every letter in it, protected or not.
+void appendStyled(std::string& out, std::string_view text, unsigned styles) {
+    if (text.empty()) return;
+    const char* commands[4];
+    std::size_t count = 0;
+    // The outermost first.
+    if (styles & html::bold) commands[count++] = "\\textbf";
+    if (styles & html::italic) commands[count++] = "\\textit";
+    if (styles & html::subscript) commands[count++] = "\\textsubscript";
+    if (styles & html::superscript) commands[count++] = "\\textsuperscript";
+    // Each argument but the innermost starts with the next command's
+    // backslash.
+    for (std::size_t k = 0; k < count; ++k) {
+        out += commands[k];
+        out += '{';
+        if (k + 1 < count || text.front() == '\\') out += "{}";
+    }
+    out += text;
+    out.append(count, '}');
 }
 
 // Whether the words holding a capital are put in braces.
 enum class Protection { none, words };
 
-// True for a byte written as it stands: printable ASCII that LaTeX and
-// bibtex take as text, no math and no brace.
-bool isPlainByte(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F) return false;
-    switch (c) {
-        case '\\': case '{': case '}': case '%': case '&': case '#': case '_': case '$':
-        case '~': case '^': case '<': case '>': case '|':
-            return false;
-        default:
-            return true;
-    }
+// The bytes written as they stand: printable ASCII that LaTeX and bibtex
+// take as text, no math and no brace.
+constexpr std::string_view specialBytes = "\\{}%&#_$~^<>|";
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = specialBytes.find(static_cast<char>(byte)) == none;
+    return plain;
+}();
+
+bool isPlainByte(char c) { return plainBytes[static_cast<unsigned char>(c)]; }
+
+// How many bytes at the start of the text are written as they stand.
+std::size_t plainPrefix(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() && isPlainByte(text[end])) ++end;
+    return end;
 }
 
 // True when every byte of the text is written as it stands.
-bool writtenAsItStands(std::string_view text) { return std::all_of(text.begin(), text.end(), isPlainByte); }
+bool writtenAsItStands(std::string_view text) { return plainPrefix(text) == text.size(); }
 
-// A run of text that is written as it stands, its words that hold a capital
-// in braces where they are protected.
-std::string protectedWords(std::string_view text, Protection protection, std::size_t offset,
-                           std::size_t unprotectedEnd) {
-    if (protection == Protection::none) return std::string(text);
-    std::string out;
-    out.reserve(text.size() + 8);
+bool isCapitalAscii(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Appends text that is written as it stands, its words that hold a
+// capital in braces where they are protected.
+void appendProtectedWords(std::string& out, std::string_view text, Protection protection, std::size_t offset,
+                          std::size_t unprotectedEnd) {
+    if (protection == Protection::none) {
+        out += text;
+        return;
+    }
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == ' ') {
             out += ' ';
@@ -300,7 +335,7 @@ std::string protectedWords(std::string_view text, Protection protection, std::si
         }
         std::size_t end = std::min(text.find(' ', i), text.size());
         std::string_view word = text.substr(i, end - i);
-        bool capital = std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        bool capital = std::any_of(word.begin(), word.end(), isCapitalAscii);
         if (capital && offset + i >= unprotectedEnd) {
             out += '{';
             out += word;
@@ -310,90 +345,133 @@ std::string protectedWords(std::string_view text, Protection protection, std::si
         }
         i = end;
     }
-    return out;
 }
 
-// One run as LaTeX. `offset` is where the run starts in the whole text and
-// `unprotectedEnd` where the part that is never protected (the first word,
-// when it is a word with only its first letter capital) ends.
-std::string runText(std::string_view text, Math math, Protection protection, std::size_t offset,
-                    std::size_t unprotectedEnd) {
-    if (writtenAsItStands(text)) return protectedWords(text, protection, offset, unprotectedEnd);
-    std::vector<Span> spans = mathSpans(text, math);
-    std::vector<bool> paired = pairedBraces(text, spans);
-    std::string out;
-    std::string word;
+// A stretch of plain bytes: where it ends and whether it holds a capital.
+struct Stretch {
+    std::size_t end;
+    bool capital;
+};
+
+// The stretch of plain bytes that starts at `pos`. It ends before a blank
+// when words are protected, and before a letter that combining marks
+// follow, which appendCharacter builds with them.
+Stretch plainStretch(std::string_view text, std::size_t pos, Protection protection) {
+    Stretch stretch{pos, false};
+    for (; stretch.end < text.size(); ++stretch.end) {
+        char c = text[stretch.end];
+        if (!isPlainByte(c) || (c == ' ' && protection == Protection::words)) break;
+        if (markedLetterAt(text, stretch.end)) break;
+        stretch.capital = stretch.capital || isCapitalAscii(c);
+    }
+    return stretch;
+}
+
+// Appends one run as LaTeX. `offset` is where the run starts in the whole
+// text and `unprotectedEnd` where the part that is never protected (the
+// first word, when it is a word with only its first letter capital) ends.
+void appendRunText(std::string& out, std::string_view text, Math math, Protection protection, std::size_t offset,
+                   std::size_t unprotectedEnd) {
+    // The words before the one that holds the first byte not written as it
+    // stands go out as they are; no math span or brace is among them.
+    const std::size_t plain = plainPrefix(text);
+    if (plain == text.size()) {
+        appendProtectedWords(out, text, protection, offset, unprotectedEnd);
+        return;
+    }
+    const std::size_t blank = text.rfind(' ', plain);
+    const std::size_t start = blank == none ? 0 : blank;
+    appendProtectedWords(out, text.substr(0, start), protection, offset, unprotectedEnd);
+
+    const std::vector<Span> spans = mathSpans(text, math);
+    // Only a brace looks up whether it is paired.
+    const bool braces = text.find('{', start) != none || text.find('}', start) != none;
+    const std::vector<bool> paired = braces ? pairedBraces(text, spans) : std::vector<bool>();
+    // Each word goes straight into `out`; the braces that protect it go
+    // around it once it ends.
+    const bool words = protection == Protection::words;
+    std::size_t wordBegin = out.size();  // where the word's LaTeX starts in `out`
+    std::size_t wordStart = 0;           // where its first written character is in the text
     bool wordHasCapital = false;
-    std::size_t wordStart = 0;
     auto endWord = [&] {
-        if (word.empty()) return;
-        bool protect = protection == Protection::words && wordHasCapital && offset + wordStart >= unprotectedEnd;
-        if (protect && word.front() == '\\')
-            out += "{{" + word + "}}";
-        else if (protect)
-            out += "{" + word + "}";
-        else
-            out += word;
-        word.clear();
+        if (!words || out.size() == wordBegin) return;
+        if (wordHasCapital && offset + wordStart >= unprotectedEnd) {
+            bool command = out[wordBegin] == '\\';
+            out.insert(wordBegin, command ? "{{" : "{");
+            out += command ? "}}" : "}";
+        }
         wordHasCapital = false;
     };
     std::size_t next = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (next < spans.size() && i == spans[next].begin) {
-            if (word.empty()) wordStart = i;
-            std::string_view kept = text.substr(i, spans[next].end - i);
-            // Without words to protect, the text goes straight out.
-            (protection == Protection::none ? out : word) += mathText(kept).value_or(std::string());
-            for (char c : kept)
-                if (c >= 'A' && c <= 'Z') wordHasCapital = true;
-            i = spans[next++].end;
-            continue;
-        }
+    for (std::size_t i = start; i < text.size();) {
         if (text[i] == ' ') {
             endWord();
             out += ' ';
+            wordBegin = out.size();
             ++i;
             continue;
         }
-        if (protection == Protection::none) {
-            // Without words to protect, a stretch of printable ASCII that
-            // holds no special goes out at once; a letter that marks may
-            // follow is left to appendCharacter.
-            std::size_t limit = next < spans.size() ? spans[next].begin : text.size();
-            std::size_t end = i;
-            while (end < limit && isPlainByte(text[end]) &&
-                   !(isAsciiLetter(static_cast<unsigned char>(text[end])) && end + 1 < text.size() &&
-                     static_cast<unsigned char>(text[end + 1]) >= 0x80))
-                ++end;
-            if (end > i) {
-                out.append(text, i, end - i);
-                i = end;
-            } else {
-                i = appendCharacter(out, text, i, paired).next;
-            }
+        // A character that starts the word, or follows only characters
+        // that wrote nothing, is where the word starts.
+        if (out.size() == wordBegin) wordStart = i;
+        if (next < spans.size() && i == spans[next].begin) {
+            std::string_view kept = text.substr(i, spans[next].end - i);
+            out += mathText(kept).value_or(std::string());
+            wordHasCapital = wordHasCapital || std::any_of(kept.begin(), kept.end(), isCapitalAscii);
+            i = spans[next++].end;
             continue;
         }
-        if (word.empty()) wordStart = i;
-        Written written = appendCharacter(word, text, i, paired);
+        // A stretch of plain bytes goes out at once; it never reaches a
+        // math span, which starts at a dollar.
+        Stretch stretch = plainStretch(text, i, protection);
+        if (stretch.end > i) {
+            out.append(text, i, stretch.end - i);
+            wordHasCapital = wordHasCapital || stretch.capital;
+            i = stretch.end;
+            continue;
+        }
+        Written written = appendCharacter(out, text, i, paired);
         wordHasCapital = wordHasCapital || written.isCapital;
         i = written.next;
     }
     endWord();
+}
+
+// The runs, already fit for LaTeX's fonts, as LaTeX.
+std::string runsLatex(const html::StyledText& runs, Math math, Protection protection) {
+    std::size_t unprotectedEnd = 0;
+    std::size_t size = 0;
+    for (const html::StyledRun& run : runs) size += run.text.size();
+    if (protection == Protection::words) {
+        if (runs.size() == 1) {
+            unprotectedEnd = exemptFirstWordEnd(runs.front().text);
+        } else {
+            std::string whole;
+            whole.reserve(size);
+            for (const html::StyledRun& run : runs) whole += run.text;
+            unprotectedEnd = exemptFirstWordEnd(whole);
+        }
+    }
+    std::string out;
+    out.reserve(size + size / 4 + 16);
+    std::string piece;
+    std::size_t offset = 0;
+    for (const html::StyledRun& run : runs) {
+        if (run.styles == html::plain) {
+            appendRunText(out, run.text, math, protection, offset, unprotectedEnd);
+        } else {
+            piece.clear();
+            appendRunText(piece, run.text, math, protection, offset, unprotectedEnd);
+            appendStyled(out, piece, run.styles);
+        }
+        offset += run.text.size();
+    }
     return out;
 }
 
 std::string styledLatex(const html::StyledText& given, Math math, Protection protection) {
-    const html::StyledText runs = fitForLatinFonts(given);
-    std::string whole;
-    for (const html::StyledRun& run : runs) whole += run.text;
-    std::size_t unprotectedEnd = protection == Protection::words ? exemptFirstWordEnd(whole) : 0;
-    std::string out;
-    std::size_t offset = 0;
-    for (const html::StyledRun& run : runs) {
-        out += styled(runText(run.text, math, protection, offset, unprotectedEnd), run.styles);
-        offset += run.text.size();
-    }
-    return out;
+    if (fitsLatinFonts(given)) return runsLatex(given, math, protection);
+    return runsLatex(fitForLatinFonts(given), math, protection);
 }
 
 }  // namespace
@@ -401,6 +479,11 @@ std::string styledLatex(const html::StyledText& given, Math math, Protection pro
 std::string latexText(std::string_view value) {
     // Most values (names, volumes, pages, identifiers) need no more.
     if (writtenAsItStands(value)) return std::string(value);
+    if (fitsLatinFonts(value)) {
+        std::string out;
+        appendRunText(out, value, Math::escaped, Protection::none, 0, 0);
+        return out;
+    }
     return styledLatex({{std::string(value), html::plain}}, Math::escaped, Protection::none);
 }
 

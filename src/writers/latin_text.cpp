@@ -175,6 +175,39 @@ void appendRun(html::StyledText& runs, const html::StyledRun& run, Target target
         append(runs, fitWords ? fittedWords(piece.text, target) : piece.text, piece.styles);
 }
 
+// True when appendRun writes the character beyond ASCII as it is for
+// LaTeX's fonts and leaves the words around it unfitted: a character of
+// the LaTeX table, or one that is no singleton, no wide space, no format
+// character, no compatibility form and no Latin letter without a LaTeX
+// form. The tests are appendRun's, in its order.
+bool keptForLatinFonts(char32_t c) {
+    if (findLatexCharacter(c) != nullptr) return true;
+    // The decomposition tells both whether the character is a singleton
+    // and, for a letter, whether it has a LaTeX form.
+    text::Decomposition parts = text::canonicalDecomposition(c);
+    if ((parts.marks.empty() && parts.base != c) || isWideSpace(c) || text::isFormatCharacter(c)) return false;
+    if (text::compatibilityForm(c).kind != text::CompatibilityKind::none) return false;
+    return !text::isLetter(c) || parts.base < 0x80;
+}
+
+// The number of bytes UTF-8 takes for a code point beyond ASCII.
+std::size_t utf8Length(char32_t c) { return c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// True when appendRun gives the text as it is: valid UTF-8 (what is not
+// is replaced), every character beyond ASCII kept.
+bool keptAsItIs(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        text::CodePoint cp = text::decodeAt(text, i);
+        if (cp.value < 0x80 || cp.length != utf8Length(cp.value) || !keptForLatinFonts(cp.value)) return false;
+        i += cp.length;
+    }
+    return true;
+}
+
 html::StyledText fitted(const html::StyledText& runs, Target target) {
     if (std::all_of(runs.begin(), runs.end(), [](const html::StyledRun& run) { return isAscii(run.text); })) return runs;
     html::StyledText out;
@@ -185,6 +218,19 @@ html::StyledText fitted(const html::StyledText& runs, Target target) {
 }  // namespace
 
 html::StyledText fitForLatinFonts(const html::StyledText& runs) { return fitted(runs, Target::latinFonts); }
+
+bool fitsLatinFonts(const html::StyledText& runs) {
+    if (std::all_of(runs.begin(), runs.end(), [](const html::StyledRun& run) { return isAscii(run.text); })) return true;
+    // Beyond ASCII the runs are built anew: empty ones go, and neighbours
+    // of the same styles become one.
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].text.empty() || (i > 0 && runs[i].styles == runs[i - 1].styles)) return false;
+        if (!keptAsItIs(runs[i].text)) return false;
+    }
+    return true;
+}
+
+bool fitsLatinFonts(std::string_view text) { return keptAsItIs(text); }
 
 html::StyledText fitForUnicode(const html::StyledText& runs) { return fitted(runs, Target::unicode); }
 

@@ -19,6 +19,13 @@ namespace feedbib::writers {
 
 html::StyledText fitForLatinFonts(const html::StyledText& runs);
 
+// True when fitForLatinFonts gives the runs as they are, found without a
+// copy; most titles and names are such.
+bool fitsLatinFonts(const html::StyledText& runs);
+
+// The same for one run of plain text.
+bool fitsLatinFonts(std::string_view text);
+
 // For the formats that hold Unicode as it is (CSL JSON, RIS), only what
 // stands for other characters by mistake or by typography: wide spaces
 // become blanks, format characters go (a joiner between letters of a

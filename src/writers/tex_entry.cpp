@@ -54,6 +54,8 @@ std::string formatPerson(const record::Person& person) {
 }  // namespace
 
 TexEntry::TexEntry(std::string_view type, std::string_view key) {
+    // Room for a usual entry, so that it grows once or not at all.
+    text_.reserve(512);
     text_ += '@';
     text_ += type;
     text_ += '{';
@@ -61,7 +63,7 @@ TexEntry::TexEntry(std::string_view type, std::string_view key) {
     text_ += ',';
 }
 
-void TexEntry::braced(std::string_view name, const std::string& value) {
+void TexEntry::braced(std::string_view name, std::string_view value) {
     if (value.empty()) return;
     open(name);
     text_ += '{';

@@ -25,7 +25,7 @@ public:
     TexEntry(std::string_view type, std::string_view key);
 
     // A field whose value goes in braces; left out when the value is empty.
-    void braced(std::string_view name, const std::string& value);
+    void braced(std::string_view name, std::string_view value);
 
     // A field whose value is a macro name (`month = mar`).
     void bare(std::string_view name, std::string_view macro);

@@ -57,6 +57,13 @@ TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
         {{}, {citation({{"\xC4\xA6" "a\xC4\xA1" "ar", "", "", false}}, 2022, "\xEF\xBC\xA7raphene")}, {"hagar2022graphene"}},
         {{}, {citation({{"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2", "", "", false}}, 2022, "Graphene")},
          {"anon2022graphene"}},
+        // Words are split at any blank (a tab, a no-break space), and the
+        // first word left after the stop words, folded, decides.
+        {{}, {citation({{"Ode", "", "", false}}, 2023, "\tThe\xC2\xA0 sleep  of mice")}, {"ode2023sleep"}},
+        {{}, {citation({{"Ode", "", "", false}}, 2023, "TH\xC3\x89 (of) sleep")}, {"ode2023sleep"}},
+        {{}, {citation({{"Ode", "", "", false}}, 2023, "\xE2\x80\x94 -- sleep")}, {"ode2023sleep"}},
+        {{}, {citation({{"Ode", "", "", false}}, 2023, "The of")}, {"ode2023"}},
+        {{}, {citation({{"Le\xC2\xA0Rond d\xE2\x80\x99" "Alembert", "", "", false}}, 2023, "")}, {"leronddalembert2023"}},
         // A key taken in a --known file, in any letter case, is not given again.
         {{"Muller2024Dynamics"}, {citation({mueller}, 2024, "The Dynamics of Sleep")}, {"muller2024dynamicsa"}},
         {{"muller2024dynamics", "MULLER2024DYNAMICSA"},
@@ -70,6 +77,26 @@ TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
         for (const Citation& item : c.run) given.push_back(keys.assign(item));
         EXPECT_EQ(given, c.expected) << (c.expected.empty() ? "" : c.expected.front());
     }
+}
+
+TEST(CitationKeys, TakesTheWordFromTitlesInSeveralRunsAndKnownKeysBeyondAscii) {
+    Citation styled = citation({{"Ode", "", "", false}}, 2023, "");
+    styled.title = {{"A "}, {"Dyna", html::italic}, {"mics of"}};
+    EXPECT_EQ(baseKey(styled), "ode2023dynamics");
+
+    // A known key is compared case-folded, whatever its letters.
+    Citation strasser = citation({{"Stra\xC3\x9F" "er", "", "", false}}, 2020, "");
+    for (std::string known : {"Stra\xC3\x9F" "er2020", "STRASSER2020", "strasser2020"}) {
+        CitationKeys keys;
+        keys.take(known);
+        EXPECT_TRUE(keys.isTaken("strasser2020")) << known;
+        EXPECT_TRUE(keys.isTaken("STRA\xC3\x9F" "ER2020")) << known;
+        EXPECT_EQ(keys.assign(strasser), "strasser2020a") << known;
+    }
+    CitationKeys keys;
+    keys.take("\xC3\x89tude2020");
+    EXPECT_TRUE(keys.isTaken("\xC3\xA9TUDE2020"));
+    EXPECT_FALSE(keys.isTaken("etude2020"));
 }
 
 TEST(CitationKeys, SuffixesRunFromAToZThenTwoLetters) {

@@ -29,6 +29,19 @@ TEST(SeenItems, KnowsItemsByDoiIgnoringCaseAndByUrlWithoutDoi) {
     EXPECT_TRUE(seen.isSeen(item("", "https://example.org/b")));
     EXPECT_FALSE(seen.isSeen(item("", "https://example.org/b?page=2")));
 
+    // URLs are compared as an entry writes them: without blanks, braces
+    // percent-encoded; a fragment or a query without tracking stays.
+    seen.addUrl(" https://example.org/c d ");
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/cd")));
+    seen.addUrl("https://example.org/{x}");
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/%7Bx%7D")));
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/{x}")));
+    seen.addUrl("https://example.org/e?id=7#top");
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/e?id=7#top")));
+    EXPECT_FALSE(seen.isSeen(item("", "https://example.org/e?id=7")));
+    seen.addUrl("https://example.org/f?utm_campaign=x&id=8#top");
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/f?id=8#top")));
+
     seen.record(item("10.5555/NEW", "https://example.org/new"));
     EXPECT_TRUE(seen.isSeen(item("10.5555/new", "")));
     EXPECT_TRUE(seen.isSeen(item("", "https://example.org/new")));
@@ -39,6 +52,9 @@ TEST(SeenItems, ComparesDoisBare) {
     EXPECT_EQ(comparableDoi("info:doi/10.1/X"), "10.1/x");
     EXPECT_EQ(comparableDoi(" 10.1/x "), "10.1/x");
     EXPECT_EQ(comparableDoi("https://example.org/10.1/x"), "https://example.org/10.1/x");
+    EXPECT_EQ(comparableDoi("doi:10.1/{X}\xC2\xA0"), "10.1/%7bx%7d");
+    EXPECT_EQ(comparableDoi("10.1/\xC3\x89T\xC3\x89"), "10.1/\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(comparableDoi(""), "");
 }
 
 }  // namespace

@@ -129,6 +129,34 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
          R"(Bounds on {$\Delta G$} for $\alpha$ helices)"},
         {Field::title, {{"A {Test} of \\Foo"}}, R"(A {{\{Test\}}} of {{\textbackslash{}Foo}})"},
         {Field::title, {{"\xCE\x94G of \xCE\xB1"}}, R"({{$\Delta$}G} of {$\alpha$})"},
+        // Words before the first character to escape go out as they stand,
+        // the rest character by character: protection is the same on both
+        // sides, for letters that marks follow or not, braces and math.
+        {Field::title, {{"Sleep in Botswana and \xCE\xB1 Waves"}}, R"(Sleep in {Botswana} and {$\alpha$} {Waves})"},
+        {Field::title, {{"\xC3\x89tude of REM & NREM"}}, R"({\'E}tude of {REM} \& {NREM})"},
+        {Field::title, {{"Mu\xC3\xB1oz and Garc\xC3\xAD" "a in Le\xC3\xB3n"}}, R"(Mu{\~n}oz and {Garc{\'i}a} in {Le{\'o}n})"},
+        {Field::title, {{"the NAi\xCC\x88VE Cafe\xCC\x81 te\xCC\x81"}}, R"(the {NA{\"i}VE} {Caf{\'e}} t{\'e})"},
+        {Field::title, {{"Plain words then {Braced} and } one"}}, R"(Plain words then {{\{Braced\}}} and \textbraceright{} one)"},
+        {Field::title, {{"Bounds on $\\Delta G$ in ATP"}}, R"(Bounds on {$\Delta G$} in {ATP})"},
+        {Field::title, {{"Gene X_1 in Mice"}}, R"(Gene {X\_1} in {Mice})"},
+        {Field::title, {{"Tab\tand\x01 Bell in Text"}}, R"(Tab and {Bell} in {Text})"},
+        {Field::title, {{"\x01" "Ab cd"}}, R"(Ab cd)"},
+        {Field::title, {{"x \x01" "Ab cd"}}, R"(x {Ab} cd)"},
+        {Field::title, {{"\xCE\x94 of X"}}, R"({$\Delta$} of {X})"},
+        {Field::plain, {{"Garc\xC3\xAD" "a M\xC3\xA1rquez & Co"}}, R"(Garc{\'i}a M{\'a}rquez \& Co)"},
+        {Field::plain, {{"A\xCC\x8A" "ngstr\xC3\xB6m"}}, R"({\r{A}}ngstr{\"o}m)"},
+        // Runs of the same styles beyond ASCII are one run; in ASCII each
+        // keeps its own words.
+        {Field::title, {{"the R\xC3\xA9"}, {"M sleep"}}, R"(the {R{\'e}M} sleep)"},
+        {Field::title, {{"the R\xC3\xA9"}, {"", italic}, {"M sleep"}}, R"(the {R{\'e}M} sleep)"},
+        {Field::title, {{"the R"}, {"EM sleep"}}, R"(the {R}{EM} sleep)"},
+        {Field::title, {{"on "}, {"\xC3\x89" "cole", italic}, {" now"}}, R"(on \textit{{{\'E}cole}} now)"},
+        // Several styles nest, each argument after the first starting with
+        // an empty group.
+        {Field::abstract, {{"x", html::bold | italic}}, R"(\textbf{{}\textit{x}})"},
+        {Field::abstract, {{"\\n", html::superscript | sub | italic | html::bold}},
+         R"(\textbf{{}\textit{{}\textsubscript{{}\textsuperscript{{}\textbackslash{}n}}}})"},
+        {Field::abstract, {{"\xCE\xB1", html::superscript}}, R"(\textsuperscript{{$\alpha$}})"},
         // Verbatim fields as written, without blanks, braces percent-encoded.
         {Field::verbatim, {{" https://example.org/a b?x={1}&y=%20_~ "}}, "https://example.org/ab?x=%7B1%7D&y=%20_~"},
         {Field::verbatim, {{"10.1002/(SICI)1097-4636<1>3.0.CO;2-#"}}, "10.1002/(SICI)1097-4636<1>3.0.CO;2-#"},

@@ -1,9 +1,12 @@
 #include "latin_text.hpp"
 #include "plain_text.hpp"
 
+#include "text/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace feedbib::writers {
 namespace {
@@ -33,6 +36,58 @@ TEST(UnicodeText, SuperscriptAndSubscriptFormsAreStyledRuns) {
     EXPECT_EQ(fitForUnicode(html::StyledText{{"H\xE2\x82\x82O near \xE2\x81\xB5\xE2\x81\xB7" "Fe"}}),
               (html::StyledText{{"H"}, {"2", html::subscript}, {"O near "}, {"57", html::superscript}, {"Fe"}}));
     EXPECT_EQ(plainText(html::StyledText{{"x\xC2\xB2"}}), "x2");
+}
+
+// The quick test must never pass text that fitting would change: every
+// code point tried inside a word, between blanks and after a capital.
+TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
+    std::size_t fits = 0;
+    for (char32_t c = 0x80; c < 0x32000; ++c) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        std::string character;
+        text::appendUtf8(character, c);
+        for (const std::string& given : {"a" + character + "b", " " + character + " ", "Z" + character}) {
+            const html::StyledText runs{{given}};
+            if (!fitsLatinFonts(runs)) continue;
+            ++fits;
+            ASSERT_EQ(fitForLatinFonts(runs), runs) << std::hex << static_cast<unsigned>(c);
+            ASSERT_TRUE(fitsLatinFonts(std::string_view(given))) << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    // Accented letters, Greek and signs among them.
+    EXPECT_GT(fits, 3u * 20000);
+    for (std::string_view kept : {"Caf\xC3\xA9", "\xCE\xB1-helix", "N\xC3\xBA\xC3\xB1" "ez", "Tr\xC6\xB0\xC6\xA1ng",
+                                  "u\xCC\x88\xCC\x81", "10\xC2\xA0mg", "\xEF\xBF\xBD"})
+        EXPECT_TRUE(fitsLatinFonts(kept)) << kept;
+}
+
+TEST(LatinText, FitsNeitherBrokenUtf8NorRunsThatFittingJoinsOrDrops) {
+    const std::string_view changed[] = {
+        "a\xFF" "b",          // not UTF-8
+        "a\xC3",              // cut short
+        "a\xC0\xAF" "b",      // an overlong slash
+        "a\xED\xA0\x80" "b",  // a surrogate
+        "\xEF\xAC\x81ne",     // a ligature
+        "H\xE2\x82\x82O",     // a subscript digit
+        "a\xE2\x80\x8B" "b",  // a zero-width space
+        "a\xE2\x80\x83" "b",  // a wide space
+        "\xE2\x84\xAA",       // the Kelvin sign, a singleton
+        "\xD0\x9C" "arta",    // a Cyrillic letter typed in a Latin word
+        "\xC4\xA6" "a\xC4\xA1" "ar",  // a Latin letter without a LaTeX form
+    };
+    for (std::string_view given : changed) {
+        const html::StyledText runs{{std::string(given)}};
+        ASSERT_NE(fitForLatinFonts(runs), runs) << given;
+        EXPECT_FALSE(fitsLatinFonts(given)) << given;
+        EXPECT_FALSE(fitsLatinFonts(runs)) << given;
+    }
+    // Beyond ASCII, runs are built anew: neighbours of the same styles
+    // merge and empty runs go. ASCII alone is given back as it is.
+    EXPECT_FALSE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir"}}));
+    EXPECT_FALSE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9"}, {"", html::italic}, {" noir"}}));
+    EXPECT_TRUE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir", html::italic}}));
+    EXPECT_TRUE(fitsLatinFonts(html::StyledText{{"cafe "}, {"noir"}, {""}}));
+    EXPECT_EQ(fitForLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir"}}), (html::StyledText{{"Caf\xC3\xA9 noir"}}));
 }
 
 }  // namespace

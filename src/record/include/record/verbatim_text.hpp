@@ -12,4 +12,9 @@ namespace feedbib::record {
 // `%7B` and `}` `%7D`; bytes that are not UTF-8 become U+FFFD.
 std::string verbatimText(std::string_view value);
 
+// The same without a copy where none is needed: the value itself when it
+// holds nothing to leave out or encode, otherwise the text made in
+// `buffer` (which the view then shows).
+std::string_view verbatimText(std::string_view value, std::string& buffer);
+
 }  // namespace feedbib::record

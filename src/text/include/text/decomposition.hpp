@@ -6,17 +6,17 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace feedbib::text {
 
 // A code point as its base character followed by the combining marks that
 // its canonical decomposition (applied all the way) gives, in the order
 // Unicode lists them: "é" is 'e' and U+0301, "ǘ" is 'u', U+0308, U+0301.
-// A code point without one is its own base with no marks.
+// A code point without one is its own base with no marks. The marks are
+// at most three, which a u32string holds without an allocation.
 struct Decomposition {
     char32_t base;
-    std::vector<char32_t> marks;
+    std::u32string marks;
 };
 Decomposition canonicalDecomposition(char32_t c);
 

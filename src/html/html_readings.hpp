@@ -1,7 +1,10 @@
-// The two ways htmlToText reads markup, apart so that tests and benchmarks
-// can hold them side by side: the parser's path (gumbo and the walk over its
-// tree) and the fast path for text that holds no markup at all.
+// The two ways htmlToText and htmlToStyledText read markup, apart so that
+// tests and benchmarks can hold them side by side: the parser's path (gumbo
+// and the walk over its tree) and the fast paths for text that holds no
+// markup at all.
 #pragma once
+
+#include "html/styled_text.hpp"
 
 #include <optional>
 #include <string>
@@ -19,5 +22,12 @@ std::optional<std::string> parsedHtmlToText(std::string_view html);
 // nothing when the markup needs the parser (it may hold markup, or is not
 // valid UTF-8).
 std::optional<std::string> plainTextFastPath(std::string_view html);
+
+// What htmlToStyledText gives for text that plainTextFastPath takes and
+// that holds no NUL, no form feed and no zero width space (whose line
+// breaks the rendered text treats apart): its words, one blank between
+// two, as one plain run (none when it has no words). Nothing for any other
+// text.
+std::optional<StyledText> plainStyledFastPath(std::string_view html);
 
 }  // namespace feedbib::html

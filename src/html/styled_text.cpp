@@ -1,14 +1,17 @@
 // Styled text is the shown text's styled reading from its start: the
 // rendered text of htmlToText, from the same parse, walk and safety bound,
 // cut wherever the walk enters or leaves an element that styles its
-// content, then laid out as one paragraph.
+// content, then laid out as one paragraph. Text without markup is laid out
+// directly.
 #include "html/styled_text.hpp"
 
 #include "html/shown_text.hpp"
+#include "html_readings.hpp"
 
 namespace feedbib::html {
 
 std::optional<StyledText> htmlToStyledText(std::string_view html) {
+    if (std::optional<StyledText> plain = plainStyledFastPath(html)) return plain;
     std::optional<ShownText> shown = ShownText::read(html);
     if (!shown) return std::nullopt;
     return shown->styled();

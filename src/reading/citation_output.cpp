@@ -8,8 +8,11 @@ namespace feedbib::reading {
 
 namespace {
 
+// True when the words of a title are the name.
+bool isNamed(std::string_view title, std::string_view name) { return !name.empty() && text::namesEqual(title, name); }
+
 bool isTitled(const record::Citation& citation, std::string_view name) {
-    return !name.empty() && text::namesEqual(plainText(citation.title), name);
+    return !name.empty() && isNamed(plainText(citation.title), name);
 }
 
 // An item that reads as a work of its own: it names its authors or has a DOI.
@@ -30,14 +33,14 @@ void CitationOutput::settleHeld(record::Citation& next) {
 }
 
 void CitationOutput::give(record::Citation citation) {
-    if (profiles::isFrontMatter(plainText(citation.title))) return;
+    const std::string title = plainText(citation.title);
+    if (profiles::isFrontMatter(title)) return;
     bool first = !firstSeen_;
     firstSeen_ = true;
     if (held_) settleHeld(citation);
     if (citation.journal.empty() && citation.eprint.empty()) citation.journal = namedJournal_;
     if (citation.authors.empty()) {
-        if (isTitled(citation, channelTitle_) || isTitled(citation, channelJournal_) ||
-            isTitled(citation, lastJournal_))
+        if (isNamed(title, channelTitle_) || isNamed(title, channelJournal_) || isNamed(title, lastJournal_))
             return;
         // No journal seen yet: the next item tells.
         if (lastJournal_.empty()) {
@@ -56,7 +59,7 @@ void CitationOutput::finish() {
     pass(std::move(held));
 }
 
-void CitationOutput::pass(record::Citation citation) {
+void CitationOutput::pass(record::Citation&& citation) {
     if (!citation.journal.empty()) lastJournal_ = citation.journal;
     take_(std::move(citation));
 }

@@ -32,7 +32,7 @@ public:
     void finish();
 
 private:
-    void pass(record::Citation citation);
+    void pass(record::Citation&& citation);
     // Settles the item held back in view of the next one.
     void settleHeld(record::Citation& next);
 

@@ -2,15 +2,60 @@
 
 #include "html/html_text.hpp"
 
+#include <array>
+
 namespace feedbib::reading {
 
 namespace {
 
 bool isXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+// What a byte is to the test for text that needs no cleaning.
+enum ByteKind : unsigned char {
+    ordinary,
+    blank,      // ' '
+    otherSpace, // the rest of the XML white space
+    ampersand,
+};
+
+constexpr std::array<ByteKind, 256> byteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    kinds[' '] = blank;
+    for (unsigned char c : {'\t', '\n', '\r', '\f'}) kinds[c] = otherSpace;
+    kinds['&'] = ampersand;
+    return kinds;
+}();
+
+// True when the text is collapsed, and when `ampersands` is false, holds no '&'.
+bool isPlain(std::string_view raw, bool ampersands) {
+    if (raw.empty()) return true;
+    if (raw.front() == ' ' || raw.back() == ' ') return false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        switch (byteKinds[static_cast<unsigned char>(raw[i])]) {
+            case ordinary:
+                break;
+            case blank:
+                // Never the last byte: the text does not end with a blank.
+                if (raw[i + 1] == ' ') return false;
+                break;
+            case otherSpace:
+                return false;
+            case ampersand:
+                if (!ampersands) return false;
+                break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
+bool isCollapsed(std::string_view raw) { return isPlain(raw, true); }
+
+bool needsNoCleaning(std::string_view raw) { return isPlain(raw, false); }
+
 std::string collapseWhiteSpace(std::string_view raw) {
+    if (isCollapsed(raw)) return std::string(raw);
     std::string out;
     out.reserve(raw.size());
     std::size_t at = 0;
@@ -36,15 +81,19 @@ std::string cleanText(std::string_view raw) {
 }
 
 std::string cleanAddress(std::string_view raw) {
-    std::string collapsed = collapseWhiteSpace(raw);
+    std::string out = collapseWhiteSpace(raw);
     constexpr std::string_view escapedAmpersand = "&amp;";
-    std::string out;
-    out.reserve(collapsed.size());
-    for (std::size_t i = 0; i < collapsed.size(); ++i) {
-        out += collapsed[i];
-        if (collapsed[i] == '&' && std::string_view(collapsed).substr(i, escapedAmpersand.size()) == escapedAmpersand)
+    std::size_t amp = out.find(escapedAmpersand);
+    if (amp == std::string::npos) return out;
+    // Each "&amp;", left to right, gives its "&"; what follows is read on
+    // after it, so that "&amp;amp;" gives "&amp;".
+    std::size_t kept = amp;
+    for (std::size_t i = amp; i < out.size(); ++i) {
+        out[kept++] = out[i];
+        if (out[i] == '&' && std::string_view(out).substr(i, escapedAmpersand.size()) == escapedAmpersand)
             i += escapedAmpersand.size() - 1;
     }
+    out.resize(kept);
     return out;
 }
 

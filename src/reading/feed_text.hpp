@@ -23,6 +23,14 @@ std::string cleanAddress(std::string_view raw);
 // The text trimmed and its white space collapsed; nothing decoded.
 std::string collapseWhiteSpace(std::string_view raw);
 
+// True when collapseWhiteSpace gives the text as it is: no white space at
+// either end, none inside but single blanks.
+bool isCollapsed(std::string_view raw);
+
+// True when cleanText and cleanAddress both give the text as it is: it is
+// collapsed and holds no '&'.
+bool needsNoCleaning(std::string_view raw);
+
 // Text read from markup escaped twice ("&amp;lt;24 h" shows "&lt;24 h"):
 // each character reference left in it, "&" and a name or number up to
 // ";", read once more where it is one ("<24 h"); any other "&" stays.

@@ -153,7 +153,7 @@ std::vector<std::string> keywordsFrom(const ItemSources& item) {
     for (const SourceValue& value : item.values(Field::keyword)) {
         bool repeated = false;
         for (const std::string& kept : keywords) repeated = repeated || text::namesEqual(kept, value.value);
-        if (!repeated) keywords.push_back(value.value);
+        if (!repeated) keywords.emplace_back(value.value);
     }
     return keywords;
 }
@@ -349,7 +349,8 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
 
     citation.authors = authorsFrom(item);
     if (citation.authors.empty() && profile && profile->authorsGiven) citation.authors = profile->authors;
-    citation.journal = journalFrom(item, channel, plainText(citation.title), source, profile);
+    const std::string title = plainText(citation.title);
+    citation.journal = journalFrom(item, channel, title, source, profile);
     setDate(citation, item, source, profile);
 
     citation.volume = issuePartFrom(item, Field::volume);
@@ -389,7 +390,7 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
     // arXiv preprint is from no journal, whatever its feed's title says.
     if (citation.journal.empty() && citation.eprint.empty()) citation.journal = channel.titleJournal;
     citation.note = firstNonEmpty(item, Field::note);
-    citation.abstract = abstractFrom(descriptions, citation.journal, plainText(citation.title));
+    citation.abstract = abstractFrom(descriptions, citation.journal, title);
     return citation;
 }
 

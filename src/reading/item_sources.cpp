@@ -16,15 +16,15 @@ using xml::XmlNode;
 // Few elements are a source of more than three fields; none of more than this.
 constexpr std::size_t maxRowsPerElement = 8;
 
-bool takesLink(LinkRelation relation, const std::optional<std::string>& rel) {
-    std::string value = rel ? collapseWhiteSpace(*rel) : std::string();
+// `rel` is the link's rel attribute, its white space collapsed.
+bool takesLink(LinkRelation relation, std::string_view rel) {
     switch (relation) {
         case LinkRelation::any:
             return true;
         case LinkRelation::alternate:
-            return value.empty() || value == "alternate";
+            return rel.empty() || rel == "alternate";
         case LinkRelation::alternateOrRelated:
-            return value.empty() || value == "alternate" || value == "related";
+            return rel.empty() || rel == "alternate" || rel == "related";
     }
     return false;
 }
@@ -86,42 +86,49 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
                 break;
             case Reading::atomText:
                 needsText = true;
-                type = element.attribute("", "type");
+                if (!type) type = element.attribute("", "type");
                 break;
             case Reading::linkHref:
-                rel = element.attribute("", "rel");
-                href = element.attribute("", "href");
+                if (!href) {
+                    rel = element.attribute("", "rel");
+                    href = element.attribute("", "href");
+                }
                 break;
             case Reading::categoryName:
-                label = element.attribute("", "label");
+                if (!label) label = element.attribute("", "label");
                 [[fallthrough]];
             case Reading::termAttribute:
-                term = element.attribute("", "term");
+                if (!term) term = element.attribute("", "term");
                 break;
             case Reading::atomPersonName: {
                 // A person construct holds elements, not text: it is the
                 // one reading of its element.
-                std::string name = atomPersonName(element);
-                add(rows[i]->field, rows[i]->rank, Reading::atomPersonName, std::move(name));
+                add(rows[i]->field, rows[i]->rank, Reading::atomPersonName, atomPersonName(element));
                 return;
             }
         }
     }
-    std::string text = needsText ? element.text() : std::string();
-    // An element that is a source of several fields is cleaned once.
-    std::optional<std::string> cleaned, address;
+    // The element's text is kept once, and each cleaned form of it once,
+    // for every field it is a source of; a text that needs no cleaning is
+    // its own cleaned form.
+    std::string_view text = needsText ? kept(element.text()) : std::string_view();
+    std::optional<std::string_view> cleaned, address, linkAddress, cleanedTerm;
+    auto cleanedText = [this](std::string_view raw) { return needsNoCleaning(raw) ? raw : kept(cleanText(raw)); };
+    auto cleanedAddress = [this](std::string_view raw) {
+        return needsNoCleaning(raw) ? raw : kept(cleanAddress(raw));
+    };
 
     for (std::size_t i = 0; i < matched; ++i) {
         const FieldSource& row = *rows[i];
-        std::string value;
+        std::string_view value;
         switch (row.reading) {
             case Reading::text:
             case Reading::rssAuthor:
-                if (!cleaned) cleaned = cleanText(text);
+                if (!cleaned) cleaned = cleanedText(text);
                 value = *cleaned;
                 break;
             case Reading::address:
-                if (!address) address = cleanAddress(text);
+                if (!address) address = cleanedAddress(text);
                 value = *address;
                 break;
             case Reading::markup:
@@ -131,22 +138,33 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
                 // Only type="html" holds markup; text and xhtml content
                 // (whose elements the cursor gives as their text) stand
                 // for themselves.
-                value = type && collapseWhiteSpace(*type) == "html" ? text : withoutMarkup(text);
+                value = (type && collapseWhiteSpace(*type) == "html") || text.find('<') == std::string_view::npos
+                            ? text
+                            : kept(withoutMarkup(text));
                 break;
             case Reading::linkHref:
-                if (href && takesLink(row.relation, rel)) value = cleanAddress(*href);
+                if (href && takesLink(row.relation, rel ? collapseWhiteSpace(*rel) : std::string())) {
+                    if (!linkAddress) linkAddress = cleanedAddress(kept(std::move(*href)));
+                    value = *linkAddress;
+                }
                 break;
             case Reading::categoryName:
-                value = cleanText(label ? *label : std::string());
-                if (value.empty() && term) value = cleanText(*term);
+                value = label ? cleanedText(kept(*label)) : std::string_view();
+                if (value.empty() && term) {
+                    if (!cleanedTerm) cleanedTerm = cleanedText(kept(std::move(*term)));
+                    value = *cleanedTerm;
+                }
                 break;
             case Reading::termAttribute:
-                if (term) value = cleanText(*term);
+                if (term) {
+                    if (!cleanedTerm) cleanedTerm = cleanedText(kept(std::move(*term)));
+                    value = *cleanedTerm;
+                }
                 break;
             case Reading::atomPersonName:
                 break;
         }
-        add(row.field, row.rank, row.reading, std::move(value));
+        addKept(row.field, row.rank, row.reading, value);
     }
 }
 
@@ -157,7 +175,19 @@ void ItemSources::takeChildren(const XmlNode& parent, std::span<const FieldSourc
 
 void ItemSources::add(Field field, int rank, Reading reading, std::string value) {
     if (value.find_first_not_of(" \t\r\n") == std::string::npos) return;
-    values_[static_cast<std::size_t>(field)].push_back(SourceValue{rank, reading, std::move(value)});
+    addKept(field, rank, reading, kept(std::move(value)));
+}
+
+void ItemSources::addKept(Field field, int rank, Reading reading, std::string_view value) {
+    if (value.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
+    values_[static_cast<std::size_t>(field)].push_back(SourceValue{rank, reading, value});
+}
+
+std::string_view ItemSources::kept(std::string text) {
+    if (textsUsed_ == texts_.size()) texts_.emplace_back();
+    std::string& slot = texts_[textsUsed_++];
+    slot = std::move(text);
+    return slot;
 }
 
 namespace {
@@ -190,6 +220,8 @@ RankedValues::iterator RankedValues::begin() const { return iterator(values_, fi
 
 void ItemSources::clear() {
     for (std::vector<SourceValue>& values : values_) values.clear();
+    for (std::size_t i = 0; i < textsUsed_; ++i) texts_[i] = std::string();
+    textsUsed_ = 0;
 }
 
 }  // namespace feedbib::reading

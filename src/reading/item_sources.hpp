@@ -8,6 +8,7 @@
 #include "xml/xml_document.hpp"
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,11 +18,12 @@
 namespace feedbib::reading {
 
 // One element's value as a source of one field. Text readings are
-// cleaned; markup readings are kept as written, to be read as HTML.
+// cleaned; markup readings are kept as written, to be read as HTML. The
+// value is held by the ItemSources it came from, until that is cleared.
 struct SourceValue {
     int rank = 0;
     Reading reading = Reading::text;
-    std::string value;
+    std::string_view value;
 };
 
 // One field's values, best rank first, document order within a rank: a
@@ -77,7 +79,17 @@ public:
     void clear();
 
 private:
+    // Keeps the text for the values to view until the next clear().
+    std::string_view kept(std::string text);
+    // Adds a value that lies in what kept() holds; a blank one is none.
+    void addKept(Field field, int rank, Reading reading, std::string_view value);
+
     std::array<std::vector<SourceValue>, fieldCount> values_;
+    // The texts the values view: one for an element that is a source of
+    // several fields alike, a cleaned one beside it when it needs cleaning.
+    // A deque, so that a text stays where it is while others are added.
+    std::deque<std::string> texts_;
+    std::size_t textsUsed_ = 0;
 };
 
 }  // namespace feedbib::reading

@@ -165,6 +165,9 @@ std::string arxivIdentifier(std::string_view text, std::string_view trailer = {}
 
 std::string doiFromText(std::string_view text) {
     std::string_view value = trimmedText(text);
+    // Every DOI starts "10.", and only a percent-encoded one can be read
+    // from a text that does not hold those characters as they are.
+    if (value.find("10.") == std::string_view::npos && value.find('%') == std::string_view::npos) return {};
     if (value.starts_with("10.")) return validDoi(value);
     std::string_view rest = value;
     if (consumePrefix(rest, "doi:")) {

@@ -36,7 +36,10 @@ std::string_view trimmedText(std::string_view text) {
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+    if (text.size() < prefix.size()) return false;
+    // Most texts differ from a prefix at their first character.
+    if (!prefix.empty() && text::asciiLower(text[0]) != text::asciiLower(prefix[0])) return false;
+    return text::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::size_t findIgnoringCase(std::string_view text, std::string_view word) {

@@ -18,15 +18,20 @@ struct FreeDeleter {
 }  // namespace
 
 std::string foldedCase(std::string_view text) {
-    std::string valid = isValidUtf8(text) ? std::string(text) : toValidUtf8(text);
+    // ASCII text is valid UTF-8 and folds letter by letter.
     bool ascii = true;
-    for (unsigned char c : valid)
-        if (c >= 0x80) ascii = false;
+    for (unsigned char c : text)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
     if (ascii) {
-        for (char& c : valid)
+        std::string folded(text);
+        for (char& c : folded)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return valid;
+        return folded;
     }
+    std::string valid = isValidUtf8(text) ? std::string(text) : toValidUtf8(text);
     utf8proc_uint8_t* result = nullptr;
     utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()),
                                       static_cast<utf8proc_ssize_t>(valid.size()), &result,

@@ -5,6 +5,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -77,15 +78,30 @@ void appendUtf8(std::string& out, char32_t c) {
     out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 
+// ASCII bytes are decoded here without the general decoder: a byte below
+// 0x80 is a code point of its own, and of those only the tab and the space
+// are blanks.
 std::string_view trimBlanks(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
+        auto c = static_cast<unsigned char>(text[begin]);
+        if (c < 0x80) {
+            if (c != ' ' && c != '\t') break;
+            ++begin;
+            continue;
+        }
         CodePoint cp = decodeAt(text, begin);
         if (!isBlank(cp.value)) break;
         begin += cp.length;
     }
     std::size_t end = text.size();
     while (end > begin) {
+        auto c = static_cast<unsigned char>(text[end - 1]);
+        if (c < 0x80) {
+            if (c != ' ' && c != '\t') break;
+            --end;
+            continue;
+        }
         std::size_t start = previousStart(text, end);
         if (!isBlank(decodeAt(text, start).value)) break;
         end = start;
@@ -94,9 +110,16 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 Found findBlank(std::string_view text) {
+    // The bytes where a blank may start: the tab, the space and every byte
+    // of a character beyond ASCII.
+    static constexpr std::array<bool, 256> mayStartBlank = [] {
+        std::array<bool, 256> bytes{};
+        bytes['\t'] = bytes[' '] = true;
+        for (std::size_t c = 0x80; c < 0x100; ++c) bytes[c] = true;
+        return bytes;
+    }();
     for (std::size_t pos = 0; pos < text.size();) {
-        if (auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
-            if (byte == ' ' || byte == '\t') return {pos, 1};
+        if (!mayStartBlank[static_cast<unsigned char>(text[pos])]) {
             ++pos;
             continue;
         }

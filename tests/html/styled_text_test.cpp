@@ -1,6 +1,8 @@
 #include "html/styled_text.hpp"
 
 #include "html/html_text.hpp"
+#include "html/shown_text.hpp"
+#include "html_readings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,43 @@ TEST(HtmlToStyledText, KeepsInlineStylesAndTheWordsOfHtmlToText) {
         std::optional<std::string> text = htmlToText(c.html);
         ASSERT_TRUE(text.has_value());
         EXPECT_EQ(wordsOf(*runs), asOneParagraph(*text));
+    }
+}
+
+// Text without markup is laid out without the shown text's reading, and
+// exactly as that reading lays it out; the same text read by the parser
+// (behind an empty element) gives the same runs. Text the fast path leaves
+// alone still reads as before.
+TEST(HtmlToStyledText, FastPathAgreesWithTheShownText) {
+    const std::string taken[] = {
+        "", " ", "\n\t \r\n", "plain", "Plain title.", "  lead and trail  ", "a \n\t b", "a  b", "a\r\nb\rc",
+        "tab\tinside", "\xC2\xA0x\xC2\xA0", "a\xC2\xA0 b", "thin\xE2\x80\x89space", "\xE3\x80\x80ideographic\xE3\x80\x80",
+        "soft\xC2\xAD", "\xEF\xBB\xBFstart", "\xE6\x97\xA5\n\xE8\xAA\x9E", "> only greater than", "\xF0\x9F\x98\x80 emoji",
+        "\x01\x02 controls \x7F", "A & B", "&", "ends with &", "& ;", "R&-D", "a < b", "p<0.05", "<", "1 <= 2",
+        "x<-y", "<3 \xE2\x86\x92", "\xCE\xB1-helix \" quoted\" > 5", "a\u2028b", "line\xE2\x80\xA9para",
+    };
+    for (const std::string& text : taken) {
+        SCOPED_TRACE("text: " + text);
+        std::optional<StyledText> fast = plainStyledFastPath(text);
+        ASSERT_TRUE(fast.has_value());
+        std::optional<ShownText> shown = ShownText::read(text);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(*fast, shown->styled());
+        EXPECT_EQ(htmlToStyledText("<b></b>" + text), fast);
+        EXPECT_EQ(htmlToStyledText(text), fast);
+    }
+    // Markup, references, bad bytes, and the characters the rendered text
+    // treats apart: NUL, form feed, zero width space.
+    const std::string left[] = {
+        "<b>x</b>", "a &amp; b", "a <b", "a</b>", "a<!-- c -->", "&#233;", "R&D", "bad \xFF byte", "cut \xE2\x80",
+        std::string("a\0b", 3), "a\fb", "a\xE2\x80\x8B\nb", "\xE2\x80\x8B",
+    };
+    for (const std::string& text : left) {
+        SCOPED_TRACE("text: " + text);
+        EXPECT_FALSE(plainStyledFastPath(text).has_value());
+        std::optional<ShownText> shown = ShownText::read(text);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(htmlToStyledText(text), shown->styled());
     }
 }
 

@@ -80,6 +80,17 @@ TEST(Identifiers, EachFormReadOrRefused) {
         {READER(doiFromText), "ftp://doi.org/10.1021/jacs.1c00666", ""},
         {READER(doiFromText), "see 10.1021/jacs.1c00666", ""},
         {READER(doiFromText), "doi:", ""},
+        // A DOI whose "10." is percent-encoded in a URL path is still read;
+        // without "10." or a '%', nothing is one.
+        {READER(doiFromText), "https://doi.org/10%2E1021/jacs.1c00666", "10.1021/jacs.1c00666"},
+        {READER(doiFromText), "https://doi.org/%31%30.1021/jacs.1c00666", "10.1021/jacs.1c00666"},
+        {READER(doiFromText), "https://pubs.example.org/doi/10.1021%2Fx", "10.1021/x"},
+        {READER(doiFromText), "https://pubs.example.org/doi/%31%30%2E1021/x", ""},
+        {READER(doiFromText), "doi.org/%31%30%2E1021%2Fx", "10.1021/x"},
+        {READER(doiFromText), "doi:10%2E1021/x", ""},
+        {READER(doiFromText), "https://pubmed.example.org/30000000/", ""},
+        {READER(doiFromText), "pubmed:30000000", ""},
+        {READER(doiFromText), "\xC2\xA0" "10.1021/jacs.1c00666\xE2\x80\x89", "10.1021/jacs.1c00666"},
 
         // arXiv identifiers: version dropped.
         {READER(arxivIdFromText), "http://arxiv.org/abs/2401.01234v2", "2401.01234"},
@@ -106,6 +117,10 @@ TEST(Identifiers, EachFormReadOrRefused) {
         {READER(arxivIdFromText), "https://example.org/abs/2401.01234", ""},
         {READER(arxivIdFromText), "https://arxiv.org/list/hep-th/new", ""},
         {READER(arxivIdFromText), "10.1021/jacs.1c00666", ""},
+        {READER(arxivIdFromText), "https://doi.org/10.48550/arXiv.%32401.01234", "2401.01234"},
+        {READER(arxivIdFromText), "https://doi.org/%31%30.48550/arXiv.2401.01234", "2401.01234"},
+        {READER(arxivIdFromText), "https://pubmed.example.org/30000000/", ""},
+        {READER(arxivIdFromText), "pubmed:30000000", ""},
 
         // PubMed identifiers.
         {READER(pmidFromText), "pubmed:30000002", "30000002"},

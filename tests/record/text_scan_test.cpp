@@ -31,5 +31,33 @@ TEST(FindIgnoringCase, FindsTheFirstPlaceInEitherCase) {
     for (const FindCase& c : cases) EXPECT_EQ(findIgnoringCase(c.text, c.word), c.at) << c.text << " / " << c.word;
 }
 
+struct PrefixCase {
+    std::string_view text, prefix;
+    bool consumed;
+    std::string_view rest;
+};
+
+// A prefix is consumed whole, its ASCII letters in either case, or not at all.
+TEST(ConsumePrefix, DropsTheWholePrefixInEitherCase) {
+    const PrefixCase cases[] = {
+        {"doi:10.1/x", "doi:", true, "10.1/x"},
+        {"DOI:10.1/x", "doi:", true, "10.1/x"},
+        {"dOi:", "doi:", true, ""},
+        {"doi", "doi:", false, "doi"},
+        {"xdoi:", "doi:", false, "xdoi:"},
+        {"doj:", "doi:", false, "doj:"},
+        {"", "doi:", false, ""},
+        {"abc", "", true, "abc"},
+        {"10.1/x", "10.", true, "1/x"},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9", false, "\xC3\x89t\xC3\xA9"},
+        {"[x", "{", false, "[x"},
+    };
+    for (const PrefixCase& c : cases) {
+        std::string_view text = c.text;
+        EXPECT_EQ(consumePrefix(text, c.prefix), c.consumed) << c.text << " / " << c.prefix;
+        EXPECT_EQ(text, c.rest) << c.text << " / " << c.prefix;
+    }
+}
+
 }  // namespace
 }  // namespace feedbib::record

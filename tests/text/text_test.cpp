@@ -1,7 +1,11 @@
 #include "text/text.hpp"
+#include "text/case_folding.hpp"
 #include "text/decomposition.hpp"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 namespace feedbib::text {
 namespace {
@@ -21,6 +25,14 @@ TEST(TrimBlanks, RemovesBlankCharactersAtBothEndsOnly) {
         {"\r A", "\r A"},                                // carriage return is not blank
         {"\xE2\x80\xA8" "A", "\xE2\x80\xA8" "A"},        // line separator is not blank
         {"a b", "a b"},
+        // ASCII and other blanks mixed at both ends, a thin space inside.
+        {" \xE2\x80\x89\t" "A\xE2\x80\x89" "B \xC2\xA0\t", "A\xE2\x80\x89" "B"},
+        {"A \xC2\xA0", "A"},
+        {"\xC2\xA0 A", "A"},
+        // A byte that starts no character stays, and so does what stands before it.
+        {"A \x80", "A \x80"},
+        {"\x80 A ", "\x80 A"},
+        {"\xC3\xA9 ", "\xC3\xA9"},
     };
     for (const Case& c : cases) EXPECT_EQ(trimBlanks(c.input), c.expected) << '"' << c.input << '"';
 }
@@ -47,6 +59,37 @@ TEST(FindBlank, FindsFirstBlankCharacterButNoLineBreak) {
     EXPECT_EQ(nbsp.pos, 5u);
     EXPECT_EQ(nbsp.length, 2u);
     EXPECT_EQ(findBlank("Smith\nJA").pos, npos);
+    struct Case {
+        const char* text;
+        std::size_t pos;
+        std::size_t length;
+    } cases[] = {
+        {"Garc\xC3\xAD" "a\xE2\x80\x89RT", 7, 3},  // thin space after a letter with an accent
+        {"\xE3\x80\x80" "A B", 0, 3},                // ideographic space first
+        {"Smith\xE2\x80\xA8JA B", 10, 1},            // a line separator is no blank
+        {"Smith\x80 JA", 6, 1},                       // after a byte that starts no character
+        {"Smith", npos, 0},
+        {"", npos, 0},
+    };
+    for (const Case& c : cases) {
+        Found found = findBlank(c.text);
+        EXPECT_EQ(found.pos, c.pos) << c.text;
+        EXPECT_EQ(found.length, c.length) << c.text;
+    }
+}
+
+TEST(FoldedCase, FoldsAsciiAndOtherLettersAlike) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Journal of Invented Results", "journal of invented results"},
+        {"ABC-123 [x]", "abc-123 [x]"},
+        {"", ""},
+        {"Stra\xC3\x9F" "e", "strasse"},
+        {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"},
+        {"LIN\xE2\x84\xAA", "link"},            // Kelvin sign
+        {"CAF\xE9", "caf\xEF\xBF\xBD"},          // an invalid byte is replaced
+        {"A\xC2\xA0" "B", "a\xC2\xA0" "b"},      // a no-break space stays
+    };
+    for (const auto& [text, folded] : cases) EXPECT_EQ(foldedCase(text), folded) << text;
 }
 
 TEST(Utf8, InvalidBytesAreReplaced) {

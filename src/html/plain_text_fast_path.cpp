@@ -2,7 +2,10 @@
 #include "html_readings.hpp"
 #include "text/text.hpp"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace feedbib::html {
 
@@ -44,38 +47,116 @@ std::optional<std::string> plainTextFastPath(std::string_view html) {
     return out.finish();
 }
 
+namespace {
+
+// What a byte is to the styled fast path.
+enum class ByteKind : unsigned char {
+    ordinary,     // ASCII that stands for itself
+    blank,        // ' '
+    collapsible,  // '\t', '\n', '\r'
+    mayOpen,      // '<' or '&': markup before some characters
+    refused,      // NUL or form feed: left to the shown text's reading
+    beyondAscii,  // a byte of a longer UTF-8 sequence
+};
+
+constexpr std::array<ByteKind, 256> byteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    kinds[' '] = ByteKind::blank;
+    kinds['\t'] = kinds['\n'] = kinds['\r'] = ByteKind::collapsible;
+    kinds['<'] = kinds['&'] = ByteKind::mayOpen;
+    kinds['\0'] = kinds['\f'] = ByteKind::refused;
+    for (std::size_t c = 0x80; c < 0x100; ++c) kinds[c] = ByteKind::beyondAscii;
+    return kinds;
+}();
+
+// Eight bytes of the text read at once as a 64-bit word; a mask has the
+// high bit of each byte set where that byte is what the mask asks for.
+constexpr std::uint64_t lowBits = 0x0101010101010101;
+constexpr std::uint64_t highBits = 0x8080808080808080;
+
+// The mask of the bytes equal to `c`. Adding 0x7F to the low seven bits
+// of a byte sets its high bit unless they are all zero, and never carries
+// into the next byte.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, char c) {
+    std::uint64_t x = word ^ (lowBits * static_cast<unsigned char>(c));
+    return ~(((x & ~highBits) + ~highBits) | x | ~highBits);
+}
+
+// The mask of the bytes below the blank: the controls, white space among them.
+constexpr std::uint64_t controlBytes(std::uint64_t word) {
+    return ~((word & ~highBits) + lowBits * (0x80 - ' ')) & ~word & highBits;
+}
+
+static_assert(bytesEqual(0x3C41203C42434420, '<') == 0x8000008000000000);
+static_assert(controlBytes(0x1F20FF0009410A7F) == 0x8000008080008000);
+
+// True when none of the eight bytes needs a look of its own: each is
+// printable ASCII or a blank, and none is '<' or '&'.
+constexpr bool isOrdinaryWord(std::uint64_t word) {
+    return ((word & highBits) | controlBytes(word) | bytesEqual(word, '<') | bytesEqual(word, '&')) == 0;
+}
+
+}  // namespace
+
 // Without a NUL, a form feed or a zero width space, the rendered text is
 // the words of the text, one blank between two, and its paragraph the same.
 std::optional<StyledText> plainStyledFastPath(std::string_view html) {
-    bool collapsed = true;  // no white space to collapse or drop
-    for (std::size_t i = 0; i < html.size();) {
-        char c = html[i];
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
-            std::size_t length = text::utf8SequenceLength(html, i);
-            if (length == 0 || html.substr(i, zeroWidthSpace.size()) == zeroWidthSpace) return std::nullopt;
-            i += length;
-            continue;
+    const std::size_t size = html.size();
+    // No white space to collapse or drop.
+    bool collapsed = size == 0 || (html.front() != ' ' && html.back() != ' ');
+    constexpr std::size_t wordSize = sizeof(std::uint64_t);
+    std::size_t wordEnd = 0;  // bytes before it were read a word at a time
+    for (std::size_t i = 0; i < size;) {
+        // A word of printable ASCII and blanks at once: only its blanks
+        // may need collapsing.
+        if (i >= wordEnd && i + wordSize <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, html.data() + i, wordSize);
+            if (isOrdinaryWord(word)) {
+                std::uint64_t blanks = bytesEqual(word, ' ');
+                if ((blanks & (blanks >> 8)) != 0 || (i > 0 && html[i - 1] == ' ' && html[i] == ' ')) collapsed = false;
+                i += wordSize;
+                continue;
+            }
+            // Byte by byte up to the end of this word.
+            wordEnd = i + wordSize;
         }
-        if (c == ' ') {
-            if (i == 0 || i + 1 == html.size() || html[i + 1] == ' ') collapsed = false;
-        } else if (isCollapsible(c)) {
-            collapsed = false;
-        } else if (c == '\0' || c == '\f' || ((c == '<' || c == '&') && startsMarkup(html, i))) {
-            return std::nullopt;
+        switch (byteKinds[static_cast<unsigned char>(html[i])]) {
+            case ByteKind::ordinary:
+                ++i;
+                continue;
+            case ByteKind::blank:
+                if (i == 0 || i + 1 == size || html[i + 1] == ' ' || html[i - 1] == ' ') collapsed = false;
+                ++i;
+                continue;
+            case ByteKind::collapsible:
+                collapsed = false;
+                ++i;
+                continue;
+            case ByteKind::mayOpen:
+                if (startsMarkup(html, i)) return std::nullopt;
+                ++i;
+                continue;
+            case ByteKind::refused:
+                return std::nullopt;
+            case ByteKind::beyondAscii: {
+                std::size_t length = text::utf8SequenceLength(html, i);
+                if (length == 0 || html.substr(i, zeroWidthSpace.size()) == zeroWidthSpace) return std::nullopt;
+                i += length;
+                continue;
+            }
         }
-        ++i;
     }
     std::string words;
     if (collapsed) {
         words = html;
     } else {
-        words.reserve(html.size());
-        for (std::size_t i = 0; i < html.size();) {
-            while (i < html.size() && isCollapsible(html[i])) ++i;
-            if (i == html.size()) break;
+        words.reserve(size);
+        for (std::size_t i = 0; i < size;) {
+            while (i < size && isCollapsible(html[i])) ++i;
+            if (i == size) break;
             std::size_t end = i;
-            while (end < html.size() && !isCollapsible(html[end])) ++end;
+            while (end < size && !isCollapsible(html[end])) ++end;
             if (!words.empty()) words += ' ';
             words.append(html, i, end - i);
             i = end;

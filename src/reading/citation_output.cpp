@@ -33,7 +33,8 @@ void CitationOutput::settleHeld(record::Citation& next) {
 }
 
 void CitationOutput::give(record::Citation citation) {
-    const std::string title = plainText(citation.title);
+    std::string joinedTitle;
+    const std::string_view title = plainWords(citation.title, joinedTitle);
     if (profiles::isFrontMatter(title)) return;
     bool first = !firstSeen_;
     firstSeen_ = true;

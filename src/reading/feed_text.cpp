@@ -2,7 +2,8 @@
 
 #include "html/html_text.hpp"
 
-#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace feedbib::reading {
 
@@ -10,42 +11,65 @@ namespace {
 
 bool isXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// What a byte is to the test for text that needs no cleaning.
-enum ByteKind : unsigned char {
-    ordinary,
-    blank,      // ' '
-    otherSpace, // the rest of the XML white space
-    ampersand,
-};
+// The text is read eight bytes at a time as a 64-bit word; a mask has the
+// high bit of each byte set where that byte is what the mask asks for.
+constexpr std::uint64_t lowBits = 0x0101010101010101;
+constexpr std::uint64_t highBits = 0x8080808080808080;
 
-constexpr std::array<ByteKind, 256> byteKinds = [] {
-    std::array<ByteKind, 256> kinds{};
-    kinds[' '] = blank;
-    for (unsigned char c : {'\t', '\n', '\r', '\f'}) kinds[c] = otherSpace;
-    kinds['&'] = ampersand;
-    return kinds;
-}();
+// The mask of the bytes of the word that are zero.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) {
+    // Adding 0x7F to the low seven bits of a byte sets its high bit unless
+    // they are all zero, and never carries into the next byte.
+    std::uint64_t lowNotZero = (word & ~highBits) + ~highBits;
+    return ~(lowNotZero | word | ~highBits);
+}
 
-// True when the text is collapsed, and when `ampersands` is false, holds no '&'.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, char c) {
+    return zeroBytes(word ^ (lowBits * static_cast<unsigned char>(c)));
+}
+
+// The mask of the bytes from '\t' to '\r': the XML white space but the
+// blank, and the vertical tab, which is none.
+constexpr std::uint64_t controlSpaces(std::uint64_t word) {
+    std::uint64_t low = word & ~highBits;
+    std::uint64_t atLeastTab = low + lowBits * (0x80 - '\t');
+    std::uint64_t beyondReturn = low + lowBits * (0x80 - '\r' - 1);
+    return atLeastTab & ~beyondReturn & ~word & highBits;
+}
+
+static_assert(bytesEqual(0x2041204142434420, ' ') == 0x8000800000000080);
+static_assert(controlSpaces(0x0d0c0b0a0908ff0e) == 0x8080808080000000);
+
+// True when the eight bytes hold no white space but single blanks, and
+// when `ampersands` is false, no '&'. A vertical tab is no white space.
+bool isPlainWord(std::uint64_t word, bool ampersands) {
+    if (!ampersands && bytesEqual(word, '&') != 0) return false;
+    // Two blanks side by side, whichever the byte order.
+    std::uint64_t blanks = bytesEqual(word, ' ');
+    if ((blanks & (blanks >> 8)) != 0) return false;
+    std::uint64_t spaces = controlSpaces(word);
+    return spaces == 0 || spaces == bytesEqual(word, '\v');
+}
+
+// True when the text is collapsed, and when `ampersands` is false, holds no
+// '&'. The text is read a word at a time, the last word ending where the
+// text ends (over the one before it, where they overlap); a text shorter
+// than a word is read padded with letters.
 bool isPlain(std::string_view raw, bool ampersands) {
     if (raw.empty()) return true;
     if (raw.front() == ' ' || raw.back() == ' ') return false;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        switch (byteKinds[static_cast<unsigned char>(raw[i])]) {
-            case ordinary:
-                break;
-            case blank:
-                // Never the last byte: the text does not end with a blank.
-                if (raw[i + 1] == ' ') return false;
-                break;
-            case otherSpace:
-                return false;
-            case ampersand:
-                if (!ampersands) return false;
-                break;
-        }
+    constexpr std::size_t wordSize = sizeof(std::uint64_t);
+    std::uint64_t word = lowBits * 'x';
+    if (raw.size() < wordSize) {
+        std::memcpy(&word, raw.data(), raw.size());
+        return isPlainWord(word, ampersands);
     }
-    return true;
+    for (std::size_t at = 0;; at += wordSize) {
+        if (at + wordSize > raw.size()) at = raw.size() - wordSize;
+        std::memcpy(&word, raw.data() + at, wordSize);
+        if (!isPlainWord(word, ampersands) || (at > 0 && raw[at - 1] == ' ' && raw[at] == ' ')) return false;
+        if (at + wordSize == raw.size()) return true;
+    }
 }
 
 }  // namespace
@@ -127,6 +151,12 @@ std::string plainText(const html::StyledText& text) {
     std::string out;
     for (const html::StyledRun& run : text) out += run.text;
     return out;
+}
+
+std::string_view plainWords(const html::StyledText& text, std::string& joined) {
+    if (text.size() == 1) return text.front().text;
+    joined = plainText(text);
+    return joined;
 }
 
 std::string withoutMarkup(std::string_view text) {

@@ -39,6 +39,11 @@ std::string withReferencesRead(std::string_view text);
 // The words of styled text, its styles dropped.
 std::string plainText(const html::StyledText& text);
 
+// The same words, without a copy when the text is one run: a view of that
+// run, or of `joined`, which then holds the words of the runs. The view
+// lasts as long as the text and `joined` do, unchanged.
+std::string_view plainWords(const html::StyledText& text, std::string& joined);
+
 // Text to be read as HTML without markup: no "<" in it can start a tag.
 // Its references are still decoded.
 std::string withoutMarkup(std::string_view text);

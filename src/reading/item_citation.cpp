@@ -46,6 +46,15 @@ auto firstUsable(const ItemSources& item, Field field, Read read) -> decltype(re
     return {};
 }
 
+// The first value of the best rank that `usable` takes, as it stands;
+// empty when there is none.
+template <typename Usable>
+std::string_view firstTaken(const ItemSources& item, Field field, Usable usable) {
+    for (const SourceValue* value : item.byRank(field))
+        if (usable(value->value)) return value->value;
+    return {};
+}
+
 std::optional<std::string> nonEmpty(std::string text) {
     if (text.empty()) return std::nullopt;
     return text;
@@ -124,28 +133,29 @@ void setDate(record::Citation& citation, const ItemSources& item, const std::opt
 
 // A volume or number without a digit ("eFirst") is none.
 std::string issuePartFrom(const ItemSources& item, Field field) {
-    auto part = firstUsable(
-        item, field, [](std::string_view text) { return record::holdsDigit(text) ? nonEmpty(std::string(text)) : std::nullopt; });
-    return part ? *part : std::string();
+    return std::string(firstTaken(item, field, [](std::string_view text) { return record::holdsDigit(text); }));
 }
 
 void setPages(record::Citation& citation, const ItemSources& item) {
-    auto page = [](std::string_view text) { return isPage(text) ? nonEmpty(std::string(text)) : std::nullopt; };
-    std::optional<std::string> first = firstUsable(item, Field::startingPage, page);
-    std::optional<std::string> last = firstUsable(item, Field::endingPage, page);
-    if (first && last) {
-        citation.firstPage = *first;
-        if (*last != *first) citation.lastPage = *last;
+    std::string_view first = firstTaken(item, Field::startingPage, isPage);
+    std::string_view last = firstTaken(item, Field::endingPage, isPage);
+    if (!first.empty() && !last.empty()) {
+        citation.firstPage = first;
+        if (last != first) citation.lastPage = last;
         return;
     }
-    if (auto range = firstUsable(item, Field::pageRange, page)) {
+    if (std::string_view range = firstTaken(item, Field::pageRange, isPage); !range.empty()) {
         // A range the page reader does not know is kept whole.
-        std::optional<record::PageRange> pages = record::parsePageRange(*range);
-        citation.firstPage = pages ? pages->first : *range;
-        if (pages) citation.lastPage = pages->last;
+        std::optional<record::PageRange> pages = record::parsePageRange(range);
+        if (pages) {
+            citation.firstPage = std::move(pages->first);
+            citation.lastPage = std::move(pages->last);
+        } else {
+            citation.firstPage = range;
+        }
         return;
     }
-    if (first) citation.firstPage = *first;
+    if (!first.empty()) citation.firstPage = first;
 }
 
 std::vector<std::string> keywordsFrom(const ItemSources& item) {
@@ -235,25 +245,25 @@ StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal
     return headed;
 }
 
+// The field's first value of the best rank, as it stands; empty for none.
+std::string_view firstValue(const ItemSources& item, Field field) {
+    return firstTaken(item, field, [](std::string_view text) { return !text.empty(); });
+}
+
+std::string firstNonEmpty(const ItemSources& item, Field field) { return std::string(firstValue(item, field)); }
+
 void setArxivIdentifiers(record::Citation& citation, const ItemSources& item) {
     auto eprint =
         firstUsable(item, Field::eprint, [](std::string_view text) { return nonEmpty(record::arxivIdFromText(text)); });
     if (!eprint) return;
-    citation.eprint = *eprint;
-    auto primaryClass =
-        firstUsable(item, Field::primaryClass, [](std::string_view text) { return nonEmpty(std::string(text)); });
-    if (primaryClass) citation.primaryClass = *primaryClass;
-}
-
-std::string firstNonEmpty(const ItemSources& item, Field field) {
-    auto value = firstUsable(item, field, [](std::string_view text) { return nonEmpty(std::string(text)); });
-    return value ? *value : std::string();
+    citation.eprint = std::move(*eprint);
+    citation.primaryClass = firstNonEmpty(item, Field::primaryClass);
 }
 
 // The URL without its tracking parameters, or a permalink of the same page
 // that holds fewer parameters.
 std::string urlFrom(const ItemSources& item) {
-    std::string url = record::withoutTracking(firstNonEmpty(item, Field::url));
+    std::string url = record::withoutTracking(firstValue(item, Field::url));
     for (const SourceValue& value : item.values(Field::permalink)) {
         std::string permalink = record::withoutTracking(value.value);
         if (record::isCleanerPermalink(permalink, url)) return permalink;
@@ -349,7 +359,8 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
 
     citation.authors = authorsFrom(item);
     if (citation.authors.empty() && profile && profile->authorsGiven) citation.authors = profile->authors;
-    const std::string title = plainText(citation.title);
+    std::string joinedTitle;
+    const std::string_view title = plainWords(citation.title, joinedTitle);
     citation.journal = journalFrom(item, channel, title, source, profile);
     setDate(citation, item, source, profile);
 
@@ -373,18 +384,18 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
     applyChannelIssue(citation, item, channel.issue);
 
     auto doi = firstUsable(item, Field::doi, [](std::string_view text) { return nonEmpty(record::doiFromText(text)); });
-    if (doi) citation.doi = *doi;
+    if (doi) citation.doi = std::move(*doi);
     if (citation.doi.empty() && source) citation.doi = source->doi;
     if (citation.doi.empty() && profile) citation.doi = profile->doi;
 
     citation.url = urlFrom(item);
     citation.issn = firstNonEmpty(item, Field::issn);
     if (citation.issn.empty()) citation.issn = channel.issn;
-    citation.publisher = record::publisherName(firstNonEmpty(item, Field::publisher));
+    citation.publisher = record::publisherName(firstValue(item, Field::publisher));
     if (citation.publisher.empty()) citation.publisher = record::publisherName(channel.publisher);
     citation.keywords = keywordsFrom(item);
     auto pmid = firstUsable(item, Field::pmid, [](std::string_view text) { return nonEmpty(record::pmidFromText(text)); });
-    if (pmid) citation.pmid = *pmid;
+    if (pmid) citation.pmid = std::move(*pmid);
     setArxivIdentifiers(citation, item);
     // The journal the feed's title names, for an item that names none; an
     // arXiv preprint is from no journal, whatever its feed's title says.

@@ -4,7 +4,9 @@
 #include "feed_text.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace feedbib::reading {
@@ -29,27 +31,69 @@ bool takesLink(LinkRelation relation, std::string_view rel) {
     return false;
 }
 
-// The rows of a table for one local name, in the table's order: each table
-// is indexed by name the first time it is read, so that an element is
-// looked up once instead of compared with every row.
-const std::vector<const FieldSource*>& rowsNamed(std::span<const FieldSource> table, std::string_view local) {
-    struct Index {
-        const FieldSource* rows;
-        std::size_t size;
-        std::unordered_map<std::string_view, std::vector<const FieldSource*>> byName;
+// The rows of one table by local name, in the table's order: the names
+// in an open-addressed table of slots, each found by its length and its
+// first and last letters, so that an element is looked up in a few steps.
+class RowIndex {
+public:
+    explicit RowIndex(std::span<const FieldSource> table) : table_(table) {
+        for (const FieldSource& row : table) {
+            std::size_t slot = slotOf(row.localName);
+            while (slots_[slot] != 0 && names_[slots_[slot] - 1].name != row.localName) slot = (slot + 1) % slotCount;
+            if (slots_[slot] == 0) {
+                // Slots stay mostly free, so that a search ends soon.
+                if (names_.size() >= slotCount / 2) throw std::logic_error("too many names in a field table");
+                names_.push_back({row.localName, {}});
+                slots_[slot] = static_cast<std::uint8_t>(names_.size());
+            }
+            names_[slots_[slot] - 1].rows.push_back(&row);
+        }
+    }
+
+    bool indexes(std::span<const FieldSource> table) const {
+        return table.data() == table_.data() && table.size() == table_.size();
+    }
+
+    const std::vector<const FieldSource*>& rowsNamed(std::string_view local) const {
+        static const std::vector<const FieldSource*> none;
+        if (local.empty()) return none;
+        for (std::size_t slot = slotOf(local);; slot = (slot + 1) % slotCount) {
+            std::uint8_t entry = slots_[slot];
+            if (entry == 0) return none;
+            if (names_[entry - 1].name == local) return names_[entry - 1].rows;
+        }
+    }
+
+private:
+    static constexpr std::size_t slotCount = 256;
+
+    static std::size_t slotOf(std::string_view name) {
+        if (name.empty()) return 0;
+        return (name.size() * 61 + static_cast<unsigned char>(name.front()) * 31 +
+                static_cast<unsigned char>(name.back())) %
+               slotCount;
+    }
+
+    struct Name {
+        std::string_view name;
+        std::vector<const FieldSource*> rows;
     };
-    thread_local std::vector<Index> indexes;
-    auto index = std::find_if(indexes.begin(), indexes.end(),
-                              [&](const Index& i) { return i.rows == table.data() && i.size == table.size(); });
+
+    std::span<const FieldSource> table_;
+    std::vector<Name> names_;
+    std::array<std::uint8_t, slotCount> slots_{};  // a name's place in names_ and one; 0: free
+};
+
+// The rows of a table for one local name, in the table's order: each table
+// is indexed the first time it is read.
+const std::vector<const FieldSource*>& rowsNamed(std::span<const FieldSource> table, std::string_view local) {
+    thread_local std::vector<RowIndex> indexes;
+    auto index = std::find_if(indexes.begin(), indexes.end(), [&](const RowIndex& i) { return i.indexes(table); });
     if (index == indexes.end()) {
-        Index built{table.data(), table.size(), {}};
-        for (const FieldSource& row : table) built.byName[row.localName].push_back(&row);
-        indexes.push_back(std::move(built));
+        indexes.emplace_back(table);
         index = indexes.end() - 1;
     }
-    static const std::vector<const FieldSource*> none;
-    auto rows = index->byName.find(local);
-    return rows == index->byName.end() ? none : rows->second;
+    return index->rowsNamed(local);
 }
 
 // The name of an Atom person construct: the text of its name child.
@@ -173,22 +217,29 @@ void ItemSources::takeChildren(const XmlNode& parent, std::span<const FieldSourc
     for (XmlNode child = parent.firstChild(); child; child = child.nextSibling()) take(child, table, rssNamespace);
 }
 
+namespace {
+
+// True when the value holds nothing but blanks and line breaks, as a value
+// that is none does.
+bool isBlankValue(std::string_view value) {
+    for (char c : value)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+}  // namespace
+
 void ItemSources::add(Field field, int rank, Reading reading, std::string value) {
-    if (value.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    if (isBlankValue(value)) return;
     addKept(field, rank, reading, kept(std::move(value)));
 }
 
 void ItemSources::addKept(Field field, int rank, Reading reading, std::string_view value) {
-    if (value.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
+    if (isBlankValue(value)) return;
     values_[static_cast<std::size_t>(field)].push_back(SourceValue{rank, reading, value});
 }
 
-std::string_view ItemSources::kept(std::string text) {
-    if (textsUsed_ == texts_.size()) texts_.emplace_back();
-    std::string& slot = texts_[textsUsed_++];
-    slot = std::move(text);
-    return slot;
-}
+std::string_view ItemSources::kept(std::string text) { return texts_.emplace_back(std::move(text)); }
 
 namespace {
 
@@ -220,8 +271,7 @@ RankedValues::iterator RankedValues::begin() const { return iterator(values_, fi
 
 void ItemSources::clear() {
     for (std::vector<SourceValue>& values : values_) values.clear();
-    for (std::size_t i = 0; i < textsUsed_; ++i) texts_[i] = std::string();
-    textsUsed_ = 0;
+    texts_.clear();
 }
 
 }  // namespace feedbib::reading

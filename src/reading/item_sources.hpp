@@ -87,9 +87,9 @@ private:
     std::array<std::vector<SourceValue>, fieldCount> values_;
     // The texts the values view: one for an element that is a source of
     // several fields alike, a cleaned one beside it when it needs cleaning.
-    // A deque, so that a text stays where it is while others are added.
+    // A deque, so that a text stays where it is while others are added and
+    // when the sources are moved.
     std::deque<std::string> texts_;
-    std::size_t textsUsed_ = 0;
 };
 
 }  // namespace feedbib::reading

@@ -73,7 +73,7 @@ std::string validDoi(std::string_view candidate) {
 // The path of an http or https URL, query and fragment dropped, and its
 // host in `host`; nothing when the text is no such URL.
 std::optional<std::string_view> httpPath(std::string_view text, std::string_view& host) {
-    if (!consumePrefix(text, "http://") && !consumePrefix(text, "https://")) return std::nullopt;
+    if (!consumePrefix(text, "https://") && !consumePrefix(text, "http://")) return std::nullopt;
     std::size_t slash = text.find('/');
     host = text.substr(0, slash);
     if (slash == std::string_view::npos) return std::string_view();

@@ -37,9 +37,11 @@ std::string_view trimmedText(std::string_view text) {
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
-    // Most texts differ from a prefix at their first character.
+    // Most texts differ from a prefix at their first character, and most
+    // that start with it write it as it is written.
     if (!prefix.empty() && text::asciiLower(text[0]) != text::asciiLower(prefix[0])) return false;
-    return text::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+    std::string_view start = text.substr(0, prefix.size());
+    return start == prefix || text::equalsIgnoringAsciiCase(start, prefix);
 }
 
 std::size_t findIgnoringCase(std::string_view text, std::string_view word) {

@@ -147,6 +147,30 @@ TEST(HtmlToStyledText, FastPathAgreesWithTheShownText) {
     }
 }
 
+// Wherever in a text (and in which of the eight-byte words the fast path
+// reads at once) a blank, a line break, markup or a character beyond ASCII
+// stands, the styled text is the shown text's.
+TEST(HtmlToStyledText, FastPathAgreesWhereverTheCharacterStands) {
+    const std::string letters = "ab cdefg hijklmnopqrstu";
+    const std::string inserted[] = {
+        " ", "  ", "\t", "\n", "\r", "\f", std::string(1, '\0'), "<b>x</b>", "< ", "&amp;", "& ", "\xC2\xA0",
+        "\xE2\x80\x8B", "\xCE\xB1", "\xFF", "\x01", "\x7F",
+    };
+    for (std::size_t length = 0; length <= letters.size(); ++length) {
+        const std::string base = letters.substr(0, length);
+        for (const std::string& c : inserted)
+            for (std::size_t at = 0; at <= base.size(); ++at) {
+                const std::string text = base.substr(0, at) + c + base.substr(at);
+                std::optional<ShownText> shown = ShownText::read(text);
+                ASSERT_TRUE(shown.has_value());
+                EXPECT_EQ(htmlToStyledText(text), shown->styled()) << text;
+                if (std::optional<StyledText> fast = plainStyledFastPath(text)) {
+                    EXPECT_EQ(*fast, shown->styled()) << text;
+                }
+            }
+    }
+}
+
 // Hostile nesting, far deeper than any title: no recursion on the stack,
 // and the styles of every open element still count.
 TEST(HtmlToStyledText, SurvivesDeepNesting) {

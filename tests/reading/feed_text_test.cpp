@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace feedbib::reading {
 namespace {
@@ -54,6 +55,44 @@ TEST(FeedText, AddressesKeepTheirAmpersands) {
         {"", ""},
     };
     for (const auto& [raw, clean] : cases) EXPECT_EQ(cleanAddress(raw), clean) << raw;
+}
+
+// Text that needs no cleaning is taken as it stands: the test for it
+// agrees with the cleaning itself, wherever in the text (and in which of
+// its eight-byte words) a blank, a line break, an ampersand or a byte
+// beyond ASCII stands.
+TEST(FeedText, TextThatNeedsNoCleaningIsItsOwnCleanedForm) {
+    std::vector<std::string> texts = {
+        "", "a", "Jane Doe", "Okafor P, Garc\xC3\xAD" "a RT, Chen E", "https://pubmed.example.org/30000000/",
+        "Tue, 19 Oct 2024 06:00:00 -0500", " lead", "trail ", "two  blanks", "tab\tinside", "line\nbreak",
+        "carriage\rreturn", "form\ffeed", "vertical\vtab stays", "AT&T Labs", "\xC2\xA0no-break\xC2\xA0",
+        "thin\xE2\x80\x89space", "\x89\xA0\xA6\x8A bytes beyond ASCII", "\x01\x02 controls \x7F",
+    };
+    // Each character that cleaning may change, and some it may not, at
+    // each place of texts from one letter to two words and more long.
+    const std::string letters = "abcdefghijklmnopqrs";
+    for (std::size_t length = 0; length <= letters.size(); ++length) {
+        const std::string base = letters.substr(0, length);
+        for (const char* c : {" ", "  ", "\t", "\n", "\r", "\f", "\v", "&", "&amp;", "\xC2\xA0", "\x0E", "\x08"})
+            for (std::size_t at = 0; at <= base.size(); ++at) texts.push_back(base.substr(0, at) + c + base.substr(at));
+    }
+    const std::string base = letters;
+    for (std::size_t at = 1; at + 1 < base.size(); ++at) {
+        std::string twoBlanks = base;
+        twoBlanks[at] = twoBlanks[at + 1] = ' ';
+        texts.push_back(twoBlanks);
+        std::string blanksApart = base;
+        blanksApart[at - 1] = blanksApart[at + 1] = ' ';
+        texts.push_back(blanksApart);
+    }
+    for (const std::string& text : texts) {
+        EXPECT_EQ(isCollapsed(text), collapseWhiteSpace(text) == text) << text;
+        EXPECT_EQ(needsNoCleaning(text), isCollapsed(text) && text.find('&') == std::string::npos) << text;
+        if (needsNoCleaning(text)) {
+            EXPECT_EQ(cleanText(text), text);
+            EXPECT_EQ(cleanAddress(text), text);
+        }
+    }
 }
 
 TEST(FeedText, TitleDecorations) {

@@ -212,7 +212,8 @@ bool holdsNoMarks(std::string_view text) {
         beyondAscii = true;
         text::CodePoint cp = text::decodeAt(text, i);
         if (cp.value == 0xFFFD && cp.length == 1) return false;
-        if (isFootnoteMark(cp.value) || isSuperscript(cp.value) || cp.value == 0x0394 || cp.value == 0x2013) return false;
+        if (isFootnoteMark(cp.value) || isSuperscript(cp.value) || cp.value == 0x0394 || cp.value == 0x2013)
+            return false;
         i += cp.length;
     }
     return !(beyondAscii && twoBlanks);

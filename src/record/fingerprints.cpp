@@ -1,6 +1,7 @@
 #include "record/fingerprints.hpp"
 
 #include <bit>
+#include <cstring>
 
 namespace feedbib::record {
 
@@ -45,6 +46,14 @@ constexpr std::uint64_t key0 = 0x0706050403020100ULL;
 constexpr std::uint64_t key1 = 0x0F0E0D0C0B0A0908ULL;
 
 std::uint64_t littleEndianWord(const unsigned char* bytes, std::size_t count) {
+    // A whole word at once where the machine's order is the same.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count == 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            return word;
+        }
+    }
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < count; ++i) word |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
     return word;

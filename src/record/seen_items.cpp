@@ -9,6 +9,7 @@
 namespace feedbib::record {
 
 std::string comparableDoi(std::string_view doi) {
+    if (doi.empty()) return {};  // most items have none
     std::string buffer;
     std::string_view view = verbatimText(doi, buffer);
     for (std::string_view scheme : {"https://", "http://"}) {

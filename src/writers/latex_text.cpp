@@ -195,14 +195,22 @@ bool markedLetterAt(std::string_view text, std::size_t pos) {
            isAsciiLetter(static_cast<unsigned char>(text[pos])) && isCombiningMark(decodeAt(text, pos + 1).value);
 }
 
+// Whether the characters written are checked for being ones that fitting
+// for LaTeX's fonts keeps as they are (when the text was not fitted
+// before).
+enum class Fit { unchecked, checked };
+
 // One character of text (a code point and the combining marks after it)
-// appended as LaTeX. Returns where the next character starts and whether
-// this one is a capital letter.
+// appended as LaTeX. Returns where the next character starts, whether
+// this one is a capital letter and, when checked, whether fitting keeps
+// every character taken (true when unchecked).
 struct Written {
     std::size_t next;
     bool isCapital;
+    bool kept = true;
 };
-Written appendCharacter(std::string& out, std::string_view text, std::size_t pos, const std::vector<bool>& paired) {
+Written appendCharacter(std::string& out, std::string_view text, std::size_t pos, const std::vector<bool>& paired,
+                        Fit fit) {
     auto byte = static_cast<unsigned char>(text[pos]);
     // ASCII is written here, but for a letter that combining marks follow:
     // it is built with them below. (The LaTeX table starts beyond ASCII.)
@@ -229,27 +237,35 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
         return {pos + 1, c >= 'A' && c <= 'Z'};
     }
 
+    const bool checked = fit == Fit::checked;
     text::CodePoint cp = decodeAt(text, pos);
+    bool kept = true;
     std::u32string following;
     std::size_t end = pos + cp.length;
     while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) {
         text::CodePoint mark = decodeAt(text, end);
         if (!isCombiningMark(mark.value)) break;
+        kept = kept && (!checked || keptForLatinFonts(mark));
         following.push_back(mark.value);
         end += mark.length;
     }
     const bool capital = isCapitalLetter(cp.value);
     const LatexCharacter* own = findLatexCharacter(cp.value);
+    // The check for the character itself, with its decomposition where it
+    // is at hand. An ASCII letter with marks is kept.
+    const bool ascii = cp.value < 0x80;
+    if (checked && !ascii && (own != nullptr || isCombiningMark(cp.value))) kept = kept && keptForLatinFonts(cp);
     if (own != nullptr && following.empty()) {
         out += own->latex;
-        return {end, capital};
+        return {end, capital, kept};
     }
     if (!isCombiningMark(cp.value)) {
         text::Decomposition parts = canonicalDecomposition(cp.value);
+        if (checked && !ascii && own == nullptr) kept = kept && keptForLatinFonts(cp, parts);
         parts.marks.insert(parts.marks.end(), following.begin(), following.end());
         if (isAsciiLetter(parts.base) && !parts.marks.empty()) {
             appendAccentedLetter(out, parts.base, parts.marks);
-            return {end, capital};
+            return {end, capital, kept};
         }
     }
     // No LaTeX form for the whole: the character's own form, without the
@@ -257,7 +273,7 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
     // marks after it.
     if (own != nullptr) {
         out += own->latex;
-        return {end, capital};
+        return {end, capital, kept};
     }
     if (cp.value >= 0x80 && cp.value < 0xA0) {
         // C1 control characters go, as the C0 ones do.
@@ -266,7 +282,7 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
     } else {
         appendUtf8(out, cp.value);
     }
-    return {pos + cp.length, capital};
+    return {pos + cp.length, capital, kept};
 }
 
 // Appends the styles of a run as the commands around its text. An
@@ -370,14 +386,16 @@ Stretch plainStretch(std::string_view text, std::size_t pos, Protection protecti
 // Appends one run as LaTeX. `offset` is where the run starts in the whole
 // text and `unprotectedEnd` where the part that is never protected (the
 // first word, when it is a word with only its first letter capital) ends.
-void appendRunText(std::string& out, std::string_view text, Math math, Protection protection, std::size_t offset,
-                   std::size_t unprotectedEnd) {
+// Gives false, as soon as it is found, when the characters are checked
+// and fitting for LaTeX's fonts would change one; true otherwise.
+bool appendRunText(std::string& out, std::string_view text, Math math, Protection protection, std::size_t offset,
+                   std::size_t unprotectedEnd, Fit fit = Fit::unchecked) {
     // The words before the one that holds the first byte not written as it
     // stands go out as they are; no math span or brace is among them.
     const std::size_t plain = plainPrefix(text);
     if (plain == text.size()) {
         appendProtectedWords(out, text, protection, offset, unprotectedEnd);
-        return;
+        return true;
     }
     const std::size_t blank = text.rfind(' ', plain);
     const std::size_t start = blank == none ? 0 : blank;
@@ -430,11 +448,13 @@ void appendRunText(std::string& out, std::string_view text, Math math, Protectio
             i = stretch.end;
             continue;
         }
-        Written written = appendCharacter(out, text, i, paired);
+        Written written = appendCharacter(out, text, i, paired, fit);
+        if (!written.kept) return false;
         wordHasCapital = wordHasCapital || written.isCapital;
         i = written.next;
     }
     endWord();
+    return true;
 }
 
 // The runs, already fit for LaTeX's fonts, as LaTeX.
@@ -479,11 +499,10 @@ std::string styledLatex(const html::StyledText& given, Math math, Protection pro
 std::string latexText(std::string_view value) {
     // Most values (names, volumes, pages, identifiers) need no more.
     if (writtenAsItStands(value)) return std::string(value);
-    if (fitsLatinFonts(value)) {
-        std::string out;
-        appendRunText(out, value, Math::escaped, Protection::none, 0, 0);
-        return out;
-    }
+    // Most others (names with accents) need no fitting: they are written at
+    // once, and checked as they are.
+    std::string out;
+    if (appendRunText(out, value, Math::escaped, Protection::none, 0, 0, Fit::checked)) return out;
     return styledLatex({{std::string(value), html::plain}}, Math::escaped, Protection::none);
 }
 

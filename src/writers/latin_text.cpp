@@ -175,23 +175,12 @@ void appendRun(html::StyledText& runs, const html::StyledRun& run, Target target
         append(runs, fitWords ? fittedWords(piece.text, target) : piece.text, piece.styles);
 }
 
-// True when appendRun writes the character beyond ASCII as it is for
-// LaTeX's fonts and leaves the words around it unfitted: a character of
-// the LaTeX table, or one that is no singleton, no wide space, no format
-// character, no compatibility form and no Latin letter without a LaTeX
-// form. The tests are appendRun's, in its order.
-bool keptForLatinFonts(char32_t c) {
-    if (findLatexCharacter(c) != nullptr) return true;
-    // The decomposition tells both whether the character is a singleton
-    // and, for a letter, whether it has a LaTeX form.
-    text::Decomposition parts = text::canonicalDecomposition(c);
-    if ((parts.marks.empty() && parts.base != c) || isWideSpace(c) || text::isFormatCharacter(c)) return false;
-    if (text::compatibilityForm(c).kind != text::CompatibilityKind::none) return false;
-    return !text::isLetter(c) || parts.base < 0x80;
-}
-
 // The number of bytes UTF-8 takes for a code point beyond ASCII.
 std::size_t utf8Length(char32_t c) { return c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// True when the code point was decoded from valid UTF-8, which appendRun
+// writes back as it was.
+bool isWellDecoded(text::CodePoint cp) { return cp.value >= 0x80 && cp.length == utf8Length(cp.value); }
 
 // True when appendRun gives the text as it is: valid UTF-8 (what is not
 // is replaced), every character beyond ASCII kept.
@@ -202,7 +191,7 @@ bool keptAsItIs(std::string_view text) {
             continue;
         }
         text::CodePoint cp = text::decodeAt(text, i);
-        if (cp.value < 0x80 || cp.length != utf8Length(cp.value) || !keptForLatinFonts(cp.value)) return false;
+        if (!keptForLatinFonts(cp)) return false;
         i += cp.length;
     }
     return true;
@@ -231,6 +220,27 @@ bool fitsLatinFonts(const html::StyledText& runs) {
 }
 
 bool fitsLatinFonts(std::string_view text) { return keptAsItIs(text); }
+
+// A character of the LaTeX table is kept, and so is one that is no
+// singleton, no wide space, no format character, no compatibility form
+// and no Latin letter without a LaTeX form. The tests are appendRun's, in
+// its order.
+bool keptForLatinFonts(text::CodePoint cp) {
+    if (!isWellDecoded(cp)) return false;
+    if (findLatexCharacter(cp.value) != nullptr) return true;
+    return keptForLatinFonts(cp, text::canonicalDecomposition(cp.value));
+}
+
+bool keptForLatinFonts(text::CodePoint cp, const text::Decomposition& parts) {
+    const char32_t c = cp.value;
+    if (!isWellDecoded(cp)) return false;
+    // The decomposition tells both whether the character is a singleton
+    // and, for a letter, whether it has a LaTeX form.
+    if ((parts.marks.empty() && parts.base != c) || isWideSpace(c) || text::isFormatCharacter(c)) return false;
+    if (text::compatibilityForm(c).kind != text::CompatibilityKind::none) return false;
+    return !text::isLetter(c) || parts.base < 0x80;
+}
+
 
 html::StyledText fitForUnicode(const html::StyledText& runs) { return fitted(runs, Target::unicode); }
 

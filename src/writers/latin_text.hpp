@@ -11,6 +11,8 @@
 #pragma once
 
 #include "html/styled_text.hpp"
+#include "text/decomposition.hpp"
+#include "text/text.hpp"
 
 #include <string>
 #include <string_view>
@@ -25,6 +27,15 @@ bool fitsLatinFonts(const html::StyledText& runs);
 
 // The same for one run of plain text.
 bool fitsLatinFonts(std::string_view text);
+
+// True when fitForLatinFonts keeps a character beyond ASCII, as
+// text::decodeAt gives it, as it is and fits no word around it: text of
+// ASCII and such characters fits. Bytes that are not UTF-8 are not kept.
+bool keptForLatinFonts(text::CodePoint cp);
+
+// The same for a character that the LaTeX character table lacks, with its
+// canonical decomposition.
+bool keptForLatinFonts(text::CodePoint cp, const text::Decomposition& parts);
 
 // For the formats that hold Unicode as it is (CSL JSON, RIS), only what
 // stands for other characters by mistake or by typography: wide spaces

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace feedbib::record {
 namespace {
@@ -25,6 +27,30 @@ TEST(VerbatimText, LeavesOutBlanksAndControlsAndEncodesBraces) {
         EXPECT_EQ(verbatimText(given), expected) << given;
         std::string buffer = "left over";
         EXPECT_EQ(verbatimText(given, buffer), expected) << given;
+    }
+}
+
+// Every ASCII byte and two characters beyond it, at every place of a value
+// longer than two words of eight bytes, as the byte-by-byte rule has it.
+TEST(VerbatimText, FindsWhatToChangeWhereverItStands) {
+    std::vector<std::pair<std::string, std::string>> pieces;  // given, written
+    for (int byte = 0; byte < 0x80; ++byte) {
+        const std::string given(1, static_cast<char>(byte));
+        if (byte == '{') pieces.push_back({given, "%7B"});
+        else if (byte == '}') pieces.push_back({given, "%7D"});
+        else if (byte <= 0x20 || byte == 0x7F) pieces.push_back({given, ""});
+        else pieces.push_back({given, given});
+    }
+    pieces.push_back({"\xC3\xA9", "\xC3\xA9"});
+    pieces.push_back({"\xC2\xA0", ""});
+    for (const auto& [given, written] : pieces) {
+        for (std::size_t at = 0; at <= 17; ++at) {
+            const std::string value = std::string(at, 'a') + given + std::string(17 - at, 'b');
+            const std::string expected = std::string(at, 'a') + written + std::string(17 - at, 'b');
+            std::string buffer;
+            ASSERT_EQ(verbatimText(value), expected) << at << " " << static_cast<int>(given[0]);
+            ASSERT_EQ(verbatimText(value, buffer), expected) << at << " " << static_cast<int>(given[0]);
+        }
     }
 }
 

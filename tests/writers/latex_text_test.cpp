@@ -145,6 +145,13 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::title, {{"\xCE\x94 of X"}}, R"({$\Delta$} of {X})"},
         {Field::plain, {{"Garc\xC3\xAD" "a M\xC3\xA1rquez & Co"}}, R"(Garc{\'i}a M{\'a}rquez \& Co)"},
         {Field::plain, {{"A\xCC\x8A" "ngstr\xC3\xB6m"}}, R"({\r{A}}ngstr{\"o}m)"},
+        // A value with accents is written at once unless a character in it
+        // needs fitting first, wherever it stands.
+        {Field::plain, {{"Garc\xC3\xAD" "a \xEF\xAC\x81ne"}}, R"(Garc{\'i}a fine)"},
+        {Field::plain, {{"Garc\xC3\xAD" "a \xD0\x9C" "arta"}}, R"(Garc{\'i}a Marta)"},
+        {Field::plain, {{"Caf\xC3\xA9 e\xCD\x81"}}, R"(Caf{\'e} {\'e})"},  // a mark that stands for another
+        {Field::plain, {{"\xE2\x84\xAA\xCC\x81 \xC3\xA9"}}, R"({\'K} {\'e})"},
+        {Field::plain, {{"Caf\xC3\xA9\xC2\x85 \xC3\xA9\xFF"}}, "Caf{\\'e} {\\'e}\xEF\xBF\xBD"},
         // Runs of the same styles beyond ASCII are one run; in ASCII each
         // keeps its own words.
         {Field::title, {{"the R\xC3\xA9"}, {"M sleep"}}, R"(the {R{\'e}M} sleep)"},

@@ -1,6 +1,8 @@
+#include "latex_characters.hpp"
 #include "latin_text.hpp"
 #include "plain_text.hpp"
 
+#include "text/decomposition.hpp"
 #include "text/text.hpp"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,12 @@ TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
         if (c >= 0xD800 && c < 0xE000) continue;
         std::string character;
         text::appendUtf8(character, c);
+        // The check of one character, with its decomposition at hand or not.
+        const text::CodePoint cp = text::decodeAt(character, 0);
+        ASSERT_EQ(keptForLatinFonts(cp), fitsLatinFonts(std::string_view(character))) << std::hex << static_cast<unsigned>(c);
+        if (findLatexCharacter(c) == nullptr)
+            ASSERT_EQ(keptForLatinFonts(cp, text::canonicalDecomposition(c)), keptForLatinFonts(cp))
+                << std::hex << static_cast<unsigned>(c);
         for (const std::string& given : {"a" + character + "b", " " + character + " ", "Z" + character}) {
             const html::StyledText runs{{given}};
             if (!fitsLatinFonts(runs)) continue;

@@ -343,24 +343,26 @@ void appendProtectedWords(std::string& out, std::string_view text, Protection pr
         out += text;
         return;
     }
+    // The text between protected words goes out in one piece.
+    std::size_t written = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == ' ') {
-            out += ' ';
             ++i;
             continue;
         }
-        std::size_t end = std::min(text.find(' ', i), text.size());
-        std::string_view word = text.substr(i, end - i);
-        bool capital = std::any_of(word.begin(), word.end(), isCapitalAscii);
+        std::size_t end = i;
+        bool capital = false;
+        for (; end < text.size() && text[end] != ' '; ++end) capital = capital || isCapitalAscii(text[end]);
         if (capital && offset + i >= unprotectedEnd) {
+            out.append(text, written, i - written);
             out += '{';
-            out += word;
+            out.append(text, i, end - i);
             out += '}';
-        } else {
-            out += word;
+            written = end;
         }
         i = end;
     }
+    out.append(text, written, text.size() - written);
 }
 
 // A stretch of plain bytes: where it ends and whether it holds a capital.

@@ -7,6 +7,8 @@
 #include "text/text.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,14 +184,27 @@ std::size_t utf8Length(char32_t c) { return c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 // writes back as it was.
 bool isWellDecoded(text::CodePoint cp) { return cp.value >= 0x80 && cp.length == utf8Length(cp.value); }
 
+// True when the eight bytes at `pos` are ASCII.
+bool asciiWordAt(std::string_view text, std::size_t pos) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
 // True when appendRun gives the text as it is: valid UTF-8 (what is not
-// is replaced), every character beyond ASCII kept.
-bool keptAsItIs(std::string_view text) {
+// is replaced), every character beyond ASCII kept. `beyondAscii` is set
+// when the text holds any.
+bool keptAsItIs(std::string_view text, bool& beyondAscii) {
     for (std::size_t i = 0; i < text.size();) {
+        if (text.size() - i >= 8 && asciiWordAt(text, i)) {
+            i += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
         }
+        beyondAscii = true;
         text::CodePoint cp = text::decodeAt(text, i);
         if (!keptForLatinFonts(cp)) return false;
         i += cp.length;
@@ -209,17 +224,21 @@ html::StyledText fitted(const html::StyledText& runs, Target target) {
 html::StyledText fitForLatinFonts(const html::StyledText& runs) { return fitted(runs, Target::latinFonts); }
 
 bool fitsLatinFonts(const html::StyledText& runs) {
-    if (std::all_of(runs.begin(), runs.end(), [](const html::StyledRun& run) { return isAscii(run.text); })) return true;
+    bool beyondAscii = false;
+    for (const html::StyledRun& run : runs)
+        if (!keptAsItIs(run.text, beyondAscii)) return false;
+    if (!beyondAscii) return true;
     // Beyond ASCII the runs are built anew: empty ones go, and neighbours
     // of the same styles become one.
-    for (std::size_t i = 0; i < runs.size(); ++i) {
+    for (std::size_t i = 0; i < runs.size(); ++i)
         if (runs[i].text.empty() || (i > 0 && runs[i].styles == runs[i - 1].styles)) return false;
-        if (!keptAsItIs(runs[i].text)) return false;
-    }
     return true;
 }
 
-bool fitsLatinFonts(std::string_view text) { return keptAsItIs(text); }
+bool fitsLatinFonts(std::string_view text) {
+    bool beyondAscii = false;
+    return keptAsItIs(text, beyondAscii);
+}
 
 // A character of the LaTeX table is kept, and so is one that is no
 // singleton, no wide space, no format character, no compatibility form

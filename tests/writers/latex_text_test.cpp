@@ -133,6 +133,9 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         // the rest character by character: protection is the same on both
         // sides, for letters that marks follow or not, braces and math.
         {Field::title, {{"Sleep in Botswana and \xCE\xB1 Waves"}}, R"(Sleep in {Botswana} and {$\alpha$} {Waves})"},
+        {Field::title, {{" two  spaces  Between  words B "}}, " two  spaces  {Between}  words {B} "},
+        {Field::title, {{"Ab"}}, "Ab"},
+        {Field::title, {{"AB"}}, "{AB}"},
         {Field::title, {{"\xC3\x89tude of REM & NREM"}}, R"({\'E}tude of {REM} \& {NREM})"},
         {Field::title, {{"Mu\xC3\xB1oz and Garc\xC3\xAD" "a in Le\xC3\xB3n"}}, R"(Mu{\~n}oz and {Garc{\'i}a} in {Le{\'o}n})"},
         {Field::title, {{"the NAi\xCC\x88VE Cafe\xCC\x81 te\xCC\x81"}}, R"(the {NA{\"i}VE} {Caf{\'e}} t{\'e})"},

@@ -54,7 +54,8 @@ TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
         if (findLatexCharacter(c) == nullptr)
             ASSERT_EQ(keptForLatinFonts(cp, text::canonicalDecomposition(c)), keptForLatinFonts(cp))
                 << std::hex << static_cast<unsigned>(c);
-        for (const std::string& given : {"a" + character + "b", " " + character + " ", "Z" + character}) {
+        for (const std::string& given : {"a" + character + "b", " " + character + " ", "Z" + character,
+                                         "quick brown " + character + " fox jumps", "sixteen letters " + character}) {
             const html::StyledText runs{{given}};
             if (!fitsLatinFonts(runs)) continue;
             ++fits;
@@ -63,7 +64,7 @@ TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
         }
     }
     // Accented letters, Greek and signs among them.
-    EXPECT_GT(fits, 3u * 20000);
+    EXPECT_GT(fits, 5u * 20000);
     for (std::string_view kept : {"Caf\xC3\xA9", "\xCE\xB1-helix", "N\xC3\xBA\xC3\xB1" "ez", "Tr\xC6\xB0\xC6\xA1ng",
                                   "u\xCC\x88\xCC\x81", "10\xC2\xA0mg", "\xEF\xBF\xBD"})
         EXPECT_TRUE(fitsLatinFonts(kept)) << kept;
@@ -92,6 +93,10 @@ TEST(LatinText, FitsNeitherBrokenUtf8NorRunsThatFittingJoinsOrDrops) {
     // Beyond ASCII, runs are built anew: neighbours of the same styles
     // merge and empty runs go. ASCII alone is given back as it is.
     EXPECT_FALSE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir"}}));
+    const html::StyledText joined{{"long plain words "}, {"more plain words"}, {"caf\xC3\xA9", html::italic}};
+    EXPECT_NE(fitForLatinFonts(joined), joined);
+    EXPECT_FALSE(fitsLatinFonts(joined));
+    EXPECT_TRUE(fitsLatinFonts(html::StyledText{{"long plain words "}, {"caf\xC3\xA9 au lait, longer", html::italic}}));
     EXPECT_FALSE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9"}, {"", html::italic}, {" noir"}}));
     EXPECT_TRUE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir", html::italic}}));
     EXPECT_TRUE(fitsLatinFonts(html::StyledText{{"cafe "}, {"noir"}, {""}}));

@@ -200,12 +200,10 @@ constexpr std::array<bool, 128> asciiMarks = [] {
 // to them too; a text of ASCII alone without marks keeps its blanks.
 bool holdsNoMarks(std::string_view text) {
     bool beyondAscii = false;
-    bool twoBlanks = false;
     for (std::size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
             if (asciiMarks[byte]) return false;
-            twoBlanks = twoBlanks || (byte == ' ' && i > 0 && text[i - 1] == ' ');
             ++i;
             continue;
         }
@@ -216,7 +214,8 @@ bool holdsNoMarks(std::string_view text) {
             return false;
         i += cp.length;
     }
-    return !(beyondAscii && twoBlanks);
+    auto twoBlanks = [](char a, char b) { return a == ' ' && b == ' '; };
+    return !beyondAscii || std::adjacent_find(text.begin(), text.end(), twoBlanks) == text.end();
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ unsigned listSeparatorsIn(std::string_view text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (!startsSeparator[static_cast<unsigned char>(text[at])]) continue;
         for (std::size_t k = 0; k < std::size(listSeparators); ++k)
-            if (standsAt(text, at, listSeparators[k])) held |= 1u << k;
+            if (text[at] == listSeparators[k][0] && standsAt(text, at, listSeparators[k])) held |= 1u << k;
     }
     return held;
 }
@@ -487,6 +487,7 @@ Person readPubMed(const NameParts& parts) {
     WordList words = parts.piece(0);
     Person person;
     person.family = joined(words, 0, words.size() - 1);
+    person.given.reserve(3 * words.back().size());
     for (char initial : words.back()) {
         if (!person.given.empty()) person.given += ' ';
         person.given += initial;

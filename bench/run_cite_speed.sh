@@ -45,12 +45,15 @@ rss1="$data/cite-speed-10000-rss1.xml"
 [ -s "$without" ] || "$generate" 20000 --no-descriptions > "$without"
 [ -s "$rss1" ] || "$generate" 10000 --rss1 > "$rss1"
 
-# One run: "WALL CPU" in seconds; the output is discarded, a failed run
-# stops the script.
+# One run: "WALL CPU" in seconds, the wall time read off the clock in
+# nanoseconds, the processor time as time(1) gives it (in hundredths); the
+# output is discarded, a failed run stops the script.
 one_run() {
-  local out="$data/cite-speed-time.out"
-  /usr/bin/time -f '%e %U %S' -o "$out" "${pin[@]}" "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' "$out"
+  local out="$data/cite-speed-time.out" start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%U %S' -o "$out" "${pin[@]}" "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  awk -v ns=$(( end - start )) '{ printf "%.4f %.3f\n", ns / 1e9, $1 + $2 }' "$out"
 }
 
 # N pairs of runs of A and B in turn; prints "A_WALL B_WALL WALL_RATIO

@@ -464,6 +464,7 @@ std::string runsLatex(const html::StyledText& runs, Math math, Protection protec
     std::size_t unprotectedEnd = 0;
     std::size_t size = 0;
     for (const html::StyledRun& run : runs) size += run.text.size();
+    if (size == 0) return {};  // no abstract, most often
     if (protection == Protection::words) {
         if (runs.size() == 1) {
             unprotectedEnd = exemptFirstWordEnd(runs.front().text);

@@ -161,6 +161,10 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::title, {{"the R\xC3\xA9"}, {"", italic}, {"M sleep"}}, R"(the {R{\'e}M} sleep)"},
         {Field::title, {{"the R"}, {"EM sleep"}}, R"(the {R}{EM} sleep)"},
         {Field::title, {{"on "}, {"\xC3\x89" "cole", italic}, {" now"}}, R"(on \textit{{{\'E}cole}} now)"},
+        // Nothing, or runs without text, give nothing.
+        {Field::abstract, {}, ""},
+        {Field::title, {{""}, {"", italic}}, ""},
+        {Field::plain, {{""}}, ""},
         // Several styles nest, each argument after the first starting with
         // an empty group.
         {Field::abstract, {{"x", html::bold | italic}}, R"(\textbf{{}\textit{x}})"},

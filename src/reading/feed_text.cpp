@@ -42,41 +42,43 @@ static_assert(controlSpaces(0x0d0c0b0a0908ff0e) == 0x8080808080000000);
 
 // True when the eight bytes hold no white space but single blanks, and
 // when `ampersands` is false, no '&'. A vertical tab is no white space.
-bool isPlainWord(std::uint64_t word, bool ampersands) {
-    if (!ampersands && bytesEqual(word, '&') != 0) return false;
-    // Two blanks side by side, whichever the byte order.
+template <bool ampersands>
+bool isPlainWord(std::uint64_t word) {
     std::uint64_t blanks = bytesEqual(word, ' ');
-    if ((blanks & (blanks >> 8)) != 0) return false;
-    std::uint64_t spaces = controlSpaces(word);
-    return spaces == 0 || spaces == bytesEqual(word, '\v');
+    // Two blanks side by side, whichever the byte order.
+    std::uint64_t refused = blanks & (blanks >> 8);
+    if constexpr (!ampersands) refused |= bytesEqual(word, '&');
+    if (std::uint64_t spaces = controlSpaces(word); spaces != 0) refused |= spaces & ~bytesEqual(word, '\v');
+    return refused == 0;
 }
 
 // True when the text is collapsed, and when `ampersands` is false, holds no
 // '&'. The text is read a word at a time, the last word ending where the
 // text ends (over the one before it, where they overlap); a text shorter
 // than a word is read padded with letters.
-bool isPlain(std::string_view raw, bool ampersands) {
+template <bool ampersands>
+bool isPlain(std::string_view raw) {
     if (raw.empty()) return true;
     if (raw.front() == ' ' || raw.back() == ' ') return false;
     constexpr std::size_t wordSize = sizeof(std::uint64_t);
     std::uint64_t word = lowBits * 'x';
     if (raw.size() < wordSize) {
         std::memcpy(&word, raw.data(), raw.size());
-        return isPlainWord(word, ampersands);
+        return isPlainWord<ampersands>(word);
     }
     for (std::size_t at = 0;; at += wordSize) {
         if (at + wordSize > raw.size()) at = raw.size() - wordSize;
         std::memcpy(&word, raw.data() + at, wordSize);
-        if (!isPlainWord(word, ampersands) || (at > 0 && raw[at - 1] == ' ' && raw[at] == ' ')) return false;
+        if (!isPlainWord<ampersands>(word) || (at > 0 && raw[at - 1] == ' ' && raw[at] == ' ')) return false;
         if (at + wordSize == raw.size()) return true;
     }
 }
 
 }  // namespace
 
-bool isCollapsed(std::string_view raw) { return isPlain(raw, true); }
+bool isCollapsed(std::string_view raw) { return isPlain<true>(raw); }
 
-bool needsNoCleaning(std::string_view raw) { return isPlain(raw, false); }
+bool needsNoCleaning(std::string_view raw) { return isPlain<false>(raw); }
 
 std::string collapseWhiteSpace(std::string_view raw) {
     if (isCollapsed(raw)) return std::string(raw);

@@ -1,7 +1,5 @@
 #include "field_table.hpp"
 
-#include "feed_namespaces.hpp"
-
 namespace feedbib::reading {
 
 namespace {
@@ -109,27 +107,5 @@ std::span<const FieldSource> channelFieldSources() {
 }
 
 std::span<const FieldSource> issueChannelFieldSources() { return channelSources; }
-
-bool inVocabulary(Vocabulary vocabulary, std::string_view uri, std::optional<std::string_view> rssNamespace) {
-    switch (vocabulary) {
-        case rssOwn:
-            return rssNamespace && uri == *rssNamespace;
-        case atom:
-            return uri == ns::atom;
-        case dublinCore:
-            return uri == ns::dublinCore || uri == ns::dcTerms;
-        case dcTerms:
-            return uri == ns::dcTerms;
-        case prism:
-            return uri == ns::prism20 || uri == ns::prismModule || uri == ns::prism12 || uri == ns::prism30;
-        case content:
-            return uri == ns::content;
-        case arxiv:
-            return uri == ns::arxiv;
-        case feedBurner:
-            return uri == ns::feedBurner;
-    }
-    return false;
-}
 
 }  // namespace feedbib::reading

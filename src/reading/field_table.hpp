@@ -7,6 +7,8 @@
 // several fields. Internal to citation mode; relies on the namespace list.
 #pragma once
 
+#include "feed_namespaces.hpp"
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -90,6 +92,26 @@ std::span<const FieldSource> issueChannelFieldSources();
 
 // True when a namespace URI is in the vocabulary. `rssNamespace` is the
 // item's own namespace (empty for none); nothing while an Atom entry is read.
-bool inVocabulary(Vocabulary vocabulary, std::string_view namespaceUri, std::optional<std::string_view> rssNamespace);
+inline bool inVocabulary(Vocabulary vocabulary, std::string_view uri, std::optional<std::string_view> rssNamespace) {
+    switch (vocabulary) {
+        case Vocabulary::rssOwn:
+            return rssNamespace && uri == *rssNamespace;
+        case Vocabulary::atom:
+            return uri == ns::atom;
+        case Vocabulary::dublinCore:
+            return uri == ns::dublinCore || uri == ns::dcTerms;
+        case Vocabulary::dcTerms:
+            return uri == ns::dcTerms;
+        case Vocabulary::prism:
+            return uri == ns::prism20 || uri == ns::prismModule || uri == ns::prism12 || uri == ns::prism30;
+        case Vocabulary::content:
+            return uri == ns::content;
+        case Vocabulary::arxiv:
+            return uri == ns::arxiv;
+        case Vocabulary::feedBurner:
+            return uri == ns::feedBurner;
+    }
+    return false;
+}
 
 }  // namespace feedbib::reading

@@ -85,7 +85,8 @@ StyledText titleFrom(const ItemSources& item) {
     std::optional<StyledText> title = firstUsable(item, Field::title, [](std::string_view markup) {
         std::optional<StyledText> text = styled(markup);
         if (text) profiles::tidyTitle(*text);
-        return text && !text->empty() ? text : std::nullopt;
+        if (text && text->empty()) text.reset();
+        return text;
     });
     return title ? std::move(*title) : StyledText();
 }
@@ -160,6 +161,7 @@ void setPages(record::Citation& citation, const ItemSources& item) {
 
 std::vector<std::string> keywordsFrom(const ItemSources& item) {
     std::vector<std::string> keywords;
+    keywords.reserve(item.values(Field::keyword).size());
     for (const SourceValue& value : item.values(Field::keyword)) {
         bool repeated = false;
         for (const std::string& kept : keywords) repeated = repeated || text::namesEqual(kept, value.value);

@@ -217,57 +217,12 @@ void ItemSources::takeChildren(const XmlNode& parent, std::span<const FieldSourc
     for (XmlNode child = parent.firstChild(); child; child = child.nextSibling()) take(child, table, rssNamespace);
 }
 
-namespace {
-
-// True when the value holds nothing but blanks and line breaks, as a value
-// that is none does.
-bool isBlankValue(std::string_view value) {
-    for (char c : value)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-    return true;
-}
-
-}  // namespace
-
 void ItemSources::add(Field field, int rank, Reading reading, std::string value) {
     if (isBlankValue(value)) return;
     addKept(field, rank, reading, kept(std::move(value)));
 }
 
-void ItemSources::addKept(Field field, int rank, Reading reading, std::string_view value) {
-    if (isBlankValue(value)) return;
-    values_[static_cast<std::size_t>(field)].push_back(SourceValue{rank, reading, value});
-}
-
 std::string_view ItemSources::kept(std::string text) { return texts_.emplace_back(std::move(text)); }
-
-namespace {
-
-// The first value of the lowest rank above `rank` (of any rank when
-// `above` is false), or the end.
-std::size_t firstOfNextRank(const std::vector<SourceValue>& values, bool above, int rank) {
-    std::size_t best = values.size();
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if ((!above || values[i].rank > rank) && (best == values.size() || values[i].rank < values[best].rank))
-            best = i;
-    return best;
-}
-
-}  // namespace
-
-RankedValues::iterator& RankedValues::iterator::operator++() {
-    const std::vector<SourceValue>& values = *values_;
-    int rank = values[at_].rank;
-    for (std::size_t i = at_ + 1; i < values.size(); ++i)
-        if (values[i].rank == rank) {
-            at_ = i;
-            return *this;
-        }
-    at_ = firstOfNextRank(values, true, rank);
-    return *this;
-}
-
-RankedValues::iterator RankedValues::begin() const { return iterator(values_, firstOfNextRank(*values_, false, 0)); }
 
 void ItemSources::clear() {
     for (std::vector<SourceValue>& values : values_) values.clear();

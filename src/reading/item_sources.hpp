@@ -30,6 +30,16 @@ struct SourceValue {
 // view of the values, walked without copying them.
 class RankedValues {
 public:
+    // The first value of the lowest rank above `rank` (of any rank when
+    // `above` is false), or the end.
+    static std::size_t firstOfNextRank(const std::vector<SourceValue>& values, bool above, int rank) {
+        std::size_t best = values.size();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if ((!above || values[i].rank > rank) && (best == values.size() || values[i].rank < values[best].rank))
+                best = i;
+        return best;
+    }
+
     class iterator {
     public:
         using value_type = const SourceValue*;
@@ -37,7 +47,17 @@ public:
         iterator() = default;
         iterator(const std::vector<SourceValue>* values, std::size_t at) : values_(values), at_(at) {}
         const SourceValue* operator*() const { return &(*values_)[at_]; }
-        iterator& operator++();
+        iterator& operator++() {
+            const std::vector<SourceValue>& values = *values_;
+            int rank = values[at_].rank;
+            for (std::size_t i = at_ + 1; i < values.size(); ++i)
+                if (values[i].rank == rank) {
+                    at_ = i;
+                    return *this;
+                }
+            at_ = firstOfNextRank(values, true, rank);
+            return *this;
+        }
         iterator operator++(int) {
             iterator before = *this;
             ++*this;
@@ -51,7 +71,7 @@ public:
     };
 
     explicit RankedValues(const std::vector<SourceValue>& values) : values_(&values) {}
-    iterator begin() const;
+    iterator begin() const { return iterator(values_, firstOfNextRank(*values_, false, 0)); }
     iterator end() const { return iterator(values_, values_->size()); }
 
 private:
@@ -78,11 +98,28 @@ public:
 
     void clear();
 
+    // Trades values with the other sources, without moving a text: the
+    // values of each stay valid in the other.
+    void swap(ItemSources& other) noexcept {
+        values_.swap(other.values_);
+        texts_.swap(other.texts_);
+    }
+    friend void swap(ItemSources& a, ItemSources& b) noexcept { a.swap(b); }
+
 private:
     // Keeps the text for the values to view until the next clear().
     std::string_view kept(std::string text);
     // Adds a value that lies in what kept() holds; a blank one is none.
-    void addKept(Field field, int rank, Reading reading, std::string_view value);
+    void addKept(Field field, int rank, Reading reading, std::string_view value) {
+        if (!isBlankValue(value)) values_[static_cast<std::size_t>(field)].push_back(SourceValue{rank, reading, value});
+    }
+    // True when the value holds nothing but blanks and line breaks, as a
+    // value that is none does.
+    static bool isBlankValue(std::string_view value) {
+        for (char c : value)
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+        return true;
+    }
 
     std::array<std::vector<SourceValue>, fieldCount> values_;
     // The texts the values view: one for an element that is a source of

@@ -53,7 +53,7 @@ void ItemWork::take(ItemSources& item, const ChannelValues& channel) {
     slotsFree_.wait(lock, [this] { return waiting_ + (inWork_ ? 1 : 0) < slotCount || failure_; });
     if (failure_) std::rethrow_exception(failure_);
     Slot& slot = slots_[next_];
-    std::swap(slot.sources, item);
+    slot.sources.swap(item);
     slot.channel = &channel;
     next_ = (next_ + 1) % slotCount;
     const bool wake = ++waiting_ == batch;

@@ -99,6 +99,13 @@ std::string doiFromPublisherPath(std::string_view path) {
     return validDoi(percentDecoded(rest));
 }
 
+// False when no DOI can be read from the text: every DOI starts "10.", and
+// only a percent-encoded one can be read from a text that does not hold
+// those characters as they are.
+bool mayHoldDoi(std::string_view text) {
+    return text.find("10.") != std::string_view::npos || text.find('%') != std::string_view::npos;
+}
+
 // --- arXiv -----------------------------------------------------------------
 
 // The length of the version suffix ("v2") the text starts with, or 0.
@@ -164,10 +171,8 @@ std::string arxivIdentifier(std::string_view text, std::string_view trailer = {}
 }  // namespace
 
 std::string doiFromText(std::string_view text) {
+    if (!mayHoldDoi(text)) return {};
     std::string_view value = trimmedText(text);
-    // Every DOI starts "10.", and only a percent-encoded one can be read
-    // from a text that does not hold those characters as they are.
-    if (value.find("10.") == std::string_view::npos && value.find('%') == std::string_view::npos) return {};
     if (value.starts_with("10.")) return validDoi(value);
     std::string_view rest = value;
     if (consumePrefix(rest, "doi:")) {
@@ -197,19 +202,21 @@ std::string arxivIdFromText(std::string_view text) {
         return arxivIdentifier(rest);
     }
     std::string_view host;
-    if (std::optional<std::string_view> path = httpPath(value, host)) {
-        if (isHost(host, "arxiv.org") || isHost(host, "export.arxiv.org")) {
-            std::string_view id = *path;
-            if (consumePrefix(id, "/abs/")) return arxivIdentifier(id);
-            if (consumePrefix(id, "/pdf/")) return arxivIdentifier(id, ".pdf");
-            return {};
-        }
+    std::optional<std::string_view> path = httpPath(value, host);
+    if (path && (isHost(host, "arxiv.org") || isHost(host, "export.arxiv.org"))) {
+        std::string_view id = *path;
+        if (consumePrefix(id, "/abs/")) return arxivIdentifier(id);
+        if (consumePrefix(id, "/pdf/")) return arxivIdentifier(id, ".pdf");
+        return {};
     }
-    std::string doi = doiFromText(value);
+    std::string doi = mayHoldDoi(value) ? doiFromText(value) : std::string();
     if (!doi.empty()) {
         std::string_view id = doi;
         return consumePrefix(id, "10.48550/arxiv.") ? arxivIdentifier(id) : std::string();
     }
+    // A URL is no identifier: its scheme ends with ':' where an identifier
+    // goes on with digits, '.' or '/'.
+    if (path) return {};
     return arxivIdentifier(value);
 }
 

@@ -21,6 +21,10 @@ std::size_t spaceAt(std::string_view text, std::size_t pos) {
 }  // namespace
 
 std::string_view trimmedText(std::string_view text) {
+    // Most texts start and end with ASCII that is no white space.
+    if (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80 && !isAsciiSpace(text.front()) &&
+        static_cast<unsigned char>(text.back()) < 0x80 && !isAsciiSpace(text.back()))
+        return text;
     std::size_t n;
     while ((n = spaceAt(text, 0)) > 0) text.remove_prefix(n);
     // Walk back to the start of the last code point and test it.

@@ -121,6 +121,9 @@ TEST(Identifiers, EachFormReadOrRefused) {
         {READER(arxivIdFromText), "https://doi.org/%31%30.48550/arXiv.2401.01234", "2401.01234"},
         {READER(arxivIdFromText), "https://pubmed.example.org/30000000/", ""},
         {READER(arxivIdFromText), "pubmed:30000000", ""},
+        {READER(arxivIdFromText), "http://hep-th/9901001", ""},
+        {READER(arxivIdFromText), "HTTPS://2401.01234", ""},
+        {READER(arxivIdFromText), "https://www.arxiv.org/abs/2401.01234v2", "2401.01234"},
 
         // PubMed identifiers.
         {READER(pmidFromText), "pubmed:30000002", "30000002"},

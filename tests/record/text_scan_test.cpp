@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 
 namespace feedbib::record {
 namespace {
@@ -29,6 +30,26 @@ TEST(FindIgnoringCase, FindsTheFirstPlaceInEitherCase) {
         {"\xC3\x9C" "ber DOI", "doi", 6},
     };
     for (const FindCase& c : cases) EXPECT_EQ(findIgnoringCase(c.text, c.word), c.at) << c.text << " / " << c.word;
+}
+
+// White space, line breaks and blank characters go from both ends; what is
+// none of those stays, at an end or inside.
+TEST(TrimmedText, DropsSpaceAndBlanksAtBothEnds) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"10.1021/x", "10.1021/x"},
+        {"  10.1021/x \n", "10.1021/x"},
+        {"\t\r\f a b \f", "a b"},
+        {"\xC2\xA0" "a\xE2\x80\xA8", "a"},
+        {"a\xE2\x80\x89", "a"},
+        {"\xE3\x80\x80" "a", "a"},
+        {"\va\v", "\va\v"},
+        {"\x80" "a\x80", "\x80" "a\x80"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"\xC2\xA0", ""},
+        {" ", ""},
+        {"", ""},
+    };
+    for (const auto& [text, trimmed] : cases) EXPECT_EQ(trimmedText(text), trimmed) << text;
 }
 
 struct PrefixCase {

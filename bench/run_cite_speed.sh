@@ -13,7 +13,9 @@
 #
 # Usage: bench/run_cite_speed.sh [BEFORE]
 # With BEFORE (another feedbib binary), every row is also measured for it.
-# Environment: RUNS (default 5), PYTHON_RUNS (default 3), PIN (processors
+# Environment: RUNS (default 5), PYTHON_RUNS (default 3), OUTPUT ("null",
+# the default: every command writes to /dev/null; "file": to a file in
+# BENCH_DATA, as `> refs.bib` would), PIN (processors
 # for taskset, e.g. "0,1"; default none), BENCH_DATA (where the feeds are
 # written; default a folder under TMPDIR, kept between runs), FEEDBIB
 # (the binary to time; default a Release build in build-bench).
@@ -35,6 +37,8 @@ feedbib=${FEEDBIB:-build-bench/feedbib}
 generate=build-bench/bench/feedbib_generate_feed
 [ -x "$generate" ] || cmake --build build-bench --target feedbib_generate_feed >&2
 
+sink=/dev/null
+[ "${OUTPUT:-null}" = file ] && sink="$data/cite-speed-output"
 pin=()
 [ -n "${PIN:-}" ] && pin=(taskset -c "$PIN")
 
@@ -51,7 +55,7 @@ rss1="$data/cite-speed-10000-rss1.xml"
 one_run() {
   local out="$data/cite-speed-time.out" start end
   start=$(date +%s%N)
-  /usr/bin/time -f '%U %S' -o "$out" "${pin[@]}" "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  /usr/bin/time -f '%U %S' -o "$out" "${pin[@]}" "$@" > "$sink" 2> /dev/null || { echo "failed: $*" >&2; exit 1; }
   end=$(date +%s%N)
   awk -v ns=$(( end - start )) '{ printf "%.4f %.3f\n", ns / 1e9, $1 + $2 }' "$out"
 }
@@ -111,7 +115,7 @@ row() {
 
 echo "## Citation mode beside its yardsticks"
 echo
-echo "Machine: $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)${PIN:+, pinned to $PIN}; each cell: the median of the pairs' wall seconds (--cite / the yardstick), the median of the pairs' wall ratios, and in parentheses that of their processor-time ratios. Pairs: $runs ($python_runs beside Python)."
+echo "Machine: $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)${PIN:+, pinned to $PIN}; each cell: the median of the pairs' wall seconds (--cite / the yardstick), the median of the pairs' wall ratios, and in parentheses that of their processor-time ratios. Pairs: $runs ($python_runs beside Python). Output to ${sink/#$data/BENCH_DATA}."
 echo
 if [ -n "$before" ]; then
   echo "| feed | held against | before: s | before: ratio | after: s | after: ratio | goal |"

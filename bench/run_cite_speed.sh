@@ -83,7 +83,7 @@ paired() {
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
     { n++; aw[n] = $1; bw[n] = $3; wr[n] = $1 / $3; cr[n] = ($4 > 0 ? $2 / $4 : 0) }
-    END { printf "%.3f %.3f %.2f %.2f\n", median(aw, n), median(bw, n), median(wr, n), median(cr, n) }'
+    END { printf "%.3f %.3f %.4f %.4f\n", median(aw, n), median(bw, n), median(wr, n), median(cr, n) }'
 }
 
 # One cell pair for a binary: "A s / B s | wall ratio (cpu ratio)".
@@ -100,7 +100,7 @@ cells() {
     awk -v aw="$aw" -v bw="$bw" -v wr="$wr" -v cr="$cr" \
       'BEGIN { printf "%s / %s | %.1f× faster (%.1f×)", aw, bw, 1 / wr, (cr > 0 ? 1 / cr : 0) }'
   else
-    printf '%s / %s | %s× (%s×)' "$aw" "$bw" "$wr" "$cr"
+    awk -v aw="$aw" -v bw="$bw" -v wr="$wr" -v cr="$cr" 'BEGIN { printf "%s / %s | %.2f× (%.2f×)", aw, bw, wr, cr }'
   fi
 }
 

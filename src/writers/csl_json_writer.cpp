@@ -1,5 +1,6 @@
 #include "writers/csl_json_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -223,12 +224,18 @@ std::string cslRichText(const html::StyledText& given, bool protectCase) {
     // Printable ASCII needs no fitting, nor a copy.
     bool printable = true;
     for (const html::StyledRun& run : given) printable = printable && isPrintableAscii(run.text);
+    // Text that fitting and the plain rule leave as it is needs no copy
+    // either.
+    const bool asItIs =
+        printable || (fitsUnicode(given) && std::all_of(given.begin(), given.end(), [](const html::StyledRun& run) {
+                          return isPlainAsItIs(run.text);
+                      }));
     html::StyledText cleaned;
-    if (!printable) {
+    if (!asItIs) {
         cleaned = fitForUnicode(given);
         for (html::StyledRun& run : cleaned) run.text = plainRunText(run.text);
     }
-    const html::StyledText& text = printable ? given : cleaned;
+    const html::StyledText& text = asItIs ? given : cleaned;
     std::size_t unprotectedEnd = 0;
     if (protectCase) {
         std::string whole;

@@ -191,10 +191,10 @@ bool asciiWordAt(std::string_view text, std::size_t pos) {
     return (word & 0x8080808080808080ULL) == 0;
 }
 
-// True when appendRun gives the text as it is: valid UTF-8 (what is not
-// is replaced), every character beyond ASCII kept. `beyondAscii` is set
-// when the text holds any.
-bool keptAsItIs(std::string_view text, bool& beyondAscii) {
+// True when appendRun gives the text as it is for the target: valid UTF-8
+// (what is not is replaced), every character beyond ASCII kept.
+// `beyondAscii` is set when the text holds any.
+bool keptAsItIs(std::string_view text, bool& beyondAscii, Target target = Target::latinFonts) {
     for (std::size_t i = 0; i < text.size();) {
         if (text.size() - i >= 8 && asciiWordAt(text, i)) {
             i += 8;
@@ -206,7 +206,7 @@ bool keptAsItIs(std::string_view text, bool& beyondAscii) {
         }
         beyondAscii = true;
         text::CodePoint cp = text::decodeAt(text, i);
-        if (!keptForLatinFonts(cp)) return false;
+        if (!(target == Target::latinFonts ? keptForLatinFonts(cp) : keptForUnicode(cp))) return false;
         i += cp.length;
     }
     return true;
@@ -223,10 +223,13 @@ html::StyledText fitted(const html::StyledText& runs, Target target) {
 
 html::StyledText fitForLatinFonts(const html::StyledText& runs) { return fitted(runs, Target::latinFonts); }
 
-bool fitsLatinFonts(const html::StyledText& runs) {
+namespace {
+
+// True when fitted() gives the runs as they are for the target.
+bool fitsAsTheyAre(const html::StyledText& runs, Target target) {
     bool beyondAscii = false;
     for (const html::StyledRun& run : runs)
-        if (!keptAsItIs(run.text, beyondAscii)) return false;
+        if (!keptAsItIs(run.text, beyondAscii, target)) return false;
     if (!beyondAscii) return true;
     // Beyond ASCII the runs are built anew: empty ones go, and neighbours
     // of the same styles become one.
@@ -234,6 +237,10 @@ bool fitsLatinFonts(const html::StyledText& runs) {
         if (runs[i].text.empty() || (i > 0 && runs[i].styles == runs[i - 1].styles)) return false;
     return true;
 }
+
+}  // namespace
+
+bool fitsLatinFonts(const html::StyledText& runs) { return fitsAsTheyAre(runs, Target::latinFonts); }
 
 bool fitsLatinFonts(std::string_view text) {
     bool beyondAscii = false;
@@ -262,6 +269,24 @@ bool keptForLatinFonts(text::CodePoint cp, const text::Decomposition& parts) {
 
 
 html::StyledText fitForUnicode(const html::StyledText& runs) { return fitted(runs, Target::unicode); }
+
+bool fitsUnicode(const html::StyledText& runs) { return fitsAsTheyAre(runs, Target::unicode); }
+
+bool fitsUnicode(std::string_view text) {
+    bool beyondAscii = false;
+    return keptAsItIs(text, beyondAscii, Target::unicode);
+}
+
+// For a Unicode format, appendRun keeps a character that is no singleton,
+// no wide space, no format character (a joiner kept between two letters
+// is left to appendRun), no typographic form, and no letter of another
+// script (which a Latin word may take a twin for), in its order of tests.
+bool keptForUnicode(text::CodePoint cp) {
+    const char32_t c = cp.value;
+    if (!isWellDecoded(cp) || singletonOf(c) != c || isWideSpace(c) || text::isFormatCharacter(c)) return false;
+    if (isTypographicForm(c, text::compatibilityForm(c))) return false;
+    return !(text::isLetter(c) && scriptOf(c) == Script::other);
+}
 
 std::string fitForUnicode(std::string_view text) {
     if (isAscii(text)) return std::string(text);

@@ -50,4 +50,13 @@ html::StyledText fitForUnicode(const html::StyledText& runs);
 // The same for a plain value: a superscript or subscript form is its text.
 std::string fitForUnicode(std::string_view text);
 
+// True when fitForUnicode gives the runs, or the value, as they are, found
+// without a copy; most text is such.
+bool fitsUnicode(const html::StyledText& runs);
+bool fitsUnicode(std::string_view text);
+
+// True when fitForUnicode keeps a character beyond ASCII, as
+// text::decodeAt gives it, as it is and fits no word around it.
+bool keptForUnicode(text::CodePoint cp);
+
 }  // namespace feedbib::writers

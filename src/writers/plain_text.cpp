@@ -13,8 +13,9 @@ namespace feedbib::writers {
 namespace {
 
 void appendPlain(std::string& out, std::string_view value) {
-    // Most values are ASCII without control characters: copied as they are.
-    if (isPrintableAscii(value)) {
+    // Most values are ASCII without control characters, or UTF-8 without
+    // them: copied as they are.
+    if (isPrintableAscii(value) || isPlainAsItIs(value)) {
         out += value;
         return;
     }
@@ -36,6 +37,17 @@ void appendPlain(std::string& out, std::string_view value) {
 }
 
 }  // namespace
+
+bool isPlainAsItIs(std::string_view value) {
+    if (!text::isValidUtf8(value)) return false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        auto byte = static_cast<unsigned char>(value[i]);
+        if (byte < 0x20 || byte == 0x7F) return false;
+        // U+0080 to U+009F are C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) < 0xA0) return false;
+    }
+    return true;
+}
 
 bool isPrintableAscii(std::string_view text) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -60,7 +72,10 @@ std::string plainText(std::string_view value) {
     // Most values are printable ASCII, which nothing changes.
     if (isPrintableAscii(value)) return std::string(value);
     std::string out;
-    appendPlain(out, fitForUnicode(value));
+    if (fitsUnicode(value))
+        appendPlain(out, value);
+    else
+        appendPlain(out, fitForUnicode(value));
     return out;
 }
 
@@ -70,6 +85,10 @@ std::string plainText(const html::StyledText& text) {
     for (const html::StyledRun& run : text) printable = printable && isPrintableAscii(run.text);
     if (printable) {
         for (const html::StyledRun& run : text) out += run.text;
+        return out;
+    }
+    if (fitsUnicode(text)) {
+        for (const html::StyledRun& run : text) appendPlain(out, run.text);
         return out;
     }
     for (const html::StyledRun& run : fitForUnicode(text)) appendPlain(out, run.text);

@@ -29,4 +29,8 @@ bool isPrintableAscii(std::string_view text);
 // plainText handles them.
 std::string plainRunText(std::string_view text);
 
+// True when plainRunText gives the text as it is: valid UTF-8 without a
+// control character (C0, DEL, C1).
+bool isPlainAsItIs(std::string_view text);
+
 }  // namespace feedbib::writers

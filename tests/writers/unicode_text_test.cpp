@@ -103,5 +103,57 @@ TEST(LatinText, FitsNeitherBrokenUtf8NorRunsThatFittingJoinsOrDrops) {
     EXPECT_EQ(fitForLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir"}}), (html::StyledText{{"Caf\xC3\xA9 noir"}}));
 }
 
+// The same for the formats that hold Unicode: the quick test passes no
+// text that fitting for Unicode would change, and the plain rule's own
+// test none that it would change.
+TEST(UnicodeText, FitsOnlyTextThatFittingLeavesAsItIs) {
+    std::size_t fits = 0;
+    for (char32_t c = 0x80; c < 0x32000; ++c) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        std::string character;
+        text::appendUtf8(character, c);
+        ASSERT_EQ(keptForUnicode(text::decodeAt(character, 0)), fitsUnicode(std::string_view(character)))
+            << std::hex << static_cast<unsigned>(c);
+        for (const std::string& given : {"a" + character + "b", " " + character + " ", "Z" + character,
+                                         "quick brown " + character + " fox jumps", "\xD0\x9C" + character}) {
+            const html::StyledText runs{{given}};
+            if (isPlainAsItIs(given)) ASSERT_EQ(plainRunText(given), given) << std::hex << static_cast<unsigned>(c);
+            if (!fitsUnicode(runs)) continue;
+            ++fits;
+            ASSERT_EQ(fitForUnicode(runs), runs) << std::hex << static_cast<unsigned>(c);
+            ASSERT_EQ(fitForUnicode(given), given) << std::hex << static_cast<unsigned>(c);
+        }
+    }
+    // Accented letters, Greek, signs and modifier letters among them; the
+    // letters of other scripts (a Latin word may take twins for them) are
+    // left to the fitting itself.
+    EXPECT_GT(fits, 5u * 40000);
+    for (std::string_view kept : {"Caf\xC3\xA9", "\xCE\xB1-helix", "Tr\xC6\xB0\xC6\xA1ng 3\xE2\x80\xB2",
+                                  "10\xC2\xA0mg", "\xE2\x84\xA2 \xC2\xBD"})
+        EXPECT_TRUE(fitsUnicode(kept)) << kept;
+    EXPECT_FALSE(fitsUnicode("\xE6\x97\xA5\xE6\x9C\xAC"));
+    const std::string_view changed[] = {
+        "a\xFF" "b",          // not UTF-8
+        "a\xC0\xAF" "b",      // an overlong slash
+        "\xEF\xAC\x81ne",     // a ligature
+        "H\xE2\x82\x82O",     // a subscript digit
+        "a\xE2\x80\x8B" "b",  // a zero-width space
+        "a\xE2\x80\x83" "b",  // a wide space
+        "\xE2\x84\xAA",       // the Kelvin sign, a singleton
+        "\xD0\x9C" "arta",    // a Cyrillic letter typed in a Latin word
+    };
+    for (std::string_view given : changed) {
+        EXPECT_NE(fitForUnicode(given), given) << given;
+        EXPECT_FALSE(fitsUnicode(given)) << given;
+    }
+    // Control characters, C1 among them, and bytes that are not UTF-8 are
+    // the plain rule's to change.
+    for (std::string_view given : {"one\ttwo", "line\nbreak", "bell\x07", "del\x7F", "c1 \xC2\x85 next", "bad \xFF"}) {
+        EXPECT_FALSE(isPlainAsItIs(given)) << given;
+        EXPECT_NE(plainRunText(given), given) << given;
+    }
+    EXPECT_TRUE(isPlainAsItIs("no\xC2\xA0" "break \xC3\xA9t\xC3\xA9"));
+}
+
 }  // namespace
 }  // namespace feedbib::writers

@@ -40,14 +40,23 @@ TEST(UnicodeText, SuperscriptAndSubscriptFormsAreStyledRuns) {
     EXPECT_EQ(plainText(html::StyledText{{"x\xC2\xB2"}}), "x2");
 }
 
-// The quick test must never pass text that fitting would change: every
-// code point tried inside a word, between blanks and after a capital.
-TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
-    std::size_t fits = 0;
+// Calls `check` with every code point from U+0080 to U+31FFF but the
+// surrogates, and the character's UTF-8.
+template <class Check>
+void forEveryCharacter(Check check) {
     for (char32_t c = 0x80; c < 0x32000; ++c) {
         if (c >= 0xD800 && c < 0xE000) continue;
         std::string character;
         text::appendUtf8(character, c);
+        check(c, character);
+    }
+}
+
+// The quick test must never pass text that fitting would change: every
+// code point tried inside a word, between blanks and after a capital.
+TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
+    std::size_t fits = 0;
+    forEveryCharacter([&](char32_t c, const std::string& character) {
         // The check of one character, with its decomposition at hand or not.
         const text::CodePoint cp = text::decodeAt(character, 0);
         ASSERT_EQ(keptForLatinFonts(cp), fitsLatinFonts(std::string_view(character))) << std::hex << static_cast<unsigned>(c);
@@ -62,7 +71,7 @@ TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
             ASSERT_EQ(fitForLatinFonts(runs), runs) << std::hex << static_cast<unsigned>(c);
             ASSERT_TRUE(fitsLatinFonts(std::string_view(given))) << std::hex << static_cast<unsigned>(c);
         }
-    }
+    });
     // Accented letters, Greek and signs among them.
     EXPECT_GT(fits, 5u * 20000);
     for (std::string_view kept : {"Caf\xC3\xA9", "\xCE\xB1-helix", "N\xC3\xBA\xC3\xB1" "ez", "Tr\xC6\xB0\xC6\xA1ng",
@@ -108,10 +117,7 @@ TEST(LatinText, FitsNeitherBrokenUtf8NorRunsThatFittingJoinsOrDrops) {
 // test none that it would change.
 TEST(UnicodeText, FitsOnlyTextThatFittingLeavesAsItIs) {
     std::size_t fits = 0;
-    for (char32_t c = 0x80; c < 0x32000; ++c) {
-        if (c >= 0xD800 && c < 0xE000) continue;
-        std::string character;
-        text::appendUtf8(character, c);
+    forEveryCharacter([&](char32_t c, const std::string& character) {
         ASSERT_EQ(keptForUnicode(text::decodeAt(character, 0)), fitsUnicode(std::string_view(character)))
             << std::hex << static_cast<unsigned>(c);
         for (const std::string& given : {"a" + character + "b", " " + character + " ", "Z" + character,
@@ -123,7 +129,7 @@ TEST(UnicodeText, FitsOnlyTextThatFittingLeavesAsItIs) {
             ASSERT_EQ(fitForUnicode(runs), runs) << std::hex << static_cast<unsigned>(c);
             ASSERT_EQ(fitForUnicode(given), given) << std::hex << static_cast<unsigned>(c);
         }
-    }
+    });
     // Accented letters, Greek, signs and modifier letters among them; the
     // letters of other scripts (a Latin word may take twins for them) are
     // left to the fitting itself.

@@ -3,6 +3,8 @@
 
 #include "html/styled_text.hpp"
 
+#include "styled_text_tags.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,23 +12,6 @@
 
 namespace feedbib::profiles {
 namespace {
-
-// Styled text written with its styles as tags, in one fixed order.
-std::string describe(const html::StyledText& text) {
-    static constexpr std::pair<unsigned, const char*> tags[] = {
-        {html::italic, "i"}, {html::bold, "b"}, {html::subscript, "sub"}, {html::superscript, "sup"}};
-    std::string out;
-    for (const html::StyledRun& run : text) {
-        std::string open, close;
-        for (auto [style, tag] : tags) {
-            if ((run.styles & style) == 0) continue;
-            open += std::string("<") + tag + ">";
-            close = std::string("</") + tag + ">" + close;
-        }
-        out += open + run.text + close;
-    }
-    return out;
-}
 
 // Each title as a feed's markup gives it (literal tags escaped, as a text
 // title or a twice-escaped one arrives), and as a citation writes it.
@@ -67,7 +52,7 @@ TEST(TitleRules, ATitleIsTidiedAsAWhole) {
         std::optional<html::StyledText> title = html::htmlToStyledText(markup);
         ASSERT_TRUE(title) << markup;
         tidyTitle(*title);
-        EXPECT_EQ(describe(*title), written) << markup;
+        EXPECT_EQ(html::describeStyled(*title), written) << markup;
     }
 }
 

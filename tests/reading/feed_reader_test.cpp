@@ -3,6 +3,8 @@
 #include "io/byte_source.hpp"
 #include "xml/xml_document.hpp"
 
+#include "styled_text_tags.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,22 +37,6 @@ std::string describePersons(const std::vector<record::Person>& persons) {
     return out;
 }
 
-std::string describeStyled(const html::StyledText& text) {
-    static constexpr std::pair<unsigned, const char*> tags[] = {
-        {html::italic, "i"}, {html::bold, "b"}, {html::subscript, "sub"}, {html::superscript, "sup"}};
-    std::string out;
-    for (const html::StyledRun& run : text) {
-        std::string open, close;
-        for (auto [style, tag] : tags) {
-            if ((run.styles & style) == 0) continue;
-            open += std::string("<") + tag + ">";
-            close = std::string("</") + tag + ">" + close;
-        }
-        out += open + run.text + close;
-    }
-    return out;
-}
-
 // Every field with a value, in the order of the record.
 Fields describe(const record::Citation& citation) {
     Fields fields;
@@ -58,7 +44,7 @@ Fields describe(const record::Citation& citation) {
         if (!value.empty()) fields.emplace_back(name, std::move(value));
     };
     add("author", describePersons(citation.authors));
-    add("title", describeStyled(citation.title));
+    add("title", html::describeStyled(citation.title));
     add("journal", citation.journal);
     add("year", citation.year != 0 ? std::to_string(citation.year) : "");
     add("month", citation.month != 0 ? std::to_string(citation.month) : "");
@@ -76,7 +62,7 @@ Fields describe(const record::Citation& citation) {
     add("eprint", citation.eprint);
     add("primaryclass", citation.primaryClass);
     add("note", citation.note);
-    add("abstract", describeStyled(citation.abstract));
+    add("abstract", html::describeStyled(citation.abstract));
     return fields;
 }
 

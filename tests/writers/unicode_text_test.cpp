@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace feedbib::writers {
 namespace {
@@ -39,6 +40,20 @@ TEST(UnicodeText, SuperscriptAndSubscriptFormsAreStyledRuns) {
               (html::StyledText{{"H"}, {"2", html::subscript}, {"O near "}, {"57", html::superscript}, {"Fe"}}));
     EXPECT_EQ(plainText(html::StyledText{{"x\xC2\xB2"}}), "x2");
 }
+
+// Text that fitting changes, for LaTeX's fonts and for Unicode alike.
+constexpr std::string_view changedByBothFittings[] = {
+    "a\xFF" "b",          // not UTF-8
+    "a\xC3",              // cut short
+    "a\xC0\xAF" "b",      // an overlong slash
+    "a\xED\xA0\x80" "b",  // a surrogate
+    "\xEF\xAC\x81ne",     // a ligature
+    "H\xE2\x82\x82O",     // a subscript digit
+    "a\xE2\x80\x8B" "b",  // a zero-width space
+    "a\xE2\x80\x83" "b",  // a wide space
+    "\xE2\x84\xAA",       // the Kelvin sign, a singleton
+    "\xD0\x9C" "arta",    // a Cyrillic letter typed in a Latin word
+};
 
 // Calls `check` with every code point from U+0080 to U+31FFF but the
 // surrogates, and the character's UTF-8.
@@ -80,19 +95,8 @@ TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
 }
 
 TEST(LatinText, FitsNeitherBrokenUtf8NorRunsThatFittingJoinsOrDrops) {
-    const std::string_view changed[] = {
-        "a\xFF" "b",          // not UTF-8
-        "a\xC3",              // cut short
-        "a\xC0\xAF" "b",      // an overlong slash
-        "a\xED\xA0\x80" "b",  // a surrogate
-        "\xEF\xAC\x81ne",     // a ligature
-        "H\xE2\x82\x82O",     // a subscript digit
-        "a\xE2\x80\x8B" "b",  // a zero-width space
-        "a\xE2\x80\x83" "b",  // a wide space
-        "\xE2\x84\xAA",       // the Kelvin sign, a singleton
-        "\xD0\x9C" "arta",    // a Cyrillic letter typed in a Latin word
-        "\xC4\xA6" "a\xC4\xA1" "ar",  // a Latin letter without a LaTeX form
-    };
+    std::vector<std::string_view> changed(std::begin(changedByBothFittings), std::end(changedByBothFittings));
+    changed.push_back("\xC4\xA6" "a\xC4\xA1" "ar");  // a Latin letter without a LaTeX form
     for (std::string_view given : changed) {
         const html::StyledText runs{{std::string(given)}};
         ASSERT_NE(fitForLatinFonts(runs), runs) << given;
@@ -138,17 +142,7 @@ TEST(UnicodeText, FitsOnlyTextThatFittingLeavesAsItIs) {
                                   "10\xC2\xA0mg", "\xE2\x84\xA2 \xC2\xBD"})
         EXPECT_TRUE(fitsUnicode(kept)) << kept;
     EXPECT_FALSE(fitsUnicode("\xE6\x97\xA5\xE6\x9C\xAC"));
-    const std::string_view changed[] = {
-        "a\xFF" "b",          // not UTF-8
-        "a\xC0\xAF" "b",      // an overlong slash
-        "\xEF\xAC\x81ne",     // a ligature
-        "H\xE2\x82\x82O",     // a subscript digit
-        "a\xE2\x80\x8B" "b",  // a zero-width space
-        "a\xE2\x80\x83" "b",  // a wide space
-        "\xE2\x84\xAA",       // the Kelvin sign, a singleton
-        "\xD0\x9C" "arta",    // a Cyrillic letter typed in a Latin word
-    };
-    for (std::string_view given : changed) {
+    for (std::string_view given : changedByBothFittings) {
         EXPECT_NE(fitForUnicode(given), given) << given;
         EXPECT_FALSE(fitsUnicode(given)) << given;
     }

@@ -1,11 +1,11 @@
 #include "rendered_text_builder.hpp"
 #include "html_readings.hpp"
+#include "text/byte_words.hpp"
 #include "text/text.hpp"
 
 #include <array>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 
 namespace feedbib::html {
 
@@ -69,31 +69,11 @@ constexpr std::array<ByteKind, 256> byteKinds = [] {
     return kinds;
 }();
 
-// Eight bytes of the text read at once as a 64-bit word; a mask has the
-// high bit of each byte set where that byte is what the mask asks for.
-constexpr std::uint64_t lowBits = 0x0101010101010101;
-constexpr std::uint64_t highBits = 0x8080808080808080;
-
-// The mask of the bytes equal to `c`. Adding 0x7F to the low seven bits
-// of a byte sets its high bit unless they are all zero, and never carries
-// into the next byte.
-constexpr std::uint64_t bytesEqual(std::uint64_t word, char c) {
-    std::uint64_t x = word ^ (lowBits * static_cast<unsigned char>(c));
-    return ~(((x & ~highBits) + ~highBits) | x | ~highBits);
-}
-
-// The mask of the bytes below the blank: the controls, white space among them.
-constexpr std::uint64_t controlBytes(std::uint64_t word) {
-    return ~((word & ~highBits) + lowBits * (0x80 - ' ')) & ~word & highBits;
-}
-
-static_assert(bytesEqual(0x3C41203C42434420, '<') == 0x8000008000000000);
-static_assert(controlBytes(0x1F20FF0009410A7F) == 0x8000008080008000);
-
 // True when none of the eight bytes needs a look of its own: each is
 // printable ASCII or a blank, and none is '<' or '&'.
 constexpr bool isOrdinaryWord(std::uint64_t word) {
-    return ((word & highBits) | controlBytes(word) | bytesEqual(word, '<') | bytesEqual(word, '&')) == 0;
+    return (text::nonAsciiBytes(word) | text::asciiBytesBelow(word, ' ') | text::bytesEqual(word, '<') |
+            text::bytesEqual(word, '&')) == 0;
 }
 
 }  // namespace
@@ -104,16 +84,15 @@ std::optional<StyledText> plainStyledFastPath(std::string_view html) {
     const std::size_t size = html.size();
     // No white space to collapse or drop.
     bool collapsed = size == 0 || (html.front() != ' ' && html.back() != ' ');
-    constexpr std::size_t wordSize = sizeof(std::uint64_t);
+    using text::wordSize;
     std::size_t wordEnd = 0;  // bytes before it were read a word at a time
     for (std::size_t i = 0; i < size;) {
         // A word of printable ASCII and blanks at once: only its blanks
         // may need collapsing.
         if (i >= wordEnd && i + wordSize <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, html.data() + i, wordSize);
+            const std::uint64_t word = text::wordAt(html.data() + i);
             if (isOrdinaryWord(word)) {
-                std::uint64_t blanks = bytesEqual(word, ' ');
+                std::uint64_t blanks = text::bytesEqual(word, ' ');
                 if ((blanks & (blanks >> 8)) != 0 || (i > 0 && html[i - 1] == ' ' && html[i] == ' ')) collapsed = false;
                 i += wordSize;
                 continue;

@@ -1,6 +1,7 @@
 #include "feed_text.hpp"
 
 #include "html/html_text.hpp"
+#include "text/byte_words.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -11,33 +12,14 @@ namespace {
 
 bool isXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// The text is read eight bytes at a time as a 64-bit word; a mask has the
-// high bit of each byte set where that byte is what the mask asks for.
-constexpr std::uint64_t lowBits = 0x0101010101010101;
-constexpr std::uint64_t highBits = 0x8080808080808080;
-
-// The mask of the bytes of the word that are zero.
-constexpr std::uint64_t zeroBytes(std::uint64_t word) {
-    // Adding 0x7F to the low seven bits of a byte sets its high bit unless
-    // they are all zero, and never carries into the next byte.
-    std::uint64_t lowNotZero = (word & ~highBits) + ~highBits;
-    return ~(lowNotZero | word | ~highBits);
-}
-
-constexpr std::uint64_t bytesEqual(std::uint64_t word, char c) {
-    return zeroBytes(word ^ (lowBits * static_cast<unsigned char>(c)));
-}
+using text::bytesEqual;
 
 // The mask of the bytes from '\t' to '\r': the XML white space but the
 // blank, and the vertical tab, which is none.
 constexpr std::uint64_t controlSpaces(std::uint64_t word) {
-    std::uint64_t low = word & ~highBits;
-    std::uint64_t atLeastTab = low + lowBits * (0x80 - '\t');
-    std::uint64_t beyondReturn = low + lowBits * (0x80 - '\r' - 1);
-    return atLeastTab & ~beyondReturn & ~word & highBits;
+    return text::asciiBytesBelow(word, '\r' + 1) & ~text::asciiBytesBelow(word, '\t');
 }
 
-static_assert(bytesEqual(0x2041204142434420, ' ') == 0x8000800000000080);
 static_assert(controlSpaces(0x0d0c0b0a0908ff0e) == 0x8080808080000000);
 
 // True when the eight bytes hold no white space but single blanks, and
@@ -60,15 +42,15 @@ template <bool ampersands>
 bool isPlain(std::string_view raw) {
     if (raw.empty()) return true;
     if (raw.front() == ' ' || raw.back() == ' ') return false;
-    constexpr std::size_t wordSize = sizeof(std::uint64_t);
-    std::uint64_t word = lowBits * 'x';
+    using text::wordSize;
+    std::uint64_t word = text::lowBits * 'x';
     if (raw.size() < wordSize) {
         std::memcpy(&word, raw.data(), raw.size());
         return isPlainWord<ampersands>(word);
     }
     for (std::size_t at = 0;; at += wordSize) {
         if (at + wordSize > raw.size()) at = raw.size() - wordSize;
-        std::memcpy(&word, raw.data() + at, wordSize);
+        word = text::wordAt(raw.data() + at);
         if (!isPlainWord<ampersands>(word) || (at > 0 && raw[at - 1] == ' ' && raw[at] == ' ')) return false;
         if (at + wordSize == raw.size()) return true;
     }

@@ -1,9 +1,9 @@
 #include "record/verbatim_text.hpp"
 
+#include "text/byte_words.hpp"
 #include "text/text.hpp"
 
 #include <cstdint>
-#include <cstring>
 
 namespace feedbib::record {
 
@@ -19,23 +19,16 @@ bool isKeptByte(char c) {
 // True when eight bytes hold one that does not stand as it is: beyond
 // ASCII, under 0x21, DEL or a brace.
 bool holdsOtherByte(std::uint64_t word) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    auto holdsZero = [](std::uint64_t x) { return (x - ones) & ~x; };
-    auto holds = [&](unsigned char byte) { return holdsZero(word ^ (ones * byte)); };
-    const std::uint64_t under = (word - ones * 0x21) & ~word;
-    return ((word | under | holds('{') | holds('}') | holds(0x7F)) & highs) != 0;
+    return (text::nonAsciiBytes(word) | text::asciiBytesBelow(word, 0x21) | text::bytesEqual(word, '{') |
+            text::bytesEqual(word, '}') | text::bytesEqual(word, 0x7F)) != 0;
 }
 
 // How many bytes the value starts with that stand as they are, found
 // eight at a time while it can.
 std::size_t keptPrefix(std::string_view value) {
     std::size_t kept = 0;
-    for (; value.size() - kept >= 8; kept += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, value.data() + kept, 8);
-        if (holdsOtherByte(word)) break;
-    }
+    for (; value.size() - kept >= text::wordSize; kept += text::wordSize)
+        if (holdsOtherByte(text::wordAt(value.data() + kept))) break;
     while (kept < value.size() && isKeptByte(value[kept])) ++kept;
     return kept;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "common_values.hpp"
 #include "latin_text.hpp"
 #include "plain_text.hpp"
+#include "text/byte_words.hpp"
 #include "title_words.hpp"
 #include "record/family_particles.hpp"
 #include "record/verbatim_text.hpp"
@@ -27,25 +27,19 @@ void appendString(std::string& out, std::string_view value) {
         table['"'] = table['\\'] = true;
         return table;
     }();
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
     // Whether eight bytes hold one that needs escaping: under 0x20, a
     // quote or a backslash.
     auto needsEscape = [](std::uint64_t word) {
-        const std::uint64_t quote = word ^ (ones * '"');
-        const std::uint64_t backslash = word ^ (ones * '\\');
-        return (((word - ones * 0x20) & ~word) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
+        return text::asciiBytesBelow(word, 0x20) | text::bytesEqual(word, '"') | text::bytesEqual(word, '\\');
     };
     out += '"';
     const char* from = value.data();
     const char* const end = from + value.size();
     const char* at = from;
     while (at != end) {
-        if (end - at >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, at, 8);
-            if (needsEscape(word) == 0) {
-                at += 8;
+        if (end - at >= static_cast<std::ptrdiff_t>(text::wordSize)) {
+            if (needsEscape(text::wordAt(at)) == 0) {
+                at += text::wordSize;
                 continue;
             }
         }

@@ -2,13 +2,13 @@
 
 #include "latex_characters.hpp"
 
+#include "text/byte_words.hpp"
 #include "text/decomposition.hpp"
 #include "text/scripts.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,20 +184,13 @@ std::size_t utf8Length(char32_t c) { return c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 // writes back as it was.
 bool isWellDecoded(text::CodePoint cp) { return cp.value >= 0x80 && cp.length == utf8Length(cp.value); }
 
-// True when the eight bytes at `pos` are ASCII.
-bool asciiWordAt(std::string_view text, std::size_t pos) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + pos, 8);
-    return (word & 0x8080808080808080ULL) == 0;
-}
-
 // True when appendRun gives the text as it is for the target: valid UTF-8
 // (what is not is replaced), every character beyond ASCII kept.
 // `beyondAscii` is set when the text holds any.
 bool keptAsItIs(std::string_view text, bool& beyondAscii, Target target = Target::latinFonts) {
     for (std::size_t i = 0; i < text.size();) {
-        if (text.size() - i >= 8 && asciiWordAt(text, i)) {
-            i += 8;
+        if (text.size() - i >= text::wordSize && text::nonAsciiBytes(text::wordAt(text.data() + i)) == 0) {
+            i += text::wordSize;
             continue;
         }
         if (static_cast<unsigned char>(text[i]) < 0x80) {

@@ -2,10 +2,10 @@
 
 #include "latin_text.hpp"
 
+#include "text/byte_words.hpp"
 #include "text/text.hpp"
 
 #include <cstdint>
-#include <cstring>
 
 
 namespace feedbib::writers {
@@ -50,16 +50,11 @@ bool isPlainAsItIs(std::string_view value) {
 }
 
 bool isPrintableAscii(std::string_view text) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        const std::uint64_t below = (word - ones * 0x20) & ~word & highs;  // a byte under 0x20
-        const std::uint64_t del = word ^ (ones * 0x7F);
-        const std::uint64_t isDel = (del - ones) & ~del & highs;  // a byte 0x7F
-        if (((word & highs) | below | isDel) != 0) return false;
+    for (; i + text::wordSize <= text.size(); i += text::wordSize) {
+        const std::uint64_t word = text::wordAt(text.data() + i);
+        if ((text::nonAsciiBytes(word) | text::asciiBytesBelow(word, 0x20) | text::bytesEqual(word, 0x7F)) != 0)
+            return false;
     }
     for (; i < text.size(); ++i) {
         auto byte = static_cast<unsigned char>(text[i]);

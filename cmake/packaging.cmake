@@ -96,15 +96,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME feedbib)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${FEEDBIB_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert RSS and Atom feeds into BibTeX entries")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn scholarly feeds into BibTeX, biblatex, CSL JSON or RIS bibliographies")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "feedbib reads scholarly feeds, such as a journal's table of contents or a
-PubMed search, from URLs, local files or standard input, and writes one
-BibTeX entry per item to standard output. By default it writes draft
-entries with the item's own elements as fields. With --cite it writes
-entries ready for a .bib file, with keys, authors, journal, year, DOI and
-abstract, from RSS 2.0, RSS 1.0, RSS 0.90 and Atom feeds, and leaves out
-the items that a given .bib file already holds.")
+  "feedbib reads scholarly feeds, such as a journal's table of contents, a
+PubMed search or an arXiv listing, from URLs, local files or standard
+input. With --cite it adds their new articles to the bibliography you keep,
+in BibTeX, biblatex, CSL JSON or RIS, under keys that do not clash, without
+the entries the file already holds and without ever leaving it half
+written; --enrich completes each entry from the DOI registries. It reads
+RSS 2.0, RSS 1.0, RSS 0.90 and Atom feeds, loads many at once, and asks
+servers only for what changed. Without --cite it writes one draft BibTeX
+entry per RSS item, with the item's own elements as fields.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION tex)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,107 +1,166 @@
 #include "driver/command_line.hpp"
 
+#include "option_table.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 namespace feedbib {
 
 namespace {
 
-constexpr std::string_view endOfOptions = "--";
+using Citation = OptionRow::Citation;
 
-const std::string_view optionWords[] = {
-    "--pubmed", "--cite", "--known", "--format", "-o", "--output", "--update", "--feeds", "-j", "--jobs", "--timeout", "--max-size",
-    "-q",       "--quiet", "--",     "-h",      "--help", "-V", "--version", "--cache", "--no-cache",
-    "--enrich", "--crossref-api", "--datacite-api", "--mailto",
+const OptionRow* rowNamed(std::string_view name) {
+    for (const OptionRow& row : optionTable())
+        if (row.name == name || (row.anyCase && text::namesEqual(row.name, name))) return &row;
+    return nullptr;
+}
+
+const OptionRow* rowLettered(char letter) {
+    for (const OptionRow& row : optionTable())
+        if (row.letter != 0 && row.letter == letter) return &row;
+    return nullptr;
+}
+
+// One option a word holds, and its value when the word holds that too.
+struct Piece {
+    const OptionRow* row;
+    std::optional<std::string_view> value;
 };
 
-bool isHelp(std::string_view word) { return word == "--help" || word == "-h"; }
-bool isVersion(std::string_view word) { return word == "--version" || word == "-V"; }
-
-// The value of an option that takes one: "--name=VALUE", or "-jVALUE" for
-// a short name, or the next word. Nothing when the word is not the option.
-struct OptionValue {
-    bool matched = false;
-    bool usesNextWord = false;
-    std::string_view value;
-};
-
-OptionValue matchValueOption(std::string_view word, std::string_view longName, std::string_view shortName) {
-    if (word == longName || (!shortName.empty() && word == shortName)) return {true, true, {}};
-    if (word.size() > longName.size() && word.substr(0, longName.size()) == longName && word[longName.size()] == '=')
-        return {true, false, word.substr(longName.size() + 1)};
-    // "-j8"; a word like "-junk" is no such option.
-    if (!shortName.empty() && word.size() > shortName.size() && word.substr(0, shortName.size()) == shortName &&
-        word[shortName.size()] >= '0' && word[shortName.size()] <= '9')
-        return {true, false, word.substr(shortName.size())};
-    return {};
-}
-
-std::optional<int> parseJobs(std::string_view text) {
-    int jobs = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-    if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > CommandLine::maxJobs)
-        return std::nullopt;
-    return jobs;
-}
-
-std::optional<int> parseTimeout(std::string_view text) {
-    int seconds = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > CommandLine::maxTimeout)
-        return std::nullopt;
-    return seconds;
-}
-
-// "1048576", "512K", "3M", "1G" (units of 1024, either letter case).
-std::optional<std::uint64_t> parseSize(std::string_view text) {
-    int shift = 0;
-    if (!text.empty()) {
-        switch (text.back()) {
-        case 'K': case 'k': shift = 10; break;
-        case 'M': case 'm': shift = 20; break;
-        case 'G': case 'g': shift = 30; break;
-        default: break;
+// The options a word holds: "--name", "--name=VALUE", or short options
+// bundled behind one "-" ("-q", "-qj8", "-o", "-oFILE"), the last of which
+// may take the rest of the word as its value. Nothing when the word is no
+// option at all: a feed, or in citation mode an unknown option.
+std::optional<std::vector<Piece>> optionsIn(std::string_view word) {
+    if (word.size() < 2 || word[0] != '-') return std::nullopt;
+    if (word[1] == '-') {
+        const std::size_t equals = word.find('=');
+        const OptionRow* row = rowNamed(word.substr(0, equals));
+        if (row == nullptr) return std::nullopt;
+        if (equals == std::string_view::npos) return std::vector<Piece>{{row, std::nullopt}};
+        if (row->valueName.empty()) return std::nullopt;
+        return std::vector<Piece>{{row, word.substr(equals + 1)}};
+    }
+    std::vector<Piece> pieces;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        const OptionRow* row = rowLettered(word[i]);
+        if (row == nullptr) return std::nullopt;
+        if (row->valueName.empty()) {
+            pieces.push_back({row, std::nullopt});
+            continue;
         }
-        if (shift != 0) text.remove_suffix(1);
+        const std::string_view rest = word.substr(i + 1);
+        if (rest.empty()) {
+            pieces.push_back({row, std::nullopt});
+        } else {
+            if (row->numericValue && (rest[0] < '0' || rest[0] > '9')) return std::nullopt;
+            pieces.push_back({row, rest});
+        }
+        break;
     }
-    std::uint64_t count = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > (UINT64_MAX >> 1) >> shift)
-        return std::nullopt;
-    return count << shift;
+    return pieces;
 }
 
-// "bibtex, biblatex, csl-json, ris".
-std::string formatNames() {
-    std::string names;
-    for (std::string_view name : writers::outputFormatNames()) names += (names.empty() ? "" : ", ") + std::string(name);
-    return names;
+// A word of the command line read: an option with its value (from the
+// same word or the next), or a word that is no option.
+struct Item {
+    std::string_view word;
+    const OptionRow* row = nullptr;  // nothing for a word that is no option
+    std::optional<std::string_view> value;
+    bool afterEnd = false;  // after "--": a feed whatever it looks like
+};
+
+std::vector<Item> itemsOf(std::span<const std::string> words) {
+    std::vector<Item> items;
+    bool ended = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        std::optional<std::vector<Piece>> pieces = ended ? std::nullopt : optionsIn(word);
+        if (!pieces) {
+            items.push_back({word, nullptr, std::nullopt, ended});
+            continue;
+        }
+        for (const Piece& piece : *pieces) {
+            if (piece.row->endsOptions) {
+                ended = true;
+                continue;
+            }
+            Item item{word, piece.row, piece.value};
+            if (!piece.row->valueName.empty() && !item.value && i + 1 < words.size()) item.value = words[++i];
+            items.push_back(item);
+        }
+    }
+    return items;
 }
 
-// An http or https URL, for a registry's API.
-bool isWebAddress(std::string_view text) {
-    for (std::string_view scheme : {"http://", "https://"})
-        if (text.size() > scheme.size() && text::namesEqual(text.substr(0, scheme.size()), scheme)) return true;
-    return false;
-}
-
-// Whether citation mode is on: --cite stands somewhere before "--".
-bool citesAnywhere(std::span<const std::string> words) {
+// --help or --version, when one of them stands before "--": the first.
+std::optional<CommandLine::Action> requestedAction(std::span<const std::string> words) {
     for (const std::string& word : words) {
-        if (word == endOfOptions) return false;
-        if (word == "--cite") return true;
+        if (word == "--") break;
+        if (std::optional<std::vector<Piece>> pieces = optionsIn(word))
+            for (const Piece& piece : *pieces)
+                if (piece.row->action != CommandLine::Action::convert) return piece.row->action;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool contains(const std::vector<const OptionRow*>& rows, const OptionRow* row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+// Applies one option of the line, the rules of its row checked first;
+// `given` holds the rows applied so far.
+Status applyOption(const OptionRow& row, std::optional<std::string_view> value, ParseState& state,
+                   std::vector<const OptionRow*>& given) {
+    const std::string name(row.name);
+    if (!row.valueName.empty() && !value) return Status::failure(name + " needs a value");
+    if (row.citation == Citation::needed && !state.line.cite) return Status::failure(name + " needs --cite");
+    if (!row.emptyValue.empty() && value->empty()) return Status::failure(name + " needs " + std::string(row.emptyValue));
+    if (row.once && contains(given, &row)) return Status::failure(name + " may be given only once");
+    given.push_back(&row);
+    return row.apply(value.value_or(std::string_view()), state);
+}
+
+// Options that cannot be given together, and what the usage error says.
+struct Exclusion {
+    std::string_view first, second, message;
+};
+constexpr Exclusion exclusions[] = {
+    {"--cache", "--no-cache", "--cache and --no-cache exclude each other"},
+    {"--output", "--update", "--output and --update cannot be used together"},
+};
+
+// The rules between options, once every one is applied.
+Status checkTogether(const ParseState& state, const std::vector<const OptionRow*>& given) {
+    for (const OptionRow& row : optionTable())
+        if (!row.needs.empty() && contains(given, &row) && !contains(given, rowNamed(row.needs)))
+            return Status::failure(std::string(row.name) + " needs " + std::string(row.needs));
+    for (const Exclusion& exclusion : exclusions)
+        if (contains(given, rowNamed(exclusion.first)) && contains(given, rowNamed(exclusion.second)))
+            return Status::failure(std::string(exclusion.message));
+    if (state.line.cite && state.line.feeds.empty()) return Status::failure("no feed given");
+    return Status::success();
 }
 
 }  // namespace
 
-std::span<const std::string_view> knownOptions() { return optionWords; }
+std::span<const std::string_view> knownOptions() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> all;
+        for (const OptionRow& row : optionTable()) {
+            if (row.letter != 0) all.push_back(std::string("-") + row.letter);
+            all.emplace_back(row.name);
+        }
+        return all;
+    }();
+    static const std::vector<std::string_view> views(words.begin(), words.end());
+    return views;
+}
 
 bool isMailAddress(std::string_view text) {
     std::size_t at = text.find('@');
@@ -114,133 +173,28 @@ bool isMailAddress(std::string_view text) {
 }
 
 Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
-    CommandLine line;
-    for (const std::string& word : words) {
-        if (word == endOfOptions) break;
-        if (isHelp(word) || isVersion(word)) {
-            line.action = isHelp(word) ? CommandLine::Action::showHelp : CommandLine::Action::showVersion;
-            return line;
-        }
+    ParseState state;
+    if (std::optional<CommandLine::Action> action = requestedAction(words)) {
+        state.line.action = *action;
+        return state.line;
     }
+    const std::vector<Item> items = itemsOf(words);
+    for (const Item& item : items)
+        if (item.row != nullptr && item.row->citation == Citation::turnsOn) state.line.cite = true;
 
-    line.cite = citesAnywhere(words);
-    bool isPubMed = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (optionsEnded) {
-            line.feeds.push_back({word, isPubMed});
+    std::vector<const OptionRow*> given;
+    for (const Item& item : items) {
+        if (item.row != nullptr) {
+            if (Status applied = applyOption(*item.row, item.value, state, given); !applied) return Failure{applied.message()};
             continue;
         }
-        if (word == endOfOptions) {
-            optionsEnded = true;
-            continue;
-        }
-        if (text::namesEqual(word, "--pubmed")) {
-            isPubMed = true;
-            continue;
-        }
-        if (word == "--cite") continue;
-
-        if (word == "-q" || word == "--quiet") {
-            line.quiet = true;
-            continue;
-        }
-        if (word == "--enrich") {
-            if (!line.cite) return Failure{word + " needs --cite"};
-            line.enrich = true;
-            continue;
-        }
-        if (word == "--no-cache") {
-            if (!line.cite) return Failure{word + " needs --cite"};
-            line.noCache = true;
-            continue;
-        }
-
-        static constexpr std::pair<std::string_view, std::string_view> valueOptions[] = {
-            {"--known", ""}, {"--format", ""}, {"--output", "-o"}, {"--update", ""}, {"--jobs", "-j"}, {"--timeout", ""}, {"--max-size", ""}, {"--feeds", ""}, {"--cache", ""},
-            {"--crossref-api", ""}, {"--datacite-api", ""}, {"--mailto", ""},
-        };
-        std::string_view name;
-        OptionValue option;
-        for (const auto& [longName, shortName] : valueOptions) {
-            option = matchValueOption(word, longName, shortName);
-            if (option.matched) {
-                name = longName;
-                break;
-            }
-        }
-        if (option.matched) {
-            if (option.usesNextWord) {
-                if (i + 1 == words.size()) return Failure{std::string(name) + " needs a value"};
-                option.value = words[++i];
-            }
-            const std::string value(option.value);
-            if (name == "--known") {
-                if (!line.cite) return Failure{"--known needs --cite"};
-                if (value.empty()) return Failure{"--known needs a file name"};
-                line.knownFiles.push_back(value);
-            } else if (name == "--format") {
-                if (!line.cite) return Failure{"--format needs --cite"};
-                std::optional<writers::OutputFormat> format = writers::outputFormatNamed(value);
-                if (!format) return Failure{"--format needs one of " + formatNames() + ", not '" + value + "'"};
-                line.format = *format;
-            } else if (name == "--output" || name == "--update") {
-                if (!line.cite) return Failure{std::string(name) + " needs --cite"};
-                if (value.empty()) return Failure{std::string(name) + " needs a file name"};
-                std::string& file = name == "--output" ? line.outputFile : line.updateFile;
-                if (!file.empty()) return Failure{std::string(name) + " may be given only once"};
-                file = value;
-            } else if (name == "--crossref-api" || name == "--datacite-api" || name == "--mailto") {
-                if (!line.cite) return Failure{std::string(name) + " needs --cite"};
-                if (name == "--mailto") {
-                    if (!isMailAddress(value)) return Failure{"--mailto needs an e-mail address, not '" + value + "'"};
-                    line.mailto = value;
-                } else {
-                    if (!isWebAddress(value))
-                        return Failure{std::string(name) + " needs an http or https URL, not '" + value + "'"};
-                    (name == "--crossref-api" ? line.crossrefApi : line.dataciteApi) = value;
-                }
-            } else if (name == "--cache") {
-                if (!line.cite) return Failure{"--cache needs --cite"};
-                if (value.empty()) return Failure{"--cache needs a folder"};
-                line.cacheDirectory = value;
-            } else if (name == "--jobs") {
-                std::optional<int> count = parseJobs(value);
-                if (!count)
-                    return Failure{"--jobs needs a number from 1 to " + std::to_string(CommandLine::maxJobs) + ", not '" +
-                                   value + "'"};
-                line.jobs = *count;
-            } else if (name == "--timeout") {
-                std::optional<int> seconds = parseTimeout(value);
-                if (!seconds)
-                    return Failure{"--timeout needs a number of seconds from 1 to " +
-                                   std::to_string(CommandLine::maxTimeout) + ", not '" + value + "'"};
-                line.timeoutSeconds = *seconds;
-            } else if (name == "--max-size") {
-                std::optional<std::uint64_t> bytes = parseSize(value);
-                if (!bytes)
-                    return Failure{"--max-size needs a number of bytes, with K, M or G for units of 1024, not '" +
-                                   value + "'"};
-                line.maxSize = *bytes;
-            } else {
-                if (value.empty()) return Failure{"--feeds needs a file name"};
-                line.feeds.push_back({value, isPubMed, true});
-            }
-            continue;
-        }
-        if (line.cite && word.size() > 1 && word.front() == '-') return Failure{"unknown option " + word};
-        line.feeds.push_back({word, isPubMed});
+        const bool looksLikeOption = item.word.size() > 1 && item.word.front() == '-';
+        if (state.line.cite && !item.afterEnd && looksLikeOption)
+            return Failure{"unknown option " + std::string(item.word)};
+        state.line.feeds.push_back({std::string(item.word), state.isPubMed});
     }
-    if (!line.enrich) {
-        if (!line.crossrefApi.empty()) return Failure{"--crossref-api needs --enrich"};
-        if (!line.dataciteApi.empty()) return Failure{"--datacite-api needs --enrich"};
-        if (!line.mailto.empty()) return Failure{"--mailto needs --enrich"};
-    }
-    if (line.noCache && !line.cacheDirectory.empty()) return Failure{"--cache and --no-cache exclude each other"};
-    if (line.cite && line.feeds.empty()) return Failure{"no feed given"};
-    if (!line.outputFile.empty() && !line.updateFile.empty()) return Failure{"--output and --update cannot be used together"};
-    return line;
+    if (Status together = checkTogether(state, given); !together) return Failure{together.message()};
+    return state.line;
 }
 
 }  // namespace feedbib

@@ -1,8 +1,54 @@
 #include "driver/usage.hpp"
 
 #include "base/version.hpp"
+#include "option_table.hpp"
+
+#include <span>
+#include <string_view>
 
 namespace feedbib {
+
+namespace {
+
+// The column where the options' descriptions start.
+constexpr std::size_t descriptionColumn = 18;
+
+// "-o, --output FILE", "--known FILE", "--pubmed".
+std::string labelOf(const OptionRow& row) {
+    std::string label = row.letter != 0 ? std::string("-") + row.letter + ", " : std::string();
+    label += row.name;
+    if (!row.valueName.empty()) label += " " + std::string(row.valueName);
+    return label;
+}
+
+// The Options part of --help, one entry a row: its label, two blanks in,
+// and its description from the description column, on the label's line
+// when there is room and on the next one when not. A row without a
+// description of its own shares the one of the row before it.
+std::string optionsText() {
+    std::string text;
+    const std::span<const OptionRow> rows = optionTable();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string label = "  " + labelOf(rows[i]);
+        while (i + 1 < rows.size() && rows[i + 1].help.empty()) label += ", " + labelOf(rows[++i]);
+        std::string_view help = rows[i].help;
+        for (std::size_t j = i; help.empty() && j > 0; --j) help = rows[j - 1].help;
+        text += label;
+        if (label.size() < descriptionColumn) {
+            text += std::string(descriptionColumn - label.size(), ' ');
+        } else {
+            text += "\n" + std::string(descriptionColumn, ' ');
+        }
+        for (char c : help) {
+            text += c;
+            if (c == '\n') text += std::string(descriptionColumn, ' ');
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace
 
 std::string usageText() {
     return "Usage: feedbib [--pubmed] FEED...\n"
@@ -15,49 +61,8 @@ std::string usageText() {
            "element; with --cite, every item of an RSS 2.0, RSS 1.0 or Atom feed\n"
            "becomes an entry ready for a .bib file.\n"
            "\n"
-           "Options:\n"
-           "  --pubmed        rewrite PubMed author lists ('Smith JA, Doe B') of the\n"
-           "                  feeds that follow into BibTeX name lists\n"
-           "                  ('Smith, J. A.  and Doe, B.'); any letter case\n"
-           "  --cite          write citations: keys, journal, year, authors, DOI...;\n"
-           "                  failures go to standard error and the run goes on\n"
-           "  --known FILE    with --cite: a bibliography (BibTeX, biblatex, CSL JSON\n"
-           "                  or RIS) whose keys are taken and whose entries (by DOI\n"
-           "                  or URL) are not written again; repeatable\n"
-           "  --update FILE   with --cite: add the new entries to FILE, in its own\n"
-           "                  format; FILE is replaced whole at the end, only if an\n"
-           "                  entry was added (a new FILE is made in --format)\n"
-           "  -o, --output FILE\n"
-           "                  with --cite: write the entries to FILE, which is\n"
-           "                  replaced whole once every entry is written\n"
-           "  --format FORMAT with --cite: write bibtex (the default), biblatex,\n"
-           "                  csl-json (for pandoc and Zotero) or ris (EndNote, Mendeley)\n"
-           "  --cache DIR     with --cite: keep feeds with their ETag and Last-Modified\n"
-           "                  in DIR (default ~/.cache/feedbib) and ask next time\n"
-           "                  only if they changed; with --enrich, registry records too\n"
-           "  --no-cache      with --cite: keep and ask nothing\n"
-           "  --feeds FILE    read the feeds FILE lists, in its place: one a line\n"
-           "                  ('#' starts a comment), or an OPML subscription list;\n"
-           "                  repeatable\n"
-           "  -j, --jobs N    load at most N feeds at a time (default 32), at most 6\n"
-           "                  from one host; the output never depends on it\n"
-           "  --timeout SECONDS\n"
-           "                  fail a download that receives nothing for that long\n"
-           "                  (default 30)\n"
-           "  --max-size BYTES\n"
-           "                  fail a feed or file larger than that, with K, M or G\n"
-           "                  for units of 1024 (default 1G)\n"
-           "  -q, --quiet     show no progress line on a terminal\n"
-           "  --enrich        with --cite: complete each entry with a DOI from the DOI\n"
-           "                  registries (Crossref, DataCite), kept in a cache\n"
-           "  --crossref-api URL, --datacite-api URL\n"
-           "                  ask a mirror instead of api.crossref.org, api.datacite.org\n"
-           "  --mailto ADDRESS\n"
-           "                  name yourself to the registries (also FEEDBIB_MAILTO)\n"
-           "  --              read every later word as a feed, even one that looks\n"
-           "                  like an option\n"
-           "  -h, --help      print this help and exit\n"
-           "  -V, --version   print the version and exit\n"
+           "Options:\n" +
+           optionsText() +
            "\n"
            "Without --cite, a failure is written to standard output as an\n"
            "@article{error,...} entry whose title begins \"*** ERROR ***\", and ends the run.\n"

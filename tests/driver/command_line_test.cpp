@@ -47,6 +47,14 @@ TEST(ParseCommandLine, ReadsTheWordsIntoTheRun) {
         {{"-j12", "a"}, Action::convert, {{"a", false}}, false, {}, 12},
         {{"--jobs", "1", "a"}, Action::convert, {{"a", false}}, false, {}, 1},
         {{"a", "--jobs=1000"}, Action::convert, {{"a", false}}, false, {}, 1000},
+        // Short options bundled behind one dash, the last taking the rest
+        // of the word or the next word as its value.
+        {{"-qj7", "a"}, Action::convert, {{"a", false}}, false, {}, 7},
+        {{"-qj", "5", "a"}, Action::convert, {{"a", false}}, false, {}, 5},
+        {{"a", "-qh"}, Action::showHelp, {}, false, {}, fallback},
+        {{"-qV", "a"}, Action::showVersion, {}, false, {}, fallback},
+        // A bundle with a letter that is no option is a feed as a whole.
+        {{"-qx", "-jq"}, Action::convert, {{"-qx", false}, {"-jq", false}}, false, {}, fallback},
         // --cite counts for the whole run, wherever it stands before "--".
         {{"a", "--cite", "--known", "r.bib", "--known=s.bib", "-"},
          Action::convert,
@@ -101,6 +109,36 @@ TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
     for (const auto& [words, message] : cases) {
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_FALSE(line.ok()) << words.front();
+        EXPECT_EQ(line.message(), message);
+    }
+}
+
+TEST(ParseCommandLine, ShortOptionsTakeTheirValueInTheSameWordOrTheNext) {
+    const struct {
+        std::vector<std::string> words;
+        std::string outputFile;
+        bool quiet;
+    } cases[] = {
+        {{"--cite", "-oout.bib", "a"}, "out.bib", false},
+        {{"--cite", "-qoout.bib", "a"}, "out.bib", true},
+        {{"--cite", "-qo", "out.bib", "a"}, "out.bib", true},
+        {{"--cite", "--output=out.bib", "-q", "a"}, "out.bib", true},
+    };
+    for (const auto& c : cases) {
+        Result<CommandLine> line = parseCommandLine(c.words);
+        ASSERT_TRUE(line.ok()) << c.words[1] << ": " << line.message();
+        EXPECT_EQ(line->outputFile, c.outputFile) << c.words[1];
+        EXPECT_EQ(line->quiet, c.quiet) << c.words[1];
+        EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"a", false}})) << c.words[1];
+    }
+    const std::pair<std::vector<std::string>, std::string> failures[] = {
+        {{"--cite", "-qo"}, "--output needs a value"},
+        {{"--cite", "-qx", "a"}, "unknown option -qx"},
+        {{"--cite", "--quiet=yes", "a"}, "unknown option --quiet=yes"},
+    };
+    for (const auto& [words, message] : failures) {
+        Result<CommandLine> line = parseCommandLine(words);
+        ASSERT_FALSE(line.ok()) << words[1];
         EXPECT_EQ(line.message(), message);
     }
 }

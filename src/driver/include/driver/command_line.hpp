@@ -48,8 +48,9 @@ struct CommandLine {
     std::string updateFile;               // --update: empty for none
 };
 
-// Every option word the parser knows, for --help, the man page and the
-// shell completions to be checked against.
+// Every option word of the option table ("-o" and "--output" for one
+// row), for the manual page and the shell completions to be checked
+// against.
 std::span<const std::string_view> knownOptions();
 
 // True for an e-mail address as far as a User-Agent and a query need it:
@@ -61,7 +62,11 @@ bool isMailAddress(std::string_view text);
 // option --foo", "--known needs --cite"), for the caller to write as
 // "feedbib: MESSAGE (see --help)" and end with status 2.
 //
-// The rules: --help (-h) and --version (-V) win wherever they stand before
+// Each option is a row of one table (option_table.hpp). Short options may
+// be bundled behind one dash, the last taking the rest of the word or the
+// next word as its value ("-qj8", "-qo FILE", "-oFILE"); a word with a
+// letter that is no option is no option at all. The rules: --help (-h)
+// and --version (-V) win wherever they stand before
 // "--"; "--" makes every later word a feed; --pubmed, in any letter case,
 // turns PubMed mode on for the feeds after it; --cite turns citation mode
 // on for the whole run wherever it stands; --known FILE (or --known=FILE)

@@ -103,7 +103,7 @@ std::string htmlFromJats(std::string_view markup) {
 }
 
 bool hasText(const record::StyledText& text) {
-    for (const html::StyledRun& run : text)
+    for (const text::StyledRun& run : text)
         if (!run.text.empty()) return true;
     return false;
 }

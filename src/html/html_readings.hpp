@@ -28,6 +28,6 @@ std::optional<std::string> plainTextFastPath(std::string_view html);
 // breaks the rendered text treats apart): its words, one blank between
 // two, as one plain run (none when it has no words). Nothing for any other
 // text.
-std::optional<StyledText> plainStyledFastPath(std::string_view html);
+std::optional<text::StyledText> plainStyledFastPath(std::string_view html);
 
 }  // namespace feedbib::html

@@ -9,6 +9,15 @@
 
 namespace feedbib::html {
 
+using text::StyledText;
+using text::StyledRun;
+using text::plain;
+using text::italic;
+using text::bold;
+using text::subscript;
+using text::superscript;
+
+
 namespace {
 
 // True when the '<' or '&' at `i` may start markup: a '<' opens a tag, a

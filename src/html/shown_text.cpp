@@ -17,6 +17,15 @@
 #include <charconv>
 
 namespace feedbib::html {
+
+using text::StyledText;
+using text::StyledRun;
+using text::plain;
+using text::italic;
+using text::bold;
+using text::subscript;
+using text::superscript;
+
 namespace {
 
 using StyleChange = ShownText::StyleChange;

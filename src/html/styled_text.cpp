@@ -10,8 +10,8 @@
 
 namespace feedbib::html {
 
-std::optional<StyledText> htmlToStyledText(std::string_view html) {
-    if (std::optional<StyledText> plain = plainStyledFastPath(html)) return plain;
+std::optional<text::StyledText> htmlToStyledText(std::string_view html) {
+    if (std::optional<text::StyledText> plain = plainStyledFastPath(html)) return plain;
     std::optional<ShownText> shown = ShownText::read(html);
     if (!shown) return std::nullopt;
     return shown->styled();

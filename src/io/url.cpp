@@ -101,13 +101,6 @@ bool isLocalFile(const ParsedUri& uri) {
 
 }  // namespace
 
-std::string percentDecoded(std::string_view text) {
-    std::string decoded(text);
-    const char* end = uriUnescapeInPlaceExA(decoded.data(), URI_FALSE, URI_BR_DONT_TOUCH);
-    decoded.resize(static_cast<std::size_t>(end - decoded.data()));
-    return decoded;
-}
-
 Result<Url> parseUrl(std::string_view argument) {
     Url url;
     url.text_ = std::string(argument);

@@ -10,8 +10,8 @@ namespace feedbib::profiles {
 
 namespace {
 
-using html::StyledRun;
-using html::StyledText;
+using text::StyledRun;
+using text::StyledText;
 
 struct TagName {
     std::string_view name;
@@ -19,8 +19,8 @@ struct TagName {
 };
 
 constexpr std::array tagNames = {
-    TagName{"i", html::italic},         TagName{"em", html::italic},        TagName{"b", html::bold},
-    TagName{"strong", html::bold},      TagName{"sub", html::subscript},    TagName{"sup", html::superscript},
+    TagName{"i", text::italic},         TagName{"em", text::italic},        TagName{"b", text::bold},
+    TagName{"strong", text::bold},      TagName{"sub", text::subscript},    TagName{"sup", text::superscript},
 };
 
 // One literal tag in a run's text.

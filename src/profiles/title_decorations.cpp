@@ -39,7 +39,7 @@ bool isLabelCharacter(char c) {
 
 // Trailing blanks left at the end of a title's last run go with the run
 // when it holds nothing else.
-void dropTrailingBlanks(html::StyledText& title) {
+void dropTrailingBlanks(text::StyledText& title) {
     while (!title.empty()) {
         std::string& last = title.back().text;
         while (!last.empty() && last.back() == ' ') last.pop_back();
@@ -69,7 +69,7 @@ std::size_t sectionLabelLength(std::string_view title) {
     return title.size() - open + 1;
 }
 
-void removeTitleDecoration(html::StyledText& title) {
+void removeTitleDecoration(text::StyledText& title) {
     if (title.empty()) return;
     std::string& first = title.front().text;
     std::size_t length = titleDecorationLength(first);
@@ -78,7 +78,7 @@ void removeTitleDecoration(html::StyledText& title) {
     if (first.empty()) title.erase(title.begin());
 }
 
-void tidyTitle(html::StyledText& title) {
+void tidyTitle(text::StyledText& title) {
     readLiteralTags(title);
     removeTitleDecoration(title);
     if (!title.empty()) {
@@ -88,7 +88,7 @@ void tidyTitle(html::StyledText& title) {
             dropTrailingBlanks(title);
         }
     }
-    for (html::StyledRun& run : title)
+    for (text::StyledRun& run : title)
         if (run.text.find('{') != std::string::npos) run.text = withGreekLetters(run.text);
 }
 

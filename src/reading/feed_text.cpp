@@ -131,13 +131,13 @@ std::string withReferencesRead(std::string_view text) {
     return out;
 }
 
-std::string plainText(const html::StyledText& text) {
+std::string plainText(const text::StyledText& text) {
     std::string out;
-    for (const html::StyledRun& run : text) out += run.text;
+    for (const text::StyledRun& run : text) out += run.text;
     return out;
 }
 
-std::string_view plainWords(const html::StyledText& text, std::string& joined) {
+std::string_view plainWords(const text::StyledText& text, std::string& joined) {
     if (text.size() == 1) return text.front().text;
     joined = plainText(text);
     return joined;

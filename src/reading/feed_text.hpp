@@ -5,7 +5,7 @@
 // relies on the HTML reader for the references.
 #pragma once
 
-#include "html/styled_text.hpp"
+#include "text/styled_text.hpp"
 
 #include <string>
 #include <string_view>
@@ -37,12 +37,12 @@ bool needsNoCleaning(std::string_view raw);
 std::string withReferencesRead(std::string_view text);
 
 // The words of styled text, its styles dropped.
-std::string plainText(const html::StyledText& text);
+std::string plainText(const text::StyledText& text);
 
 // The same words, without a copy when the text is one run: a view of that
 // run, or of `joined`, which then holds the words of the runs. The view
 // lasts as long as the text and `joined` do, unchanged.
-std::string_view plainWords(const html::StyledText& text, std::string& joined);
+std::string_view plainWords(const text::StyledText& text, std::string& joined);
 
 // Text to be read as HTML without markup: no "<" in it can start a tag.
 // Its references are still decoded.

@@ -27,7 +27,7 @@ namespace feedbib::reading {
 
 namespace {
 
-using html::StyledText;
+using text::StyledText;
 
 // "n/a" and the empty text are no page.
 bool isPage(std::string_view text) { return !text.empty() && !text::equalsIgnoringAsciiCase(text, "n/a"); }
@@ -234,7 +234,7 @@ StyledText abstractFrom(ItemDescriptions& descriptions, std::string_view journal
         if (!spans) continue;
         StyledText text = shown->styled(*spans);
         if (text.empty()) continue;
-        for (html::StyledRun& run : text)
+        for (text::StyledRun& run : text)
             if (run.text.find('&') != std::string::npos) run.text = withReferencesRead(run.text);
         removeArxivPrefix(text);
         std::string plain = plainText(text);

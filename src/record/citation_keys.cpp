@@ -106,7 +106,7 @@ constexpr std::size_t longestWordPart = 20;
 void appendWordPart(std::string& key, const Citation& citation) {
     std::string joined;
     if (citation.title.size() > 1)
-        for (const html::StyledRun& run : citation.title) joined += run.text;
+        for (const text::StyledRun& run : citation.title) joined += run.text;
     std::string_view title = citation.title.size() == 1 ? std::string_view(citation.title.front().text) : joined;
     const std::size_t start = key.size();
     for (std::string_view word = nextWord(title); !word.empty(); word = nextWord(title)) {

@@ -2,7 +2,7 @@
 
 #include "record/text_scan.hpp"
 
-#include "io/url.hpp"
+#include "text/percent_coding.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ namespace feedbib::record {
 
 namespace {
 
-using io::percentDecoded;
+using text::percentDecoded;
 
 // Drops what a URL carries after its path: the query and the fragment.
 std::string_view withoutQuery(std::string_view url) { return url.substr(0, std::min(url.find('?'), url.find('#'))); }

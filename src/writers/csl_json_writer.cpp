@@ -128,17 +128,17 @@ std::string cslName(const record::Person& person) {
 
 // The styles' opening tags, outermost first, as the LaTeX commands nest.
 void openTags(std::string& out, unsigned styles) {
-    if (styles & html::bold) out += "<b>";
-    if (styles & html::italic) out += "<i>";
-    if (styles & html::subscript) out += "<sub>";
-    if (styles & html::superscript) out += "<sup>";
+    if (styles & text::bold) out += "<b>";
+    if (styles & text::italic) out += "<i>";
+    if (styles & text::subscript) out += "<sub>";
+    if (styles & text::superscript) out += "<sup>";
 }
 
 void closeTags(std::string& out, unsigned styles) {
-    if (styles & html::superscript) out += "</sup>";
-    if (styles & html::subscript) out += "</sub>";
-    if (styles & html::italic) out += "</i>";
-    if (styles & html::bold) out += "</b>";
+    if (styles & text::superscript) out += "</sup>";
+    if (styles & text::subscript) out += "</sub>";
+    if (styles & text::italic) out += "</i>";
+    if (styles & text::bold) out += "</b>";
 }
 
 // Where the word that starts at `start` ends: at the next blank, but a
@@ -214,34 +214,34 @@ std::string keywords(const record::Citation& citation) {
 
 }  // namespace
 
-std::string cslRichText(const html::StyledText& given, bool protectCase) {
+std::string cslRichText(const text::StyledText& given, bool protectCase) {
     // Printable ASCII needs no fitting, nor a copy.
     bool printable = true;
-    for (const html::StyledRun& run : given) printable = printable && isPrintableAscii(run.text);
+    for (const text::StyledRun& run : given) printable = printable && isPrintableAscii(run.text);
     // Text that fitting and the plain rule leave as it is needs no copy
     // either.
     const bool asItIs =
-        printable || (fitsUnicode(given) && std::all_of(given.begin(), given.end(), [](const html::StyledRun& run) {
+        printable || (fitsUnicode(given) && std::all_of(given.begin(), given.end(), [](const text::StyledRun& run) {
                           return isPlainAsItIs(run.text);
                       }));
-    html::StyledText cleaned;
+    text::StyledText cleaned;
     if (!asItIs) {
         cleaned = fitForUnicode(given);
-        for (html::StyledRun& run : cleaned) run.text = plainRunText(run.text);
+        for (text::StyledRun& run : cleaned) run.text = plainRunText(run.text);
     }
-    const html::StyledText& text = asItIs ? given : cleaned;
+    const text::StyledText& text = asItIs ? given : cleaned;
     std::size_t unprotectedEnd = 0;
     if (protectCase) {
         std::string whole;
-        for (const html::StyledRun& run : text) whole += run.text;
+        for (const text::StyledRun& run : text) whole += run.text;
         unprotectedEnd = exemptFirstWordEnd(whole);
     }
     std::string out;
     std::size_t size = 0;
-    for (const html::StyledRun& run : text) size += run.text.size() + 16;
+    for (const text::StyledRun& run : text) size += run.text.size() + 16;
     out.reserve(size);
     std::size_t offset = 0;
-    for (const html::StyledRun& run : text) {
+    for (const text::StyledRun& run : text) {
         if (run.text.empty()) continue;
         openTags(out, run.styles);
         if (protectCase)

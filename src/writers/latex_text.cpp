@@ -294,10 +294,10 @@ void appendStyled(std::string& out, std::string_view text, unsigned styles) {
     const char* commands[4];
     std::size_t count = 0;
     // The outermost first.
-    if (styles & html::bold) commands[count++] = "\\textbf";
-    if (styles & html::italic) commands[count++] = "\\textit";
-    if (styles & html::subscript) commands[count++] = "\\textsubscript";
-    if (styles & html::superscript) commands[count++] = "\\textsuperscript";
+    if (styles & text::bold) commands[count++] = "\\textbf";
+    if (styles & text::italic) commands[count++] = "\\textit";
+    if (styles & text::subscript) commands[count++] = "\\textsubscript";
+    if (styles & text::superscript) commands[count++] = "\\textsuperscript";
     // Each argument but the innermost starts with the next command's
     // backslash.
     for (std::size_t k = 0; k < count; ++k) {
@@ -460,10 +460,10 @@ bool appendRunText(std::string& out, std::string_view text, Math math, Protectio
 }
 
 // The runs, already fit for LaTeX's fonts, as LaTeX.
-std::string runsLatex(const html::StyledText& runs, Math math, Protection protection) {
+std::string runsLatex(const text::StyledText& runs, Math math, Protection protection) {
     std::size_t unprotectedEnd = 0;
     std::size_t size = 0;
-    for (const html::StyledRun& run : runs) size += run.text.size();
+    for (const text::StyledRun& run : runs) size += run.text.size();
     if (size == 0) return {};  // no abstract, most often
     if (protection == Protection::words) {
         if (runs.size() == 1) {
@@ -471,7 +471,7 @@ std::string runsLatex(const html::StyledText& runs, Math math, Protection protec
         } else {
             std::string whole;
             whole.reserve(size);
-            for (const html::StyledRun& run : runs) whole += run.text;
+            for (const text::StyledRun& run : runs) whole += run.text;
             unprotectedEnd = exemptFirstWordEnd(whole);
         }
     }
@@ -479,8 +479,8 @@ std::string runsLatex(const html::StyledText& runs, Math math, Protection protec
     out.reserve(size + size / 4 + 16);
     std::string piece;
     std::size_t offset = 0;
-    for (const html::StyledRun& run : runs) {
-        if (run.styles == html::plain) {
+    for (const text::StyledRun& run : runs) {
+        if (run.styles == text::plain) {
             appendRunText(out, run.text, math, protection, offset, unprotectedEnd);
         } else {
             piece.clear();
@@ -492,7 +492,7 @@ std::string runsLatex(const html::StyledText& runs, Math math, Protection protec
     return out;
 }
 
-std::string styledLatex(const html::StyledText& given, Math math, Protection protection) {
+std::string styledLatex(const text::StyledText& given, Math math, Protection protection) {
     if (fitsLatinFonts(given)) return runsLatex(given, math, protection);
     return runsLatex(fitForLatinFonts(given), math, protection);
 }
@@ -506,13 +506,13 @@ std::string latexText(std::string_view value) {
     // once, and checked as they are.
     std::string out;
     if (appendRunText(out, value, Math::escaped, Protection::none, 0, 0, Fit::checked)) return out;
-    return styledLatex({{std::string(value), html::plain}}, Math::escaped, Protection::none);
+    return styledLatex({{std::string(value), text::plain}}, Math::escaped, Protection::none);
 }
 
-std::string latexAbstract(const html::StyledText& abstract) {
+std::string latexAbstract(const text::StyledText& abstract) {
     return styledLatex(abstract, Math::kept, Protection::none);
 }
 
-std::string latexTitle(const html::StyledText& title) { return styledLatex(title, Math::kept, Protection::words); }
+std::string latexTitle(const text::StyledText& title) { return styledLatex(title, Math::kept, Protection::words); }
 
 }  // namespace feedbib::writers

@@ -52,7 +52,7 @@ bool hasLatexForm(char32_t c) {
 
 // Adds text in a set of styles to the runs, to the last run when it has
 // the same styles.
-void append(html::StyledText& runs, std::string_view text, unsigned styles) {
+void append(text::StyledText& runs, std::string_view text, unsigned styles) {
     if (text.empty()) return;
     if (runs.empty() || runs.back().styles != styles) runs.push_back({{}, styles});
     runs.back().text += text;
@@ -123,13 +123,13 @@ std::string fittedWords(std::string_view text, Target target) {
 // One run with its spaces, format characters and compatibility forms
 // replaced, character by character; then, where a letter may need it, its
 // words fitted.
-void appendRun(html::StyledText& runs, const html::StyledRun& run, Target target) {
+void appendRun(text::StyledText& runs, const text::StyledRun& run, Target target) {
     if (isAscii(run.text)) {
         append(runs, run.text, run.styles);
         return;
     }
     const std::string_view text = run.text;
-    html::StyledText pieces;
+    text::StyledText pieces;
     std::string plain;
     bool fitWords = false;
     char32_t before = 0;
@@ -161,8 +161,8 @@ void appendRun(html::StyledText& runs, const html::StyledRun& run, Target target
             } else {
                 append(pieces, plain, run.styles);
                 plain.clear();
-                unsigned styles = run.styles | (form.kind == text::CompatibilityKind::superscript ? html::superscript
-                                                                                                  : html::subscript);
+                unsigned styles = run.styles | (form.kind == text::CompatibilityKind::superscript ? text::superscript
+                                                                                                  : text::subscript);
                 append(pieces, form.text, styles);
             }
             fitWords = fitWords || !isAscii(form.text);
@@ -173,7 +173,7 @@ void appendRun(html::StyledText& runs, const html::StyledRun& run, Target target
         before = cp.value;
     }
     append(pieces, plain, run.styles);
-    for (html::StyledRun& piece : pieces)
+    for (text::StyledRun& piece : pieces)
         append(runs, fitWords ? fittedWords(piece.text, target) : piece.text, piece.styles);
 }
 
@@ -205,23 +205,23 @@ bool keptAsItIs(std::string_view text, bool& beyondAscii, Target target = Target
     return true;
 }
 
-html::StyledText fitted(const html::StyledText& runs, Target target) {
-    if (std::all_of(runs.begin(), runs.end(), [](const html::StyledRun& run) { return isAscii(run.text); })) return runs;
-    html::StyledText out;
-    for (const html::StyledRun& run : runs) appendRun(out, run, target);
+text::StyledText fitted(const text::StyledText& runs, Target target) {
+    if (std::all_of(runs.begin(), runs.end(), [](const text::StyledRun& run) { return isAscii(run.text); })) return runs;
+    text::StyledText out;
+    for (const text::StyledRun& run : runs) appendRun(out, run, target);
     return out;
 }
 
 }  // namespace
 
-html::StyledText fitForLatinFonts(const html::StyledText& runs) { return fitted(runs, Target::latinFonts); }
+text::StyledText fitForLatinFonts(const text::StyledText& runs) { return fitted(runs, Target::latinFonts); }
 
 namespace {
 
 // True when fitted() gives the runs as they are for the target.
-bool fitsAsTheyAre(const html::StyledText& runs, Target target) {
+bool fitsAsTheyAre(const text::StyledText& runs, Target target) {
     bool beyondAscii = false;
-    for (const html::StyledRun& run : runs)
+    for (const text::StyledRun& run : runs)
         if (!keptAsItIs(run.text, beyondAscii, target)) return false;
     if (!beyondAscii) return true;
     // Beyond ASCII the runs are built anew: empty ones go, and neighbours
@@ -233,7 +233,7 @@ bool fitsAsTheyAre(const html::StyledText& runs, Target target) {
 
 }  // namespace
 
-bool fitsLatinFonts(const html::StyledText& runs) { return fitsAsTheyAre(runs, Target::latinFonts); }
+bool fitsLatinFonts(const text::StyledText& runs) { return fitsAsTheyAre(runs, Target::latinFonts); }
 
 bool fitsLatinFonts(std::string_view text) {
     bool beyondAscii = false;
@@ -261,9 +261,9 @@ bool keptForLatinFonts(text::CodePoint cp, const text::Decomposition& parts) {
 }
 
 
-html::StyledText fitForUnicode(const html::StyledText& runs) { return fitted(runs, Target::unicode); }
+text::StyledText fitForUnicode(const text::StyledText& runs) { return fitted(runs, Target::unicode); }
 
-bool fitsUnicode(const html::StyledText& runs) { return fitsAsTheyAre(runs, Target::unicode); }
+bool fitsUnicode(const text::StyledText& runs) { return fitsAsTheyAre(runs, Target::unicode); }
 
 bool fitsUnicode(std::string_view text) {
     bool beyondAscii = false;
@@ -284,7 +284,7 @@ bool keptForUnicode(text::CodePoint cp) {
 std::string fitForUnicode(std::string_view text) {
     if (isAscii(text)) return std::string(text);
     std::string out;
-    for (const html::StyledRun& run : fitted({{std::string(text), html::plain}}, Target::unicode)) out += run.text;
+    for (const text::StyledRun& run : fitted({{std::string(text), text::plain}}, Target::unicode)) out += run.text;
     return out;
 }
 

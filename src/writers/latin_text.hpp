@@ -10,7 +10,7 @@
 // folder.
 #pragma once
 
-#include "html/styled_text.hpp"
+#include "text/styled_text.hpp"
 #include "text/decomposition.hpp"
 #include "text/text.hpp"
 
@@ -19,11 +19,11 @@
 
 namespace feedbib::writers {
 
-html::StyledText fitForLatinFonts(const html::StyledText& runs);
+text::StyledText fitForLatinFonts(const text::StyledText& runs);
 
 // True when fitForLatinFonts gives the runs as they are, found without a
 // copy; most titles and names are such.
-bool fitsLatinFonts(const html::StyledText& runs);
+bool fitsLatinFonts(const text::StyledText& runs);
 
 // The same for one run of plain text.
 bool fitsLatinFonts(std::string_view text);
@@ -45,14 +45,14 @@ bool keptForLatinFonts(text::CodePoint cp, const text::Decomposition& parts);
 // style, and a letter of another script inside a Latin word its Latin
 // twin. Every other character stays, accented letters and typographic
 // signs (the ellipsis, primes, modifier letters) included.
-html::StyledText fitForUnicode(const html::StyledText& runs);
+text::StyledText fitForUnicode(const text::StyledText& runs);
 
 // The same for a plain value: a superscript or subscript form is its text.
 std::string fitForUnicode(std::string_view text);
 
 // True when fitForUnicode gives the runs, or the value, as they are, found
 // without a copy; most text is such.
-bool fitsUnicode(const html::StyledText& runs);
+bool fitsUnicode(const text::StyledText& runs);
 bool fitsUnicode(std::string_view text);
 
 // True when fitForUnicode keeps a character beyond ASCII, as

@@ -74,19 +74,19 @@ std::string plainText(std::string_view value) {
     return out;
 }
 
-std::string plainText(const html::StyledText& text) {
+std::string plainText(const text::StyledText& text) {
     std::string out;
     bool printable = true;
-    for (const html::StyledRun& run : text) printable = printable && isPrintableAscii(run.text);
+    for (const text::StyledRun& run : text) printable = printable && isPrintableAscii(run.text);
     if (printable) {
-        for (const html::StyledRun& run : text) out += run.text;
+        for (const text::StyledRun& run : text) out += run.text;
         return out;
     }
     if (fitsUnicode(text)) {
-        for (const html::StyledRun& run : text) appendPlain(out, run.text);
+        for (const text::StyledRun& run : text) appendPlain(out, run.text);
         return out;
     }
-    for (const html::StyledRun& run : fitForUnicode(text)) appendPlain(out, run.text);
+    for (const text::StyledRun& run : fitForUnicode(text)) appendPlain(out, run.text);
     return out;
 }
 

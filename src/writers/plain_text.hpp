@@ -19,7 +19,7 @@ std::string plainText(std::string_view value);
 
 // The runs' text, fitted and joined, as plainText gives it; their styles
 // go.
-std::string plainText(const html::StyledText& text);
+std::string plainText(const text::StyledText& text);
 
 // True when every byte of the text is printable ASCII (0x20 to 0x7E),
 // which no step of plainText changes; eight bytes at a time.

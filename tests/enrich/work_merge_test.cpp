@@ -15,8 +15,8 @@ using record::Citation;
 using record::Person;
 using record::StyledText;
 using record::WorkKind;
-using html::StyledRun;
-namespace style = html;
+using text::StyledRun;
+namespace style = text;
 
 StyledText plainText(const std::string& text) { return text.empty() ? StyledText{} : StyledText{{text, style::plain}}; }
 

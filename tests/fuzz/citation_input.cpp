@@ -24,10 +24,10 @@ int hexDigit(char c) {
     return -1;
 }
 
-html::StyledText styledRuns(std::string_view field) {
-    html::StyledText runs;
+text::StyledText styledRuns(std::string_view field) {
+    text::StyledText runs;
     for (std::string_view run : splitInput(field, '\t')) {
-        unsigned styles = html::plain;
+        unsigned styles = text::plain;
         if (!run.empty() && hexDigit(run[0]) >= 0) {
             styles = static_cast<unsigned>(hexDigit(run[0]));
             run.remove_prefix(1);

@@ -33,7 +33,6 @@ namespace {
 using feedbib::fuzz::require;
 using feedbib::record::Citation;
 using feedbib::record::Person;
-namespace html = feedbib::html;
 namespace text = feedbib::text;
 
 bool isKey(std::string_view key) {

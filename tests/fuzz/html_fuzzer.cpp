@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::size_t lineEnd = text->find('\n');
             if (lineEnd != std::string::npos) {
                 std::string rest;
-                for (const feedbib::html::StyledRun& run : shown->styled(lineEnd + 1)) rest += run.text;
+                for (const feedbib::text::StyledRun& run : shown->styled(lineEnd + 1)) rest += run.text;
                 std::string words;
                 bool blank = false;
                 for (char c : text->substr(lineEnd + 1)) {

@@ -44,7 +44,7 @@ bool bracesBalance(std::string_view entry) {
 record::Citation fullCitation() {
     record::Citation citation;
     citation.authors = {{"Doe", "J.", "", false}};
-    citation.title = {{"A feed's title", feedbib::html::plain}};
+    citation.title = {{"A feed's title", feedbib::text::plain}};
     citation.journal = "Feed Journal";
     citation.year = 2021;
     citation.month = 3;
@@ -54,7 +54,7 @@ record::Citation fullCitation() {
     citation.url = "https://feed.example.org/a";
     citation.keywords = {"Feeds"};
     citation.eprint = "2401.01234";
-    citation.abstract = {{"A feed's abstract.", feedbib::html::plain}};
+    citation.abstract = {{"A feed's abstract.", feedbib::text::plain}};
     return citation;
 }
 

@@ -13,6 +13,15 @@
 
 namespace feedbib::html {
 
+using text::StyledText;
+using text::StyledRun;
+using text::plain;
+using text::italic;
+using text::bold;
+using text::subscript;
+using text::superscript;
+
+
 void PrintTo(const StyledRun& run, std::ostream* out);
 
 namespace {

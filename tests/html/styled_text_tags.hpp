@@ -3,16 +3,20 @@
 // as strings.
 #pragma once
 
-#include "html/styled_text.hpp"
+#include "text/styled_text.hpp"
 
 #include <string>
 #include <utility>
 
 namespace feedbib::html {
 
+using text::StyledText;
+using text::StyledRun;
+
+
 inline std::string describeStyled(const StyledText& text) {
     static constexpr std::pair<unsigned, const char*> tags[] = {
-        {italic, "i"}, {bold, "b"}, {subscript, "sub"}, {superscript, "sup"}};
+        {text::italic, "i"}, {text::bold, "b"}, {text::subscript, "sub"}, {text::superscript, "sup"}};
     std::string out;
     for (const StyledRun& run : text) {
         std::string open, close;

@@ -11,6 +11,15 @@
 
 namespace feedbib::html {
 
+using text::StyledText;
+using text::StyledRun;
+using text::plain;
+using text::italic;
+using text::bold;
+using text::subscript;
+using text::superscript;
+
+
 // A run as "text" with its styles, so that failures read as the runs.
 void PrintTo(const StyledRun& run, std::ostream* out) {
     *out << '"' << run.text << '"';

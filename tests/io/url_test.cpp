@@ -57,19 +57,5 @@ TEST(ParseUrl, RefusesWhatIsNotAWellFormedReference) {
     }
 }
 
-TEST(PercentDecoded, DecodesEachGroupAndLeavesTheRest) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"10.1002%2Fhlca.202100001", "10.1002/hlca.202100001"},
-        {"a%20b%3c%3E", "a b<>"},
-        {"caf%C3%A9", "caf\xC3\xA9"},
-        {"a+b", "a+b"},
-        {"100%", "100%"},
-        {"%zz%2", "%zz%2"},
-        {"a%00b", std::string("a\0b", 3)},
-        {"", ""},
-    };
-    for (const auto& [text, decoded] : cases) EXPECT_EQ(percentDecoded(text), decoded) << text;
-}
-
 }  // namespace
 }  // namespace feedbib::io

@@ -69,7 +69,7 @@ TEST(AbstractLines, KeptLinesKeepTheirStyles) {
     std::optional<TextSpans> spans = abstractSpans(*shown, 0, "", "");
     ASSERT_TRUE(spans);
     EXPECT_EQ(shown->styled(*spans),
-              (html::StyledText{{"a b", html::italic}, {" ", html::plain}, {"c", html::italic}}));
+              (text::StyledText{{"a b", text::italic}, {" ", text::plain}, {"c", text::italic}}));
 }
 
 }  // namespace

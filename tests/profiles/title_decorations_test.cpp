@@ -49,7 +49,7 @@ TEST(TitleRules, ATitleIsTidiedAsAWhole) {
         {"Fluids, Vol. 9, Pages 120: Invented Vortices [Physics]", "Invented Vortices"},
     };
     for (const auto& [markup, written] : cases) {
-        std::optional<html::StyledText> title = html::htmlToStyledText(markup);
+        std::optional<text::StyledText> title = html::htmlToStyledText(markup);
         ASSERT_TRUE(title) << markup;
         tidyTitle(*title);
         EXPECT_EQ(html::describeStyled(*title), written) << markup;

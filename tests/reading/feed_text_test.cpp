@@ -108,9 +108,9 @@ TEST(FeedText, TitleDecorations) {
     };
     for (const auto& [title, length] : cases) EXPECT_EQ(profiles::titleDecorationLength(title), length) << title;
 
-    html::StyledText styled = {{"[ASAP] ", html::plain}, {"p", html::italic}, {"-Type", html::plain}};
+    text::StyledText styled = {{"[ASAP] ", text::plain}, {"p", text::italic}, {"-Type", text::plain}};
     profiles::removeTitleDecoration(styled);
-    EXPECT_EQ(styled, (html::StyledText{{"p", html::italic}, {"-Type", html::plain}}));
+    EXPECT_EQ(styled, (text::StyledText{{"p", text::italic}, {"-Type", text::plain}}));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
 
 TEST(CitationKeys, TakesTheWordFromTitlesInSeveralRunsAndKnownKeysBeyondAscii) {
     Citation styled = citation({{"Ode", "", "", false}}, 2023, "");
-    styled.title = {{"A "}, {"Dyna", html::italic}, {"mics of"}};
+    styled.title = {{"A "}, {"Dyna", text::italic}, {"mics of"}};
     EXPECT_EQ(baseKey(styled), "ode2023dynamics");
 
     // A known key is compared case-folded, whatever its letters.

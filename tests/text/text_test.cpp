@@ -1,6 +1,7 @@
 #include "text/text.hpp"
 #include "text/case_folding.hpp"
 #include "text/decomposition.hpp"
+#include "text/percent_coding.hpp"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,20 @@ TEST(Utf8, InvalidBytesAreReplaced) {
     EXPECT_EQ(toValidUtf8("caf\xE9!"), "caf\xEF\xBF\xBD!");
     EXPECT_EQ(toValidUtf8("\xEF\xBF\xBD ok"), "\xEF\xBF\xBD ok");
     EXPECT_EQ(decodeAt("\xF0\x9F\x98\x80", 0).length, 4u);
+}
+
+TEST(PercentDecoded, DecodesEachGroupAndLeavesTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"10.1002%2Fhlca.202100001", "10.1002/hlca.202100001"},
+        {"a%20b%3c%3E", "a b<>"},
+        {"caf%C3%A9", "caf\xC3\xA9"},
+        {"a+b", "a+b"},
+        {"100%", "100%"},
+        {"%zz%2", "%zz%2"},
+        {"a%00b", std::string("a\0b", 3)},
+        {"", ""},
+    };
+    for (const auto& [text, decoded] : cases) EXPECT_EQ(percentDecoded(text), decoded) << text;
 }
 
 }  // namespace

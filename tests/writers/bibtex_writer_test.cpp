@@ -28,7 +28,7 @@ TEST(EntryWriter, WritesEveryFieldInOrderInTheFixedLayout) {
     c.eprint = "2101.01234";
     c.primaryClass = "cond-mat.mtrl-sci";
     c.note = "J. Am. Chem. Soc. 143, 3456 (2021)";
-    c.abstract = {{"We show "}, {"in situ", html::italic}, {" growth & more."}};
+    c.abstract = {{"We show "}, {"in situ", text::italic}, {" growth & more."}};
     EXPECT_EQ(formatEntry(c, "shi2021soft"),
               "@article{shi2021soft,\n"
               "  author = {Shi, Yi-Xiang and Wu, Jr., Yue and {Human Microbiome Project Consortium} and van "

@@ -77,7 +77,7 @@ TEST(CslJsonWriter, EscapesWhatJsonMustAndDropsControlCharacters) {
 
 TEST(CslJsonWriter, ProtectsTheWordsBibtexProtectsAndKeepsStyles) {
     struct Case {
-        html::StyledText text;
+        text::StyledText text;
         bool protectCase;
         std::string written;
     };
@@ -91,13 +91,13 @@ TEST(CslJsonWriter, ProtectsTheWordsBibtexProtectsAndKeepsStyles) {
          true,
          "<span class=\"nocase\">DNA</span> repair in <span class=\"nocase\">Mice</span> and "
          "<span class=\"nocase\">Men</span>"},
-        {{{"Catalysis in "}, {"Confined", html::italic | html::bold}, {" water"}},
+        {{{"Catalysis in "}, {"Confined", text::italic | text::bold}, {" water"}},
          true,
          "Catalysis in <b><i><span class=\"nocase\">Confined</span></i></b> water"},
-        {{{"x"}, {"2", html::superscript}, {" Ångström"}},
+        {{{"x"}, {"2", text::superscript}, {" Ångström"}},
          true,
          "x<sup>2</sup> <span class=\"nocase\">Ångström</span>"},
-        {{{"REM sleep "}, {"in situ", html::italic}}, false, "REM sleep <i>in situ</i>"},
+        {{{"REM sleep "}, {"in situ", text::italic}}, false, "REM sleep <i>in situ</i>"},
     };
     for (const Case& c : cases) EXPECT_EQ(cslRichText(c.text, c.protectCase), c.written);
 }

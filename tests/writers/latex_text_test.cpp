@@ -9,12 +9,12 @@
 namespace feedbib::writers {
 namespace {
 
-using html::StyledRun;
+using text::StyledRun;
 
 // Where a value goes decides how it is written.
 enum class Field { plain, title, abstract, verbatim };
 
-std::string written(Field field, const html::StyledText& runs) {
+std::string written(Field field, const text::StyledText& runs) {
     std::string whole;
     for (const StyledRun& run : runs) whole += run.text;
     switch (field) {
@@ -27,11 +27,11 @@ std::string written(Field field, const html::StyledText& runs) {
 }
 
 TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
-    const unsigned italic = html::italic;
-    const unsigned sub = html::subscript;
+    const unsigned italic = text::italic;
+    const unsigned sub = text::subscript;
     struct Case {
         Field field;
-        html::StyledText input;
+        text::StyledText input;
         std::string expected;
     } cases[] = {
         // The characters special to TeX, each in its escaped form.
@@ -167,10 +167,10 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::plain, {{""}}, ""},
         // Several styles nest, each argument after the first starting with
         // an empty group.
-        {Field::abstract, {{"x", html::bold | italic}}, R"(\textbf{{}\textit{x}})"},
-        {Field::abstract, {{"\\n", html::superscript | sub | italic | html::bold}},
+        {Field::abstract, {{"x", text::bold | italic}}, R"(\textbf{{}\textit{x}})"},
+        {Field::abstract, {{"\\n", text::superscript | sub | italic | text::bold}},
          R"(\textbf{{}\textit{{}\textsubscript{{}\textsuperscript{{}\textbackslash{}n}}}})"},
-        {Field::abstract, {{"\xCE\xB1", html::superscript}}, R"(\textsuperscript{{$\alpha$}})"},
+        {Field::abstract, {{"\xCE\xB1", text::superscript}}, R"(\textsuperscript{{$\alpha$}})"},
         // Verbatim fields as written, without blanks, braces percent-encoded.
         {Field::verbatim, {{" https://example.org/a b?x={1}&y=%20_~ "}}, "https://example.org/ab?x=%7B1%7D&y=%20_~"},
         {Field::verbatim, {{"10.1002/(SICI)1097-4636<1>3.0.CO;2-#"}}, "10.1002/(SICI)1097-4636<1>3.0.CO;2-#"},

@@ -13,7 +13,7 @@ inline record::Citation article() {
                  {"Wu", "Yue", "Jr.", false},
                  {"Human Microbiome Project Consortium", "", "", true},
                  {"van Beethoven", "Ludwig", "", false}};
-    c.title = {{"Soft Electrochemical Actuators of CO"}, {"2", html::subscript}, {": \"19%\" \\ better"}};
+    c.title = {{"Soft Electrochemical Actuators of CO"}, {"2", text::subscript}, {": \"19%\" \\ better"}};
     c.journal = "Journal of the American Chemical Society";
     c.year = 2021;
     c.month = 3;
@@ -28,7 +28,7 @@ inline record::Citation article() {
     c.publisher = "American Chemical Society";
     c.keywords = {"Actuators", "Metal-organic frameworks"};
     c.pmid = "33650000";
-    c.abstract = {{"We show "}, {"in situ", html::italic}, {" growth & more\xE2\x80\x94" "fast."}};
+    c.abstract = {{"We show "}, {"in situ", text::italic}, {" growth & more\xE2\x80\x94" "fast."}};
     return c;
 }
 

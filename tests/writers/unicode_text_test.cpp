@@ -36,9 +36,9 @@ TEST(UnicodeText, ChangesOnlyWhatStandsForOtherCharacters) {
 }
 
 TEST(UnicodeText, SuperscriptAndSubscriptFormsAreStyledRuns) {
-    EXPECT_EQ(fitForUnicode(html::StyledText{{"H\xE2\x82\x82O near \xE2\x81\xB5\xE2\x81\xB7" "Fe"}}),
-              (html::StyledText{{"H"}, {"2", html::subscript}, {"O near "}, {"57", html::superscript}, {"Fe"}}));
-    EXPECT_EQ(plainText(html::StyledText{{"x\xC2\xB2"}}), "x2");
+    EXPECT_EQ(fitForUnicode(text::StyledText{{"H\xE2\x82\x82O near \xE2\x81\xB5\xE2\x81\xB7" "Fe"}}),
+              (text::StyledText{{"H"}, {"2", text::subscript}, {"O near "}, {"57", text::superscript}, {"Fe"}}));
+    EXPECT_EQ(plainText(text::StyledText{{"x\xC2\xB2"}}), "x2");
 }
 
 // Text that fitting changes, for LaTeX's fonts and for Unicode alike.
@@ -80,7 +80,7 @@ TEST(LatinText, FitsOnlyTextThatFittingLeavesAsItIs) {
                 << std::hex << static_cast<unsigned>(c);
         for (const std::string& given : {"a" + character + "b", " " + character + " ", "Z" + character,
                                          "quick brown " + character + " fox jumps", "sixteen letters " + character}) {
-            const html::StyledText runs{{given}};
+            const text::StyledText runs{{given}};
             if (!fitsLatinFonts(runs)) continue;
             ++fits;
             ASSERT_EQ(fitForLatinFonts(runs), runs) << std::hex << static_cast<unsigned>(c);
@@ -98,22 +98,22 @@ TEST(LatinText, FitsNeitherBrokenUtf8NorRunsThatFittingJoinsOrDrops) {
     std::vector<std::string_view> changed(std::begin(changedByBothFittings), std::end(changedByBothFittings));
     changed.push_back("\xC4\xA6" "a\xC4\xA1" "ar");  // a Latin letter without a LaTeX form
     for (std::string_view given : changed) {
-        const html::StyledText runs{{std::string(given)}};
+        const text::StyledText runs{{std::string(given)}};
         ASSERT_NE(fitForLatinFonts(runs), runs) << given;
         EXPECT_FALSE(fitsLatinFonts(given)) << given;
         EXPECT_FALSE(fitsLatinFonts(runs)) << given;
     }
     // Beyond ASCII, runs are built anew: neighbours of the same styles
     // merge and empty runs go. ASCII alone is given back as it is.
-    EXPECT_FALSE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir"}}));
-    const html::StyledText joined{{"long plain words "}, {"more plain words"}, {"caf\xC3\xA9", html::italic}};
+    EXPECT_FALSE(fitsLatinFonts(text::StyledText{{"Caf\xC3\xA9 "}, {"noir"}}));
+    const text::StyledText joined{{"long plain words "}, {"more plain words"}, {"caf\xC3\xA9", text::italic}};
     EXPECT_NE(fitForLatinFonts(joined), joined);
     EXPECT_FALSE(fitsLatinFonts(joined));
-    EXPECT_TRUE(fitsLatinFonts(html::StyledText{{"long plain words "}, {"caf\xC3\xA9 au lait, longer", html::italic}}));
-    EXPECT_FALSE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9"}, {"", html::italic}, {" noir"}}));
-    EXPECT_TRUE(fitsLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir", html::italic}}));
-    EXPECT_TRUE(fitsLatinFonts(html::StyledText{{"cafe "}, {"noir"}, {""}}));
-    EXPECT_EQ(fitForLatinFonts(html::StyledText{{"Caf\xC3\xA9 "}, {"noir"}}), (html::StyledText{{"Caf\xC3\xA9 noir"}}));
+    EXPECT_TRUE(fitsLatinFonts(text::StyledText{{"long plain words "}, {"caf\xC3\xA9 au lait, longer", text::italic}}));
+    EXPECT_FALSE(fitsLatinFonts(text::StyledText{{"Caf\xC3\xA9"}, {"", text::italic}, {" noir"}}));
+    EXPECT_TRUE(fitsLatinFonts(text::StyledText{{"Caf\xC3\xA9 "}, {"noir", text::italic}}));
+    EXPECT_TRUE(fitsLatinFonts(text::StyledText{{"cafe "}, {"noir"}, {""}}));
+    EXPECT_EQ(fitForLatinFonts(text::StyledText{{"Caf\xC3\xA9 "}, {"noir"}}), (text::StyledText{{"Caf\xC3\xA9 noir"}}));
 }
 
 // The same for the formats that hold Unicode: the quick test passes no
@@ -126,7 +126,7 @@ TEST(UnicodeText, FitsOnlyTextThatFittingLeavesAsItIs) {
             << std::hex << static_cast<unsigned>(c);
         for (const std::string& given : {"a" + character + "b", " " + character + " ", "Z" + character,
                                          "quick brown " + character + " fox jumps", "\xD0\x9C" + character}) {
-            const html::StyledText runs{{given}};
+            const text::StyledText runs{{given}};
             if (isPlainAsItIs(given)) ASSERT_EQ(plainRunText(given), given) << std::hex << static_cast<unsigned>(c);
             if (!fitsUnicode(runs)) continue;
             ++fits;

@@ -19,7 +19,7 @@ namespace {
 
 using feedbib::record::Citation;
 using feedbib::record::Person;
-namespace html = feedbib::html;
+namespace text = feedbib::text;
 
 std::vector<Citation> hardCitations() {
     std::vector<Citation> all;
@@ -28,11 +28,11 @@ std::vector<Citation> hardCitations() {
         c.authors = {{"M\xC3\xBCller", "Anna-Lena", "", false}, {"van der Berg", "Jan", "Jr.", false},
                      {"Human Microbiome Project Consortium", "", "", true}};
         c.title = {{"Targeted memory reactivation during REM sleep in Botswana: 19% of "},
-                   {"in vivo", html::italic},
+                   {"in vivo", text::italic},
                    {" CO"},
-                   {"2", html::subscript},
+                   {"2", text::subscript},
                    {" & H"},
-                   {"+", html::superscript},
+                   {"+", text::superscript},
                    {" #1 a_b $5 ~ ^ < > | \\ {x} f(x} = {y"}};
         c.journal = "Journal of Sleep & Dreams";
         c.year = 2024;
@@ -51,9 +51,9 @@ std::vector<Citation> hardCitations() {
                        "\xE2\x89\xA4 2, \xE2\x89\xA5 3, x \xE2\x86\x92 \xE2\x88\x9E\xE2\x80\xA6 "
                        "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x98single\xE2\x80\x99 1990\xE2\x80\x93" "2000 \xE2\x80\x94 "
                        "10\xC2\xA0mg; costs $5 for $\\alpha$-decay and $x^2_{i}$; a } and a { alone."},
-                      {" Bold", html::bold},
-                      {" and ", html::plain},
-                      {"both", html::bold | html::italic}};
+                      {" Bold", text::bold},
+                      {" and ", text::plain},
+                      {"both", text::bold | text::italic}};
         all.push_back(c);
     }
     {
@@ -122,7 +122,7 @@ std::vector<Citation> hardCitations() {
     {
         Citation c;  // characters LaTeX has no form for stay UTF-8 only where the fonts would fail: none here
         c.authors = {{"O'Brien", "Se\xC3\xA1n", "", false}, {"al-Rashid", "Omar", "", false}};
-        c.title = {{"The ", html::plain}, {"E. coli", html::italic}, {" genome\xE2\x80\x94revisited"}};
+        c.title = {{"The ", text::plain}, {"E. coli", text::italic}, {" genome\xE2\x80\x94revisited"}};
         c.journal = "Genome Biology";
         c.year = 2001;
         c.month = 7;

@@ -27,12 +27,12 @@ public:
     // The text from `offset` on (a byte offset into text() at the start of
     // a character) as one paragraph of styled runs, laid out as
     // htmlToStyledText lays out the whole: from 0, what it gives.
-    StyledText styled(std::size_t offset = 0) const;
+    text::StyledText styled(std::size_t offset = 0) const;
 
     // The text between `begin` and `end` of each span (byte offsets into
     // text(), in order, at the starts of characters), as one paragraph of
     // styled runs: a blank stands where one span ends and the next begins.
-    StyledText styled(const std::vector<std::pair<std::size_t, std::size_t>>& spans) const;
+    text::StyledText styled(const std::vector<std::pair<std::size_t, std::size_t>>& spans) const;
 
     // True when the text has more than one line and its first line ends
     // where a paragraph (<p>) ends or at a line break (<br>), not at the

@@ -43,9 +43,4 @@ private:
 // it cannot be found.
 Result<Url> parseUrl(std::string_view argument);
 
-// The text with its percent-encoded groups decoded ("10.1002%2Fx" gives
-// "10.1002/x"); a "%" that starts no group stays as it is, and "+" stays a
-// plus. The result may hold any byte, NUL included.
-std::string percentDecoded(std::string_view text);
-
 }  // namespace feedbib::io

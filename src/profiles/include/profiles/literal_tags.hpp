@@ -4,7 +4,7 @@
 // styles they name. Internal to citation mode; relies on styled text.
 #pragma once
 
-#include "html/styled_text.hpp"
+#include "text/styled_text.hpp"
 
 namespace feedbib::profiles {
 
@@ -13,6 +13,6 @@ namespace feedbib::profiles {
 // added to the styles of the run it stands in. A pair opens and closes
 // within one run and nests properly; a tag without its partner stays
 // text, as does anything else between "<" and ">".
-void readLiteralTags(html::StyledText& text);
+void readLiteralTags(text::StyledText& text);
 
 }  // namespace feedbib::profiles

@@ -6,7 +6,7 @@
 // the letters. Internal to citation mode; relies on styled text.
 #pragma once
 
-#include "html/styled_text.hpp"
+#include "text/styled_text.hpp"
 
 #include <string_view>
 
@@ -22,11 +22,11 @@ std::size_t titleDecorationLength(std::string_view title);
 std::size_t sectionLabelLength(std::string_view title);
 
 // The title without the decoration that starts it, if any.
-void removeTitleDecoration(html::StyledText& title);
+void removeTitleDecoration(text::StyledText& title);
 
 // The title as a citation writes it: literal inline tags read as styles,
 // the decorations before and after it gone, Greek words in braces the
 // letters they name.
-void tidyTitle(html::StyledText& title);
+void tidyTitle(text::StyledText& title);
 
 }  // namespace feedbib::profiles

@@ -3,14 +3,14 @@
 // in them yet.
 #pragma once
 
-#include "html/styled_text.hpp"
+#include "text/styled_text.hpp"
 
 #include <string>
 #include <vector>
 
 namespace feedbib::record {
 
-using html::StyledText;
+using text::StyledText;
 
 // One author. A group ("Human Microbiome Project Consortium") is one
 // literal name, held whole in `family`.

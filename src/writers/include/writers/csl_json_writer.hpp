@@ -31,6 +31,6 @@ std::string formatCslJsonItem(const record::Citation& citation, std::string_view
 // the tags of its styles, and, where `protectCase`, the title's protected
 // words (and those holding TeX math, `$\alpha$`) inside
 // <span class="nocase">, neighbours in one span.
-std::string cslRichText(const html::StyledText& text, bool protectCase);
+std::string cslRichText(const text::StyledText& text, bool protectCase);
 
 }  // namespace feedbib::writers

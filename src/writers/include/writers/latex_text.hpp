@@ -34,7 +34,7 @@ std::string latexText(std::string_view value);
 // written, provided its braces balance, it holds none of `% # &` and each
 // of its characters beyond ASCII has a math form (Greek letters and signs,
 // written as their commands); any other `$` is `\$`.
-std::string latexAbstract(const html::StyledText& abstract);
+std::string latexAbstract(const text::StyledText& abstract);
 
 // A title: as latexAbstract writes it, and every word holding a capital
 // letter in braces, except the first word when only its first letter is
@@ -42,6 +42,6 @@ std::string latexAbstract(const html::StyledText& abstract);
 // {Botswana}". The braces stand inside the style commands, doubled where
 // the word's text starts with a backslash, so that bibtex never takes them
 // for a special character whose letters it may change.
-std::string latexTitle(const html::StyledText& title);
+std::string latexTitle(const text::StyledText& title);
 
 }  // namespace feedbib::writers

@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev libxml2-utils time openssl
   scdoc gzip dpkg-dev file lintian man-db zsh
   texlive-latex-base texlive-latex-recommended texlive-bibtex-extra texlive-luatex biber
-  libsqlite3-dev nlohmann-json3-dev libicu-dev
+  libsqlite3-dev nlohmann-json3-dev libicu-dev libacl1-dev
   pandoc bibutils jq tmux
 )
 

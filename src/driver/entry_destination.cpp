@@ -1,9 +1,12 @@
 #include "entry_destination.hpp"
 
+#include "io/update_lock.hpp"
 #include "io/whole_file.hpp"
 #include "known/append_point.hpp"
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace feedbib {
@@ -70,11 +73,27 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
     io::Output* out = &standardOutput;
 
     if (!line.updateFile.empty()) {
-        // The file as it is, read as a known file; a missing one is new.
+        // No other run grows the file until this one has put it in place:
+        // it would read the file before this run's entries are in it.
+        Result<std::unique_ptr<io::UpdateLock>> lock =
+            io::UpdateLock::acquire(path, std::chrono::seconds(line.timeoutSeconds));
+        if (!lock) {
+            failure = {lock.message(), 1};
+            return nullptr;
+        }
+        destination->lock_ = std::move(*lock);
+        // The file as it is, read as a known file; a missing one is new. A
+        // file that is not a regular one (a FIFO, whose opening would wait
+        // for a writer) is not read.
         std::string text;
         destination->readVersion_ = std::make_unique<ReadVersion>(ReadVersion{versionOf(path)});
         struct stat status {};
-        if (::stat(path.c_str(), &status) == 0 || errno != ENOENT) {
+        const bool exists = ::stat(path.c_str(), &status) == 0;
+        if (exists && !S_ISREG(status.st_mode)) {
+            failure = {"cannot write " + path + ": not a regular file", 1};
+            return nullptr;
+        }
+        if (exists || errno != ENOENT) {
             Result<std::string> read = io::readWholeFile(path, line.maxSize);
             if (!read) {
                 failure = {read.message(), 2};

@@ -3,7 +3,9 @@
 // that grows (--update FILE): read first as a known file, then written
 // again with its own bytes as they were and the new entries added in its
 // own format, and put in place at the end only if an entry was added.
-// A file is put in place whole or not at all (io's replacement file).
+// A file is put in place whole or not at all (io's replacement file), and
+// an --update file is locked against other runs from before it is read
+// until it is in place (io's update lock).
 // Relies on the known folder, the writers and the io folder.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include "driver/command_line.hpp"
 #include "entry_output.hpp"
 #include "io/replacement_file.hpp"
+#include "io/update_lock.hpp"
 #include "known/known_file.hpp"
 
 #include <functional>
@@ -61,6 +64,7 @@ private:
     struct ReadVersion;
     EntryDestination() = default;
 
+    std::unique_ptr<io::UpdateLock> lock_;  // of the --update file; released last, once it is in place
     std::unique_ptr<io::ReplacementFile> file_;
     std::unique_ptr<Growing> growing_;  // --update: the old bytes around the new entries
     std::unique_ptr<EntryOutput> entries_;

@@ -3,6 +3,7 @@
 #include "driver/run.hpp"
 #include "io/descriptors.hpp"
 #include "io/output.hpp"
+#include "io/standard_descriptors.hpp"
 #include "text/text.hpp"
 
 #include <csignal>
@@ -11,6 +12,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // A standard descriptor the process was started without stays taken,
+    // so that no file of the run becomes standard error.
+    feedbib::io::holdStandardDescriptors();
     // A closed standard output is reported by write(2) as EPIPE instead of
     // killing the process.
     std::signal(SIGPIPE, SIG_IGN);

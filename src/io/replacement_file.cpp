@@ -1,5 +1,8 @@
 #include "io/replacement_file.hpp"
 
+#include "file_attributes.hpp"
+#include "link_target.hpp"
+
 #include "base/platform_error.hpp"
 #include "base/system_call.hpp"
 
@@ -28,7 +31,21 @@ struct Slot {
     char path[PATH_MAX];
 };
 std::array<Slot, 4> slots;
-constexpr int cleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, but the faults
+// (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS) that only a bug
+// raises, where a debugger or a sanitizer wants the process as it stands;
+// the real-time signals are added when the handlers are installed.
+constexpr int cleanedSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                                  SIGTERM, SIGSTKFLT, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR};
+
+// The signals cleaned up on: those above and the real-time ones.
+sigset_t cleanedSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : cleanedSignals) sigaddset(&set, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+    return set;
+}
 // The process whose files they are: a child forked later (to parse in
 // isolation) inherits the handler, and must leave them alone.
 std::atomic<pid_t> owner{0};
@@ -46,15 +63,17 @@ void installHandlers() {
     owner.store(::getpid());
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
-    for (int signal : cleanedSignals) {
+    const sigset_t cleaned = cleanedSignalSet();
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (sigismember(&cleaned, signal) != 1) continue;
         struct sigaction old {};
-        ::sigaction(signal, nullptr, &old);
-        // A signal the process was told to ignore stays ignored.
-        if (old.sa_handler == SIG_IGN) continue;
+        if (::sigaction(signal, nullptr, &old) != 0) continue;
+        // A signal the process was told to ignore (SIGPIPE, here), or that
+        // another part of it handles, stays as it is.
+        if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO) != 0) continue;
         struct sigaction action {};
         action.sa_handler = removeTemporaryFiles;
-        sigemptyset(&action.sa_mask);
-        for (int other : cleanedSignals) sigaddset(&action.sa_mask, other);
+        action.sa_mask = cleaned;
         ::sigaction(signal, &action, nullptr);
     }
 }
@@ -74,37 +93,6 @@ void registerTemporary(const std::string& path) {
 void unregisterTemporary(const std::string& path) {
     for (Slot& slot : slots)
         if (slot.used.load() && path == slot.path) slot.used.store(false);
-}
-
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file the path leads to, its symbolic links followed; the path itself
-// when it is no link. On failure, errno's reason.
-Result<std::string> followLinks(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0) {
-            if (errno == ENOENT) return path;  // a new file, perhaps at a link's end
-            return Failure{std::strerror(errno)};
-        }
-        if (!S_ISLNK(status.st_mode)) return path;
-        std::string target(PATH_MAX, '\0');
-        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0) return Failure{std::strerror(errno)};
-        target.resize(static_cast<std::size_t>(n));
-        path = target.front() == '/' ? target : folderOf(path) + "/" + target;
-    }
-    return Failure{std::strerror(ELOOP)};
 }
 
 // The permission bits a new file gets: those the umask leaves of 0666.
@@ -129,7 +117,7 @@ mode_t newFileMode() {
 
 Result<std::unique_ptr<ReplacementFile>> ReplacementFile::create(const std::string& path) {
     auto failure = [&path](const std::string& why) { return Failure{"cannot write " + path + ": " + why}; };
-    Result<std::string> target = followLinks(path);
+    Result<std::string> target = linkTarget(path);
     if (!target) return failure(target.message());
     struct stat old {};
     bool exists = ::stat(target->c_str(), &old) == 0;
@@ -139,9 +127,7 @@ Result<std::unique_ptr<ReplacementFile>> ReplacementFile::create(const std::stri
     installHandlers();
     std::string temporary = folderOf(*target) + "/." + nameOf(*target) + ".feedbib-XXXXXX";
     // No signal comes between the file's making and its registration.
-    sigset_t blocked, before;
-    sigemptyset(&blocked);
-    for (int signal : cleanedSignals) sigaddset(&blocked, signal);
+    sigset_t blocked = cleanedSignalSet(), before;
     ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     int error = errno;
@@ -154,6 +140,7 @@ Result<std::unique_ptr<ReplacementFile>> ReplacementFile::create(const std::stri
             // The new file stays the user's own.
         }
         ::fchmod(fd, old.st_mode & 07777);
+        copyAccessAttributes(*target, fd, old.st_mode & 07777);
     } else {
         ::fchmod(fd, newFileMode());
     }

@@ -23,11 +23,14 @@ namespace fs = std::filesystem;
 class OutputFiles : public FeedTest {
 protected:
     // The files of the test's folder whose names start with a dot: the
-    // temporary files of a replacement.
+    // temporary files of a replacement, but not the lock files that
+    // --update leaves beside its file (".refs.bib.feedbib-lock").
     std::vector<std::string> hiddenFiles(const std::string& folder) const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().filename().string().front() == '.') names.push_back(entry.path().string());
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.' && !name.ends_with(".feedbib-lock")) names.push_back(entry.path().string());
+        }
         return names;
     }
 };

@@ -2,13 +2,18 @@
 // must be: what is written goes to a temporary file in the file's own
 // folder, which commit() flushes, syncs and renames over the file, so that
 // a reader sees the old file or the new one, never a part. The temporary
-// file takes the old file's permission bits (and owner, where the process
-// may give it), or, for a new file, those the umask leaves of 0666, as a
-// shell's redirection would. A symbolic link is written through: the file
-// it leads to is replaced and the link stays a link. Whatever goes wrong
-// before the rename (a full disk, a failed sync, SIGINT, SIGTERM, SIGHUP,
-// an exception) leaves the file as it was and removes the temporary file;
-// only SIGKILL and a crash can leave one behind. Relies on POSIX.
+// file takes the old file's permission bits, access ACL and extended
+// attributes (and owner, where the process may give it), or, for a new
+// file, those the umask leaves of 0666, as a shell's redirection would. A
+// symbolic link is written through: the file it leads to is replaced and
+// the link stays a link; but a link that another user planted in a sticky
+// folder open to all (as /tmp is) is not followed, as the kernel's
+// protected_symlinks rule would not follow it. Whatever goes wrong before
+// the rename (a full disk, a failed sync, an exception, any signal whose
+// default action ends the process: SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGUSR1, SIGALRM, SIGXFSZ...) leaves the file as it was and removes the
+// temporary file; only SIGKILL and a crash (SIGSEGV and the other faults
+// of a bug) can leave one behind. Relies on POSIX and libacl.
 #pragma once
 
 #include "base/result.hpp"
@@ -25,7 +30,8 @@ public:
     // On success, an empty temporary file ready for the new bytes of the
     // file `path` names. On failure, why, naming it as `path`: "cannot
     // write refs.bib: Permission denied", "cannot write refs.bib: not a
-    // regular file".
+    // regular file", "cannot write /tmp/refs.bib: a symbolic link that
+    // another user made in a sticky folder open to all is not followed".
     static Result<std::unique_ptr<ReplacementFile>> create(const std::string& path);
 
     ReplacementFile(const ReplacementFile&) = delete;

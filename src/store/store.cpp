@@ -74,6 +74,8 @@ Result<std::unique_ptr<Store>> Store::open(const std::string& directory, const S
     path += "feedbib.sqlite3";
     Status file = makePrivateFile(path);
     if (!file) return Failure{file.message()};
+    Status files = checkDatabaseFiles(path);
+    if (!files) return Failure{files.message()};
 
     Result<std::unique_ptr<Database>> database = Database::open(path, settings.busyTimeout);
     if (!database) return database.failure();

@@ -8,8 +8,11 @@
 
 #include "gzip_support.hpp"
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,3 +163,132 @@ TEST_F(ValidatingServer, ACacheThatCannotBeUsedCostsOnlyTime) {
 }
 
 }  // namespace
+
+// A cache that another user owns or may write is refused, as ssh refuses
+// such a folder: one warning, every feed loaded whole, nothing kept. As
+// root the foreign owner is nobody; the binary also runs as nobody beside
+// root's cache. Links above the cache's folder, and the folder itself as
+// a link, are followed; the database's own files must not be links.
+TEST_F(ValidatingServer, ACacheThatAnotherUserCouldPlantIsRefused) {
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);  // so that nobody reaches the folders
+    const std::string url = server.url("/etag.xml");
+    // Makes a cache at `folder` that holds the feed, as a first run does.
+    auto filled = [&](const std::string& folder) {
+        RunResult made = runFeedbib({"--cite", "--cache", folder, url});
+        EXPECT_EQ(made.err, "") << folder;
+        return folder + "/feedbib.sqlite3";
+    };
+    const std::string elsewhere = dir + "/elsewhere";
+    const std::string elsewhereFile = filled(elsewhere);
+    struct Case {
+        std::string name;
+        std::function<std::string(const std::string&)> make;  // gives the folder to use, or "" to skip
+        std::function<std::string(const std::string&)> why;   // of the folder given; "" for a cache that is used
+        int userId = -1;
+    };
+    const std::vector<Case> cases = {
+        {"folder of another user",
+         [&](const std::string& f) {
+             filled(f);
+             return root && chown(f.c_str(), 65534, 65534) == 0 ? f : "";
+         },
+         [](const std::string& f) { return "the folder " + f + " belongs to another user"; }},
+        {"folder everyone may write",
+         [&](const std::string& f) {
+             filled(f);
+             chmod(f.c_str(), 0777);
+             return f;
+         },
+         [](const std::string& f) { return "the folder " + f + " can be written by its group or by other users"; }},
+        {"folder its group may write",
+         [&](const std::string& f) {
+             filled(f);
+             chmod(f.c_str(), 0770);
+             return f;
+         },
+         [](const std::string& f) { return "the folder " + f + " can be written by its group or by other users"; }},
+        {"database of another user, mode 0666",
+         [&](const std::string& f) {
+             const std::string file = filled(f);
+             chmod(file.c_str(), 0666);
+             return root && chown(file.c_str(), 65534, 65534) == 0 ? f : "";
+         },
+         [](const std::string&) { return std::string("it belongs to another user"); }},
+        {"database everyone may write",
+         [&](const std::string& f) {
+             chmod(filled(f).c_str(), 0666);
+             return f;
+         },
+         [](const std::string&) { return std::string("it can be written by its group or by other users"); }},
+        {"database as a link",
+         [&](const std::string& f) {
+             mkdir(f.c_str(), 0700);
+             symlink(elsewhereFile.c_str(), (f + "/feedbib.sqlite3").c_str());
+             return f;
+         },
+         [](const std::string&) { return std::string("it is a symbolic link"); }},
+        {"database as a dangling link",
+         [&](const std::string& f) {
+             mkdir(f.c_str(), 0700);
+             symlink((dir + "/nowhere").c_str(), (f + "/feedbib.sqlite3").c_str());
+             return f;
+         },
+         [](const std::string&) { return std::string("it is a symbolic link"); }},
+        {"write-ahead log as a link",
+         [&](const std::string& f) {
+             filled(f);
+             symlink((dir + "/nowhere").c_str(), (f + "/feedbib.sqlite3-wal").c_str());
+             return f;
+         },
+         [](const std::string& f) { return f + "/feedbib.sqlite3-wal is a symbolic link"; }},
+        {"root's cache, run as nobody",
+         [&](const std::string& f) {
+             filled(f);
+             chmod(f.c_str(), 0755);
+             return root ? f : "";
+         },
+         [](const std::string& f) { return "the folder " + f + " belongs to another user"; }, 65534},
+        {"a folder under a linked folder",
+         [&](const std::string& f) {
+             mkdir((f + "-real").c_str(), 0700);
+             symlink((f + "-real").c_str(), f.c_str());
+             filled(f + "/cache");
+             return f + "/cache";
+         },
+         [](const std::string&) { return std::string(); }},
+        {"the folder as a link",
+         [&](const std::string& f) {
+             filled(f + "-real");
+             symlink((f + "-real").c_str(), f.c_str());
+             return f;
+         },
+         [](const std::string&) { return std::string(); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = c.make(dir + "/case" + std::to_string(++number));
+        if (folder.empty()) continue;  // needs root
+        const std::size_t before = asked("etag").size();
+        RunOptions options;
+        options.userId = c.userId;
+        RunResult r = runFeedbib({"--cite", "--cache", folder, url}, options);
+        EXPECT_NE(r.out.find("title = {On etag one}"), std::string::npos) << c.name << r.out;
+        EXPECT_EQ(r.status, 0) << c.name;
+        const std::vector<Asked> seen = asked("etag");
+        ASSERT_EQ(seen.size(), before + 1) << c.name;
+        const std::string why = c.why(folder);
+        if (why.empty()) {
+            EXPECT_EQ(r.err, "") << c.name;
+            EXPECT_EQ(seen.back().status, 304) << c.name;
+        } else {
+            EXPECT_EQ(r.err, "feedbib: the cache " + folder + "/feedbib.sqlite3 is not used: " + why + "\n") << c.name;
+            // Asked for whole: nothing of the refused cache was read.
+            EXPECT_EQ(seen.back().ifNoneMatch, "") << c.name;
+            EXPECT_EQ(seen.back().status, 200) << c.name;
+        }
+    }
+    // The link's target was left as it was, and no other file was made
+    // where the dangling link points.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/nowhere"));
+}

@@ -36,11 +36,18 @@ public:
 
     // Opens DIR/feedbib.sqlite3, making DIR (mode 0700, its missing
     // parents too) and the file (mode 0600) when they are missing, in WAL
-    // mode with the busy timeout. A store of another schema version, older
-    // or unknown, is emptied and made anew; records past their keeping
-    // time are deleted. On success, the open store. On failure, why, in
-    // words that follow "the cache PATH is not used: " ("the folder DIR
-    // cannot be made: Permission denied", "it is not an SQLite database",
+    // mode with the busy timeout. As ssh does with its folder, a store
+    // that another user could have planted or could read is refused: DIR
+    // and the database's files must belong to the user the process runs
+    // as, with no write bit for group or others, and the files must not be
+    // symbolic links (DIR and the folders above it may be). A store of
+    // another schema version, older or unknown, is emptied and made anew;
+    // records past their keeping time are deleted. On success, the open
+    // store. On failure, why, in words that follow "the cache PATH is not
+    // used: " ("the folder DIR cannot be made: Permission denied", "the
+    // folder DIR belongs to another user", "it can be written by its group
+    // or by other users", "it is a symbolic link", "it is not an SQLite
+    // database",
     // "it is damaged", "it cannot be written: Permission denied", "another
     // run held it locked for more than 5000 ms").
     static Result<std::unique_ptr<Store>> open(const std::string& directory);

@@ -53,12 +53,18 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
     if (!location.url) return Status::failure(location.failure);
     // Some feeds start with a line break before their XML declaration.
     Result<std::unique_ptr<xml::XmlDocument>> document = openFeedDocument(location, loader, true);
-    if (!document) return document.status();
-    return reading::readCitations(**document, [&](record::Citation citation) {
+    if (!document) {
+        loader.noteRead(location.loadIndex, false);
+        return document.status();
+    }
+    Status read = reading::readCitations(**document, [&](record::Citation citation) {
         if (bibliography.seen.isSeen(citation)) return;
         bibliography.seen.record(citation);
         queue.add(std::move(citation));
     });
+    // Only a body read whole is kept for the next run.
+    loader.noteRead(location.loadIndex, read.ok());
+    return read;
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ public:
     std::optional<Kept> find(std::string_view url) override;
     // A body the store would not keep (past its bound) drops what was kept
     // without being read into memory.
-    void keep(std::string_view url, std::string_view etag, std::string_view lastModified,
+    void keep(std::string_view url, std::string_view finalUrl, std::string_view etag, std::string_view lastModified,
               const io::ByteSource& body) override;
+    void drop(std::string_view url) override { store_.dropFeed(url); }
 
 private:
     store::Store& store_;

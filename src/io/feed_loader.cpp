@@ -138,6 +138,10 @@ public:
             if (!feed.result) std::rethrow_exception(broken_);
             result = std::move(*feed.result);
             feed.result.reset();
+            // What may be kept waits for the caller's reading of the feed.
+            beingRead_ = std::move(feed.keeping);
+            beingReadIndex_ = index;
+            feed.keeping.reset();
             if (feed.holdsDescriptor) {
                 feed.holdsDescriptor = false;
                 --heldDescriptors_;
@@ -145,6 +149,26 @@ public:
         }
         wake();  // a descriptor may have come free
         return result;
+    }
+
+    void noteRead(std::size_t index, bool whole) {
+        std::optional<Keeping> keeping;
+        {
+            std::lock_guard lock(mutex_);
+            if (!beingRead_ || beingReadIndex_ != index) return;
+            keeping = std::move(beingRead_);
+            beingRead_.reset();
+        }
+        const std::string_view url = feeds_[index].url.location();
+        if (!whole) {
+            // Neither a new body nor a kept one that fails to read is
+            // kept; the next run asks for the feed whole.
+            settings_.cache->drop(url);
+            return;
+        }
+        // A new body is kept; a kept one only needs new validators.
+        if (!keeping->fromCache || keeping->validatorsChanged)
+            settings_.cache->keep(url, keeping->finalUrl, keeping->etag, keeping->lastModified, keeping->body);
     }
 
 private:
@@ -156,6 +180,17 @@ private:
         finished,  // its result handed over, or dropped
     };
 
+    // What a transfer's answer may leave in the cache once its body has
+    // been read whole.
+    struct Keeping {
+        std::string etag;
+        std::string lastModified;
+        std::string finalUrl;  // empty: the feed's own URL
+        bool fromCache = false;  // the cache's body, given on a 304
+        bool validatorsChanged = false;  // the same, with new validators
+        ByteSource body;
+    };
+
     struct Feed {
         Url url;
         bool local = false;                        // read by the caller; set before the loop starts
@@ -164,6 +199,7 @@ private:
         Clock::time_point retryAt;                 // the same
         std::optional<Result<ByteSource>> result;  // set by the loop, under the mutex
         bool holdsDescriptor = false;              // the result is in a temporary file; under the mutex
+        std::optional<Keeping> keeping;            // for the cache, with the result; under the mutex
     };
 
     struct Running {
@@ -266,10 +302,18 @@ private:
         curl_multi_remove_handle(loop.multi, handle);
         if (transfer.multiplexed()) loop.multiplexingHosts.insert(feed.url.host());
         --loop.runningPerHost[feed.url.host()];
-        // A new body is kept; a 304 that brings new validators updates them.
-        if (result && settings_.cache != nullptr &&
-            (transfer.freshOverHttp() || (transfer.notModified() && transfer.validatorsChanged())))
-            settings_.cache->keep(feed.url.location(), transfer.etag(), transfer.lastModified(), *result);
+        // A new body, or the kept one a 304 gave, goes to the cache or
+        // leaves it once the caller has read it (see noteRead).
+        std::optional<Keeping> keeping;
+        if (result && settings_.cache != nullptr && (transfer.freshOverHttp() || transfer.notModified())) {
+            const std::string& finalUrl = transfer.finalUrl();
+            keeping = Keeping{transfer.etag(),
+                              transfer.lastModified(),
+                              finalUrl == feed.url.location() ? std::string() : finalUrl,
+                              transfer.notModified(),
+                              transfer.validatorsChanged(),
+                              *result};
+        }
         const std::optional<std::int64_t> retryAfter = result ? std::nullopt : transfer.retryAfter();
         loop.running.erase(found);  // the transfer goes here
         if (retryAfter && *retryAfter <= settings_.longestRetryWait && feed.retriesLeft > 0) {
@@ -286,6 +330,7 @@ private:
                 feed.holdsDescriptor = result && result->isSpooled();
                 if (feed.holdsDescriptor) ++heldDescriptors_;
                 feed.result = std::move(result);
+                feed.keeping = std::move(keeping);
             }
         }
         done_.notify_all();
@@ -367,6 +412,12 @@ private:
                     auto found = loop.running.find(message->easy_handle);
                     if (found == loop.running.end()) continue;
                     Transfer& transfer = *found->second.transfer;
+                    if (transfer.followRedirect(message->data.result)) {
+                        // The same transfer, asked again at the next URL.
+                        curl_multi_remove_handle(multi.get(), message->easy_handle);
+                        check(curl_multi_add_handle(multi.get(), message->easy_handle), "cannot start a transfer");
+                        continue;
+                    }
                     finish(loop, message->easy_handle, transfer.finish(message->data.result), transfer, Clock::now());
                 }
 
@@ -402,6 +453,8 @@ private:
     std::size_t heldDescriptors_ = 0;  // results kept in temporary files, not taken yet
     bool stopping_ = false;
     std::exception_ptr broken_;  // why the loop ended early
+    std::optional<Keeping> beingRead_;  // of the feed taken last, until noteRead
+    std::size_t beingReadIndex_ = 0;
 
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
@@ -419,6 +472,7 @@ FeedLoader::FeedLoader(std::vector<Url> urls, int jobs)
 FeedLoader::~FeedLoader() = default;
 std::size_t FeedLoader::size() const { return engine_->size(); }
 Result<ByteSource> FeedLoader::take(std::size_t index) { return engine_->take(index); }
+void FeedLoader::noteRead(std::size_t index, bool whole) { engine_->noteRead(index, whole); }
 std::uint64_t FeedLoader::bytesLoaded() const { return engine_->bytesLoaded(); }
 
 }  // namespace feedbib::io

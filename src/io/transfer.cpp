@@ -73,8 +73,7 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
     setOption(curl_, CURLOPT_URL, location.c_str());
     setOption(curl_, CURLOPT_PROTOCOLS_STR, "http,https,ftp,file");
     setOption(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    setOption(curl_, CURLOPT_FOLLOWLOCATION, 1L);
-    setOption(curl_, CURLOPT_MAXREDIRS, 20L);
+    setOption(curl_, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects));
     setOption(curl_, CURLOPT_ACCEPT_ENCODING, "");
     setOption(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -107,10 +106,39 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
         };
         if (!kept_->etag.empty()) add("If-None-Match: " + kept_->etag);
         if (!kept_->lastModified.empty()) add("If-Modified-Since: " + kept_->lastModified);
-        setOption(curl_, CURLOPT_HTTPHEADER, conditions_);
+        // The validators belong to the URL the kept body came from, and
+        // go to that URL alone: each redirect is followed here, so that
+        // every request is sent with them or without them.
+        validatedUrl_ = kept_->finalUrl.empty() ? location : kept_->finalUrl;
+        followsItself_ = true;
+        askAt(location);
     } else {
         kept_.reset();
+        setOption(curl_, CURLOPT_FOLLOWLOCATION, 1L);
     }
+}
+
+void Transfer::askAt(const std::string& location) {
+    setOption(curl_, CURLOPT_URL, location.c_str());
+    conditionsSent_ = location == validatedUrl_;
+    setOption(curl_, CURLOPT_HTTPHEADER, conditionsSent_ ? conditions_ : nullptr);
+}
+
+bool Transfer::followRedirect(CURLcode rc) {
+    if (!followsItself_ || rc != CURLE_OK || !redirecting_ || tooInflated_ || spoolFailed_) return false;
+    char* next = nullptr;
+    curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &next);
+    if (next == nullptr) return false;
+    if (redirectsFollowed_ >= maxRedirects) {
+        tooManyRedirects_ = true;
+        return false;
+    }
+    ++redirectsFollowed_;
+    // As libcurl follows them: to http and https only.
+    setOption(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+    askAt(next);
+    redirecting_ = false;
+    return true;
 }
 
 Transfer::~Transfer() {
@@ -121,6 +149,11 @@ Transfer::~Transfer() {
 std::size_t Transfer::appendBody(char* data, std::size_t size, std::size_t count, void* target) {
     auto* transfer = static_cast<Transfer*>(target);
     const std::size_t n = size * count;
+    // The body of a redirect that is followed is not the feed's.
+    if (transfer->redirecting_) {
+        transfer->lastProgress_ = Clock::now();
+        return n;
+    }
     const std::size_t total = transfer->body_.size() + n;
     if (total > inflationCheckedFrom) {
         curl_off_t received = 0;
@@ -149,7 +182,17 @@ std::size_t Transfer::takeHeader(char* data, std::size_t size, std::size_t count
         transfer->retryAfterHeader_.clear();
         transfer->etag_.clear();
         transfer->lastModified_.clear();
+        transfer->redirecting_ = false;
+        const std::size_t blank = line.find(' ');
+        transfer->answerStatus_ = 0;
+        if (blank != std::string_view::npos)
+            std::from_chars(line.data() + blank + 1, line.data() + line.size(), transfer->answerStatus_);
     }
+    // A redirect that this transfer follows itself: 3xx but 304, with a
+    // Location, as libcurl would follow it.
+    if (transfer->followsItself_ && startsWithName(line, "Location:") && transfer->answerStatus_ >= 300 &&
+        transfer->answerStatus_ < 400 && transfer->answerStatus_ != 304)
+        transfer->redirecting_ = true;
     constexpr std::string_view retryAfter = "Retry-After:";
     constexpr std::string_view etag = "ETag:";
     constexpr std::string_view lastModified = "Last-Modified:";
@@ -162,6 +205,7 @@ std::size_t Transfer::takeHeader(char* data, std::size_t size, std::size_t count
 
 Result<ByteSource> Transfer::finish(CURLcode rc) {
     if (tooInflated_) return Failure{tooInflated};
+    if (tooManyRedirects_) return Failure{"Maximum (" + std::to_string(maxRedirects) + ") redirects followed"};
     if (spoolFailed_) return body_.take();  // the collector's own message
     if (rc != CURLE_OK) return Failure{message_[0] != '\0' ? message_ : curl_easy_strerror(rc)};
 
@@ -177,7 +221,10 @@ Result<ByteSource> Transfer::finish(CURLcode rc) {
     if (http && (status == 429 || status == 503) && !retryAfterHeader_.empty())
         retryAfter_ = retryAfterSeconds(retryAfterHeader_, std::time(nullptr));
     if (http && status >= 400) return Failure{"the server answered with HTTP status " + std::to_string(status)};
-    if (http && status == 304 && kept_) {
+    char* effective = nullptr;
+    curl_easy_getinfo(curl_, CURLINFO_EFFECTIVE_URL, &effective);
+    if (effective != nullptr) finalUrl_ = effective;
+    if (http && status == 304 && kept_ && conditionsSent_) {
         // A validator the 304 does not send again stays as it was.
         notModified_ = true;
         if (etag_.empty()) etag_ = kept_->etag;

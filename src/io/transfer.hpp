@@ -5,8 +5,11 @@
 // notes when the server last sent anything, for the loader's timeout, and
 // what a 429 or 503 answer asks in its Retry-After. Given a body kept from
 // an earlier run, it asks only for a newer one (If-None-Match,
-// If-Modified-Since) and takes the kept body on a 304; it notes the
-// validators of the answer. The handle is driven by
+// If-Modified-Since) and takes the kept body on a 304; those validators
+// are sent to the URL the kept body came from alone, so such a transfer
+// follows its redirects itself, one request at a time. It notes the
+// validators of the answer and where its redirects ended. The handle is
+// driven by
 // whoever adds it to a multi handle; finish() turns the outcome into the
 // feed's bytes or its message. Relies on libcurl.
 #pragma once
@@ -55,6 +58,13 @@ public:
 
     CURL* handle() const { return curl_; }
 
+    // Given the code libcurl ended one request with: true when it was a
+    // redirect that this transfer follows itself (one with kept
+    // validators), and the handle is set up for the next request; the
+    // caller then takes the handle off its multi handle and adds it again.
+    // False when the transfer has ended, for finish() to tell how.
+    bool followRedirect(CURLcode rc);
+
     // When the server last sent a header or body bytes, or when the
     // transfer was made if it has sent nothing yet.
     Clock::time_point lastProgress() const { return lastProgress_; }
@@ -82,10 +92,18 @@ public:
     // for what a 304 does not send again); may be empty.
     const std::string& etag() const { return etag_; }
     const std::string& lastModified() const { return lastModified_; }
+    // After finish(): the URL of the last request, where the redirects
+    // ended.
+    const std::string& finalUrl() const { return finalUrl_; }
 
 private:
     static std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target);
     static std::size_t takeHeader(char* data, std::size_t size, std::size_t count, void* target);
+    // Points the handle at `location`, with the conditions when it is the
+    // URL they belong to.
+    void askAt(const std::string& location);
+
+    static constexpr int maxRedirects = 20;
 
     CURL* curl_;
     SpoolingCollector body_;
@@ -101,6 +119,14 @@ private:
     bool freshOverHttp_ = false;
     bool notModified_ = false;
     bool validatorsChanged_ = false;
+    std::string validatedUrl_;       // where the kept validators may go
+    bool followsItself_ = false;     // redirects are followed here, not by libcurl
+    bool conditionsSent_ = false;    // the request in flight carries the conditions
+    bool redirecting_ = false;       // the answer in flight is a redirect followed here
+    int answerStatus_ = 0;           // of the answer in flight, from its status line
+    int redirectsFollowed_ = 0;
+    bool tooManyRedirects_ = false;
+    std::string finalUrl_;
     std::optional<std::int64_t> retryAfter_;
     bool multiplexed_ = false;
     char message_[CURL_ERROR_SIZE] = {};

@@ -39,7 +39,7 @@ std::string describe(sqlite3* handle, int code, std::chrono::milliseconds busyTi
 
 Result<std::unique_ptr<Database>> Database::open(const std::string& path, std::chrono::milliseconds busyTimeout) {
     sqlite3* handle = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int code = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     if (handle == nullptr) throw std::bad_alloc();
     std::unique_ptr<Database> database(new Database(handle, busyTimeout));

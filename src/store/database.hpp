@@ -21,7 +21,7 @@ class Statement;
 class Database {
 public:
     // Opens the database file at `path` for reading and writing (created
-    // when missing, a symbolic link refused), with extended result codes
+    // when missing), with extended result codes
     // and the busy timeout. The handle is for one thread at a time: the
     // caller serialises. On failure, why.
     static Result<std::unique_ptr<Database>> open(const std::string& path, std::chrono::milliseconds busyTimeout);

@@ -11,13 +11,16 @@ namespace feedbib::store {
 namespace {
 
 // The tables of schemaVersion. A DOI is kept lower-cased; expires_at is
-// when a work's record stops being fresh, which pruning goes by.
+// when a work's record stops being fresh, which pruning goes by; each body
+// has its checksum beside it (see body_checksum.hpp). A feed's final_url
+// is where its redirects ended, empty when it was not redirected.
 const char* const tables = R"(
 CREATE TABLE works(
   doi TEXT PRIMARY KEY NOT NULL,
   found INTEGER NOT NULL,
   registry TEXT NOT NULL,
   body BLOB NOT NULL,
+  checksum INTEGER NOT NULL,
   fetched_at INTEGER NOT NULL,
   expires_at INTEGER NOT NULL);
 CREATE INDEX works_by_expiry ON works(expires_at);
@@ -28,9 +31,11 @@ CREATE TABLE prefixes(
 CREATE INDEX prefixes_by_age ON prefixes(answered_at);
 CREATE TABLE feeds(
   url TEXT PRIMARY KEY NOT NULL,
+  final_url TEXT NOT NULL,
   etag TEXT NOT NULL,
   last_modified TEXT NOT NULL,
   body BLOB NOT NULL,
+  checksum INTEGER NOT NULL,
   used_at INTEGER NOT NULL);
 CREATE INDEX feeds_by_use ON feeds(used_at);
 )";

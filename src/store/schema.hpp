@@ -11,7 +11,8 @@
 namespace feedbib::store {
 
 // The version this program writes, kept in the file's user_version.
-constexpr int schemaVersion = 1;
+// Version 2 keeps a checksum with every body and a feed's final URL.
+constexpr int schemaVersion = 2;
 
 // Puts the database in WAL mode, then, in one write transaction, makes
 // the tables of schemaVersion unless the file holds them already (any

@@ -1,5 +1,6 @@
 #include "store/store.hpp"
 
+#include "body_checksum.hpp"
 #include "database.hpp"
 #include "keeping_times.hpp"
 #include "schema.hpp"
@@ -34,7 +35,7 @@ struct Store::Connection {
     std::unique_ptr<Database> database;
     // Declared after the database, so that they are finalised before it
     // is closed.
-    Statement findWork, putWork, findPrefix, putPrefix, findFeed, noteFeedUse, putFeed, dropFeed;
+    Statement findWork, putWork, findPrefix, putPrefix, findFeed, noteFeedUse, putFeed, dropFeed, dropWork;
 
     // Compiles every statement of the calls. On failure, why.
     static Result<std::unique_ptr<Connection>> make(std::unique_ptr<Database> database);
@@ -42,14 +43,17 @@ struct Store::Connection {
 
 Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_ptr<Database> database) {
     const char* const sql[] = {
-        "SELECT found, registry, body, fetched_at FROM works WHERE doi = ?1",
-        "INSERT OR REPLACE INTO works(doi, found, registry, body, fetched_at, expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        "SELECT found, registry, body, fetched_at, checksum FROM works WHERE doi = ?1",
+        "INSERT OR REPLACE INTO works(doi, found, registry, body, fetched_at, expires_at, checksum) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         "SELECT registry FROM prefixes WHERE prefix = ?1",
         "INSERT OR REPLACE INTO prefixes(prefix, registry, answered_at) VALUES (?1, ?2, ?3)",
-        "SELECT etag, last_modified, body, used_at FROM feeds WHERE url = ?1",
+        "SELECT etag, last_modified, body, used_at, final_url, checksum FROM feeds WHERE url = ?1",
         "UPDATE feeds SET used_at = ?2 WHERE url = ?1",
-        "INSERT OR REPLACE INTO feeds(url, etag, last_modified, body, used_at) VALUES (?1, ?2, ?3, ?4, ?5)",
+        "INSERT OR REPLACE INTO feeds(url, etag, last_modified, body, used_at, final_url, checksum) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         "DELETE FROM feeds WHERE url = ?1",
+        "DELETE FROM works WHERE doi = ?1",
     };
     std::vector<Statement> statements;
     for (const char* text : sql) {
@@ -60,7 +64,7 @@ Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_p
     auto connection = std::unique_ptr<Connection>(new Connection{
         std::move(database), std::move(statements[0]), std::move(statements[1]), std::move(statements[2]),
         std::move(statements[3]), std::move(statements[4]), std::move(statements[5]), std::move(statements[6]),
-        std::move(statements[7])});
+        std::move(statements[7]), std::move(statements[8])});
     return connection;
 }
 
@@ -74,6 +78,8 @@ Result<std::unique_ptr<Store>> Store::open(const std::string& directory, const S
     path += "feedbib.sqlite3";
     Status file = makePrivateFile(path);
     if (!file) return Failure{file.message()};
+    Status files = checkDatabaseFiles(path);
+    if (!files) return Failure{files.message()};
 
     Result<std::unique_ptr<Database>> database = Database::open(path, settings.busyTimeout);
     if (!database) return database.failure();
@@ -154,6 +160,15 @@ std::optional<Store::WorkRecord> Store::findWork(std::string_view doi, std::int6
         record.registry = find->text(1);
         record.body = find->blob(2);
         record.fetchedAt = find->integer(3);
+        if (bodyChecksum(record.body) != find->integer(4)) {
+            // A damaged record is dropped, and asked for again.
+            find->reset();
+            StatementUse drop(connection.dropWork);
+            drop->bindText(1, key);
+            Status dropped = run(*drop);
+            if (!dropped) return Failure{dropped.message()};
+            return std::optional<WorkRecord>();
+        }
         if (now < record.fetchedAt || now >= workExpiry(record.found, record.fetchedAt))
             return std::optional<WorkRecord>();
         return std::optional<WorkRecord>(std::move(record));
@@ -171,6 +186,7 @@ void Store::putWork(std::string_view doi, const WorkRecord& record) {
         put->bindBlob(4, record.body);
         put->bindInteger(5, record.fetchedAt);
         put->bindInteger(6, workExpiry(record.found, record.fetchedAt));
+        put->bindInteger(7, bodyChecksum(record.body));
         return run(*put);
     });
 }
@@ -208,8 +224,16 @@ std::optional<Store::KeptFeed> Store::findFeed(std::string_view url) {
             Result<bool> row = find->step();
             if (!row) return row.status();
             if (!*row) return Status::success();
-            kept = KeptFeed{find->text(0), find->text(1), find->blob(2)};
+            kept = KeptFeed{find->text(0), find->text(1), find->blob(2), find->text(4)};
             usedAt = find->integer(3);
+            if (bodyChecksum(kept->body) != find->integer(5)) {
+                // A damaged body is dropped: the feed is asked for whole.
+                kept.reset();
+                find->reset();
+                StatementUse drop(connection.dropFeed);
+                drop->bindText(1, url);
+                return run(*drop);
+            }
         }
         std::int64_t now = clock();
         if (now - usedAt < feedUseNotedEvery) return Status::success();
@@ -231,8 +255,18 @@ void Store::putFeed(std::string_view url, const KeptFeed& feed) {
             statement->bindText(3, feed.lastModified);
             statement->bindBlob(4, feed.body);
             statement->bindInteger(5, clock());
+            statement->bindText(6, feed.finalUrl);
+            statement->bindInteger(7, bodyChecksum(feed.body));
         }
         return run(*statement);
+    });
+}
+
+void Store::dropFeed(std::string_view url) {
+    withConnection([&](Connection& connection) {
+        StatementUse drop(connection.dropFeed);
+        drop->bindText(1, url);
+        return run(*drop);
     });
 }
 

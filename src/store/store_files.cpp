@@ -23,6 +23,15 @@ bool makeOneFolder(const std::string& folder) {
     return errno == EEXIST;
 }
 
+// What stands against a file or folder that another user could have
+// planted or could change: its owner, and write bits for its group or
+// for others. Empty when there is none.
+std::string foreignness(const struct stat& status) {
+    if (status.st_uid != geteuid()) return "belongs to another user";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "can be written by its group or by other users";
+    return {};
+}
+
 }  // namespace
 
 Status makePrivateFolder(const std::string& directory) {
@@ -40,6 +49,7 @@ Status makePrivateFolder(const std::string& directory) {
     if (stat(directory.c_str(), &status) != 0)
         return Status::failure("the folder " + directory + " cannot be read: " + std::strerror(errno));
     if (!S_ISDIR(status.st_mode)) return Status::failure(directory + " is not a folder");
+    if (std::string why = foreignness(status); !why.empty()) return Status::failure("the folder " + directory + " " + why);
     return Status::success();
 }
 
@@ -54,6 +64,23 @@ Status makePrivateFile(const std::string& path) {
     int error = errno;
     close(fd);
     if (changed != 0) return Status::failure(std::string("it cannot be created: ") + std::strerror(error));
+    return Status::success();
+}
+
+Status checkDatabaseFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        // The database itself is "it" in messages; the others are named.
+        const std::string name = suffix[0] == '\0' ? std::string("it") : file;
+        struct stat status {};
+        if (lstat(file.c_str(), &status) != 0) {
+            if (errno == ENOENT && suffix[0] != '\0') continue;
+            return Status::failure(name + " cannot be read: " + std::strerror(errno));
+        }
+        if (S_ISLNK(status.st_mode)) return Status::failure(name + " is a symbolic link");
+        if (!S_ISREG(status.st_mode)) return Status::failure(name + " is not a regular file");
+        if (std::string why = foreignness(status); !why.empty()) return Status::failure(name + " " + why);
+    }
     return Status::success();
 }
 

@@ -8,8 +8,11 @@
 
 #include "gzip_support.hpp"
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,3 +163,323 @@ TEST_F(ValidatingServer, ACacheThatCannotBeUsedCostsOnlyTime) {
 }
 
 }  // namespace
+
+// A cache that another user owns or may write is refused, as ssh refuses
+// such a folder: one warning, every feed loaded whole, nothing kept. As
+// root the foreign owner is nobody; the binary also runs as nobody beside
+// root's cache. Links above the cache's folder, and the folder itself as
+// a link, are followed; the database's own files must not be links.
+TEST_F(ValidatingServer, ACacheThatAnotherUserCouldPlantIsRefused) {
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);  // so that nobody reaches the folders
+    const std::string url = server.url("/etag.xml");
+    // Makes a cache at `folder` that holds the feed, as a first run does.
+    auto filled = [&](const std::string& folder) {
+        RunResult made = runFeedbib({"--cite", "--cache", folder, url});
+        EXPECT_EQ(made.err, "") << folder;
+        return folder + "/feedbib.sqlite3";
+    };
+    const std::string elsewhere = dir + "/elsewhere";
+    const std::string elsewhereFile = filled(elsewhere);
+    struct Case {
+        std::string name;
+        std::function<std::string(const std::string&)> make;  // gives the folder to use, or "" to skip
+        std::function<std::string(const std::string&)> why;   // of the folder given; "" for a cache that is used
+        int userId = -1;
+    };
+    const std::vector<Case> cases = {
+        {"folder of another user",
+         [&](const std::string& f) {
+             filled(f);
+             return root && chown(f.c_str(), 65534, 65534) == 0 ? f : "";
+         },
+         [](const std::string& f) { return "the folder " + f + " belongs to another user"; }},
+        {"folder everyone may write",
+         [&](const std::string& f) {
+             filled(f);
+             chmod(f.c_str(), 0777);
+             return f;
+         },
+         [](const std::string& f) { return "the folder " + f + " can be written by its group or by other users"; }},
+        {"folder its group may write",
+         [&](const std::string& f) {
+             filled(f);
+             chmod(f.c_str(), 0770);
+             return f;
+         },
+         [](const std::string& f) { return "the folder " + f + " can be written by its group or by other users"; }},
+        {"database of another user, mode 0666",
+         [&](const std::string& f) {
+             const std::string file = filled(f);
+             chmod(file.c_str(), 0666);
+             return root && chown(file.c_str(), 65534, 65534) == 0 ? f : "";
+         },
+         [](const std::string&) { return std::string("it belongs to another user"); }},
+        {"database everyone may write",
+         [&](const std::string& f) {
+             chmod(filled(f).c_str(), 0666);
+             return f;
+         },
+         [](const std::string&) { return std::string("it can be written by its group or by other users"); }},
+        {"database as a link",
+         [&](const std::string& f) {
+             mkdir(f.c_str(), 0700);
+             symlink(elsewhereFile.c_str(), (f + "/feedbib.sqlite3").c_str());
+             return f;
+         },
+         [](const std::string&) { return std::string("it is a symbolic link"); }},
+        {"database as a dangling link",
+         [&](const std::string& f) {
+             mkdir(f.c_str(), 0700);
+             symlink((dir + "/nowhere").c_str(), (f + "/feedbib.sqlite3").c_str());
+             return f;
+         },
+         [](const std::string&) { return std::string("it is a symbolic link"); }},
+        {"write-ahead log as a link",
+         [&](const std::string& f) {
+             filled(f);
+             symlink((dir + "/nowhere").c_str(), (f + "/feedbib.sqlite3-wal").c_str());
+             return f;
+         },
+         [](const std::string& f) { return f + "/feedbib.sqlite3-wal is a symbolic link"; }},
+        {"root's cache, run as nobody",
+         [&](const std::string& f) {
+             filled(f);
+             chmod(f.c_str(), 0755);
+             return root ? f : "";
+         },
+         [](const std::string& f) { return "the folder " + f + " belongs to another user"; }, 65534},
+        {"a folder under a linked folder",
+         [&](const std::string& f) {
+             mkdir((f + "-real").c_str(), 0700);
+             symlink((f + "-real").c_str(), f.c_str());
+             filled(f + "/cache");
+             return f + "/cache";
+         },
+         [](const std::string&) { return std::string(); }},
+        {"the folder as a link",
+         [&](const std::string& f) {
+             filled(f + "-real");
+             symlink((f + "-real").c_str(), f.c_str());
+             return f;
+         },
+         [](const std::string&) { return std::string(); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string folder = c.make(dir + "/case" + std::to_string(++number));
+        if (folder.empty()) continue;  // needs root
+        const std::size_t before = asked("etag").size();
+        RunOptions options;
+        options.userId = c.userId;
+        RunResult r = runFeedbib({"--cite", "--cache", folder, url}, options);
+        EXPECT_NE(r.out.find("title = {On etag one}"), std::string::npos) << c.name << r.out;
+        EXPECT_EQ(r.status, 0) << c.name;
+        const std::vector<Asked> seen = asked("etag");
+        ASSERT_EQ(seen.size(), before + 1) << c.name;
+        const std::string why = c.why(folder);
+        if (why.empty()) {
+            EXPECT_EQ(r.err, "") << c.name;
+            EXPECT_EQ(seen.back().status, 304) << c.name;
+        } else {
+            EXPECT_EQ(r.err, "feedbib: the cache " + folder + "/feedbib.sqlite3 is not used: " + why + "\n") << c.name;
+            // Asked for whole: nothing of the refused cache was read.
+            EXPECT_EQ(seen.back().ifNoneMatch, "") << c.name;
+            EXPECT_EQ(seen.back().status, 200) << c.name;
+        }
+    }
+    // The link's target was left as it was, and no other file was made
+    // where the dangling link points.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/nowhere"));
+}
+
+// Servers whose answers move or break between runs: a feed that redirects
+// to one home and later to another, both of which take the same ETag; a
+// body cut short once, close-delimited; a 304 that sends a new
+// Last-Modified and no ETag.
+class ChangingServer : public FeedTest {
+protected:
+    struct Asked {
+        std::string path;
+        std::string ifNoneMatch;
+        std::string ifModifiedSince;
+        int status;
+    };
+
+    void SetUp() override {
+        server.server.Get("/moving.xml", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            res.set_redirect(server.url("/home-" + home + ".xml"), 301);
+            requests.push_back({"moving", req.get_header_value("If-None-Match"), "", 301});
+        });
+        server.server.Get(R"(/home-(a|b)\.xml)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            Asked asked{"home-" + req.matches[1].str(), req.get_header_value("If-None-Match"), "", 200};
+            // Both homes take the ETag of either: the shape that served the
+            // old home's body from the new one.
+            res.set_header("ETag", "\"v1\"");
+            if (asked.ifNoneMatch == "\"v1\"")
+                asked.status = res.status = 304;
+            else
+                res.set_content(oneItemJournalFeed("home " + req.matches[1].str()), "application/rss+xml");
+            requests.push_back(asked);
+        });
+        server.server.Get("/cut.xml", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            Asked asked{"cut", req.get_header_value("If-None-Match"), "", 200};
+            res.set_header("ETag", "\"cut\"");
+            const std::string body = oneItemJournalFeed("cut");
+            if (asked.ifNoneMatch == "\"cut\"") {
+                asked.status = res.status = 304;
+            } else if (cutOnce) {
+                cutOnce = false;
+                // No length and no chunks: the body ends where the
+                // connection closes, here halfway.
+                res.set_content_provider("application/rss+xml",
+                                         [body](std::size_t, httplib::DataSink& sink) {
+                                             sink.write(body.data(), body.size() / 2);
+                                             sink.done();
+                                             return true;
+                                         });
+            } else {
+                res.set_content(body, "application/rss+xml");
+            }
+            requests.push_back(asked);
+        });
+        server.server.Get("/dated.xml", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            Asked asked{"dated", req.get_header_value("If-None-Match"), req.get_header_value("If-Modified-Since"), 200};
+            if (asked.ifNoneMatch == "\"dated\"") {
+                // Not modified, with a new date and without the ETag.
+                res.set_header("Last-Modified", "Thu, 07 Mar 2024 06:00:00 GMT");
+                asked.status = res.status = 304;
+            } else {
+                res.set_header("ETag", "\"dated\"");
+                res.set_header("Last-Modified", lastModified);
+                res.set_content(oneItemJournalFeed("dates"), "application/rss+xml");
+            }
+            requests.push_back(asked);
+        });
+        server.start("127.0.0.2");
+    }
+
+    // The requests since the last call.
+    std::vector<Asked> asked() {
+        std::lock_guard lock(mutex);
+        std::vector<Asked> given(requests.begin() + static_cast<std::ptrdiff_t>(seen), requests.end());
+        seen = requests.size();
+        return given;
+    }
+    void moveTo(const std::string& where) {
+        std::lock_guard lock(mutex);
+        home = where;
+    }
+    RunResult run(const std::string& path) { return runFeedbib({"--cite", "--cache", cache, server.url(path)}); }
+
+    TestServer server;
+    std::mutex mutex;
+    std::string home = "a";
+    bool cutOnce = true;
+    std::vector<Asked> requests;
+    std::size_t seen = 0;
+    std::string cache = dir + "/cache";
+};
+
+TEST_F(ChangingServer, TheValidatorsGoOnlyToTheURLTheKeptBodyCameFrom) {
+    struct Step {
+        std::string home;  // where /moving.xml redirects
+        std::string title;
+        // What the home was asked, and how it answered.
+        std::string ifNoneMatch;
+        int status;
+    };
+    const Step steps[] = {
+        {"a", "On home a", "", 200},
+        {"a", "On home a", "\"v1\"", 304},
+        // Moved: the new home is asked whole, though it would take the
+        // old home's validators.
+        {"b", "On home b", "", 200},
+        {"b", "On home b", "\"v1\"", 304},
+    };
+    int number = 0;
+    for (const Step& step : steps) {
+        ++number;
+        moveTo(step.home);
+        RunResult r = run("/moving.xml");
+        EXPECT_NE(r.out.find("title = {" + step.title + "}"), std::string::npos) << number << r.out;
+        EXPECT_EQ(r.err, "") << number;
+        EXPECT_EQ(r.status, 0) << number;
+        const std::vector<Asked> seen = asked();
+        ASSERT_EQ(seen.size(), 2u) << number;
+        // The URL given never takes validators that belong to another.
+        EXPECT_EQ(seen[0].path, "moving") << number;
+        EXPECT_EQ(seen[0].ifNoneMatch, "") << number;
+        EXPECT_EQ(seen[1].path, "home-" + step.home) << number;
+        EXPECT_EQ(seen[1].ifNoneMatch, step.ifNoneMatch) << number;
+        EXPECT_EQ(seen[1].status, step.status) << number;
+    }
+}
+
+TEST_F(ChangingServer, ABodyCutShortIsNotKept) {
+    RunResult cut = run("/cut.xml");
+    EXPECT_EQ(cut.out, "");
+    EXPECT_NE(cut.err.find("feedbib: " + server.url("/cut.xml") + ": "), std::string::npos) << cut.err;
+    EXPECT_EQ(cut.status, 1);
+    // Asked for whole again, not on the validators of the broken body.
+    RunResult whole = run("/cut.xml");
+    RunResult again = run("/cut.xml");
+    EXPECT_NE(whole.out.find("title = {On cut}"), std::string::npos) << whole.err;
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(again.out, whole.out);
+    EXPECT_EQ(again.err, "");
+    const std::vector<Asked> seen = asked();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].ifNoneMatch, "");
+    EXPECT_EQ(seen[1].ifNoneMatch, "");
+    EXPECT_EQ(seen[1].status, 200);
+    EXPECT_EQ(seen[2].ifNoneMatch, "\"cut\"");
+    EXPECT_EQ(seen[2].status, 304);
+}
+
+TEST_F(ChangingServer, ANotModifiedWithoutAnETagKeepsTheKeptOne) {
+    RunResult first = run("/dated.xml");
+    RunResult second = run("/dated.xml");
+    RunResult third = run("/dated.xml");
+    EXPECT_NE(first.out.find("title = {On dates}"), std::string::npos);
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(third.out, first.out);
+    EXPECT_EQ(third.err, "");
+    const std::vector<Asked> seen = asked();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].ifNoneMatch, "\"dated\"");
+    EXPECT_EQ(seen[1].ifModifiedSince, lastModified);
+    EXPECT_EQ(seen[1].status, 304);
+    // The 304's new date is kept beside the ETag it did not send again.
+    EXPECT_EQ(seen[2].ifNoneMatch, "\"dated\"");
+    EXPECT_EQ(seen[2].ifModifiedSince, "Thu, 07 Mar 2024 06:00:00 GMT");
+    EXPECT_EQ(seen[2].status, 304);
+}
+
+// A body damaged in the store by one byte is never read: its checksum
+// fails, and the feed is asked for whole.
+TEST_F(ChangingServer, ABodyDamagedInTheStoreIsNotRead) {
+    RunResult first = run("/dated.xml");
+    ASSERT_EQ(first.status, 0);
+    const std::string file = cache + "/feedbib.sqlite3";
+    ASSERT_FALSE(std::filesystem::exists(file + "-wal"));
+    std::string bytes = readFile(file);
+    // The kept body's link, once in the file.
+    const std::string link = "https://journal.example.org/dates";
+    const std::size_t at = bytes.find(link);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(link, at + 1), std::string::npos);
+    bytes[at + link.size() - 1] = 'z';
+    writeFile(file, bytes);
+    RunResult second = run("/dated.xml");
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(second.err, "");
+    const std::vector<Asked> seen = asked();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].ifNoneMatch, "");
+    EXPECT_EQ(seen[1].status, 200);
+}

@@ -283,6 +283,64 @@ TEST(Store, ANewAnswerReplacesTheKeptFeed) {
     EXPECT_FALSE(store->failed());
 }
 
+TEST(Store, KeepsWhereAFeedsRedirectsEnded) {
+    TemporaryFolder folder;
+    auto store = openStore(folder.path);
+    ASSERT_NE(store, nullptr);
+    store->putFeed("https://a.example/moved", {"\"m\"", "", "<rss/>", "https://b.example/new-home"});
+    store->putFeed("https://a.example/stays", {"\"s\"", "", "<rss/>"});
+    EXPECT_EQ(store->findFeed("https://a.example/moved")->finalUrl, "https://b.example/new-home");
+    EXPECT_EQ(store->findFeed("https://a.example/stays")->finalUrl, "");
+    store->dropFeed("https://a.example/moved");
+    EXPECT_FALSE(store->findFeed("https://a.example/moved").has_value());
+    EXPECT_TRUE(store->findFeed("https://a.example/stays").has_value());
+    EXPECT_FALSE(store->failed());
+}
+
+// A body changed in the file behind the store's back, by one byte or by
+// its length, is never given: the record is dropped, and asked for again.
+TEST(Store, DropsABodyThatNoLongerMatchesItsChecksum) {
+    struct Case {
+        const char* name;
+        const char* damage;  // SQL run on the file
+    };
+    const Case cases[] = {
+        {"one byte of a feed", "UPDATE feeds SET body = CAST(replace(CAST(body AS TEXT), '10.1000/a', '10.1000/b') AS BLOB)"},
+        {"a feed cut short", "UPDATE feeds SET body = substr(body, 1, 20)"},
+        {"one byte of a record", "UPDATE works SET body = CAST(replace(CAST(body AS TEXT), '10.1000/a', '10.1000/b') AS BLOB)"},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder folder;
+        const std::string url = "https://a.example/feed";
+        {
+            auto store = openStore(folder.path);
+            ASSERT_NE(store, nullptr);
+            store->putFeed(url, {"\"a\"", "", "<rss><doi>10.1000/a</doi></rss>"});
+            store->putWork("10.1000/a", found("{\"DOI\":\"10.1000/a\"}", someTime));
+        }
+        {
+            Result<std::unique_ptr<Database>> raw =
+                Database::open(folder.path + "/feedbib.sqlite3", std::chrono::milliseconds(1000));
+            ASSERT_TRUE(raw.ok());
+            ASSERT_TRUE((*raw)->execute(c.damage).ok()) << c.name;
+            ASSERT_EQ((*raw)->changes(), 1) << c.name;
+        }
+        auto store = openStore(folder.path);
+        ASSERT_NE(store, nullptr);
+        const bool feedDamaged = std::string(c.damage).find("feeds") != std::string::npos;
+        EXPECT_EQ(store->findFeed(url).has_value(), !feedDamaged) << c.name;
+        EXPECT_EQ(store->findWork("10.1000/a", someTime).has_value(), feedDamaged) << c.name;
+        // Dropped, not only passed over.
+        store.reset();
+        Result<std::unique_ptr<Database>> raw = Database::open(folder.path + "/feedbib.sqlite3", std::chrono::milliseconds(1000));
+        ASSERT_TRUE(raw.ok());
+        Result<Statement> rows = (*raw)->prepare("SELECT (SELECT count(*) FROM feeds) + (SELECT count(*) FROM works)");
+        ASSERT_TRUE(rows.ok());
+        ASSERT_TRUE(*rows->step());
+        EXPECT_EQ(rows->integer(0), 1) << c.name;
+    }
+}
+
 TEST(Store, PrunesWhatIsPastItsKeepingTimeOnOpening) {
     TemporaryFolder folder;
     {

@@ -48,8 +48,11 @@ struct LoadSettings {
     int retries = 2;                             // times a 429 or 503 is asked again
     int longestRetryWait = 60;                   // seconds; a Retry-After asking more is a failure
     // Bodies kept from earlier runs: an http or https feed kept there is
-    // asked for only if it changed, and a 304 gives the kept body; a new
-    // body with a validator is kept. None: every feed is loaded whole.
+    // asked for only if it changed (the validators go to the URL the kept
+    // body came from, and to no other URL of a redirect), and a 304 gives
+    // the kept body. A new body with a validator is kept once noteRead
+    // says it was read whole, and a body that was not read whole leaves
+    // the cache. None: every feed is loaded whole.
     FeedCache* cache = nullptr;
 };
 
@@ -80,6 +83,13 @@ public:
     // 1G (--max-size)"). Raises PlatformError when libcurl cannot be set
     // up, and std::logic_error for an index out of order.
     Result<ByteSource> take(std::size_t index);
+
+    // Tells the loader whether the feed taken last, `index`, was read
+    // whole. Only then does a new body go to the cache (or new validators
+    // for the kept one); one that was not, new or kept, is dropped from
+    // it, so that a body cut short or damaged is never given again.
+    // Nothing for a feed the cache has no part in, or another index.
+    void noteRead(std::size_t index, bool whole);
 
     // The bytes received so far: of downloads as they come, of local files
     // and standard input once taken. Any thread may ask.

@@ -1,7 +1,7 @@
 // What citation mode keeps between runs, in one SQLite database
 // DIR/feedbib.sqlite3: the DOI registries' records of works, which
 // registry answered for a DOI prefix, and feeds' bodies with their HTTP
-// validators. The store may be lost at any time without losing output;
+// validators, every body with a checksum. The store may be lost at any time without losing output;
 // it only saves time. Two runs may use one store at once (it is in WAL
 // mode, and a run waits up to a busy timeout for the other's lock), and
 // one Store object may be used from several threads. Relies on
@@ -36,11 +36,18 @@ public:
 
     // Opens DIR/feedbib.sqlite3, making DIR (mode 0700, its missing
     // parents too) and the file (mode 0600) when they are missing, in WAL
-    // mode with the busy timeout. A store of another schema version, older
-    // or unknown, is emptied and made anew; records past their keeping
-    // time are deleted. On success, the open store. On failure, why, in
-    // words that follow "the cache PATH is not used: " ("the folder DIR
-    // cannot be made: Permission denied", "it is not an SQLite database",
+    // mode with the busy timeout. As ssh does with its folder, a store
+    // that another user could have planted or could read is refused: DIR
+    // and the database's files must belong to the user the process runs
+    // as, with no write bit for group or others, and the files must not be
+    // symbolic links (DIR and the folders above it may be). A store of
+    // another schema version, older or unknown, is emptied and made anew;
+    // records past their keeping time are deleted. On success, the open
+    // store. On failure, why, in words that follow "the cache PATH is not
+    // used: " ("the folder DIR cannot be made: Permission denied", "the
+    // folder DIR belongs to another user", "it can be written by its group
+    // or by other users", "it is a symbolic link", "it is not an SQLite
+    // database",
     // "it is damaged", "it cannot be written: Permission denied", "another
     // run held it locked for more than 5000 ms").
     static Result<std::unique_ptr<Store>> open(const std::string& directory);
@@ -64,7 +71,8 @@ public:
     // it is still fresh at `now` (seconds since the epoch): a found record
     // for 30 days after fetchedAt, a not-found one for 1 day; a record
     // stamped after `now` (a clock set back) is stale. nullopt when there
-    // is none, it is stale, or the store is off.
+    // is none, it is stale, or the store is off; a record whose body no
+    // longer matches the checksum kept with it is deleted.
     std::optional<WorkRecord> findWork(std::string_view doi, std::int64_t now);
     // Keeps the record for the DOI in place of any other. A body above
     // 64 MiB is not kept, and neither is the record.
@@ -81,15 +89,19 @@ public:
         std::string etag;          // as the server sent it, quotes included; may be empty
         std::string lastModified;  // as the server sent it; may be empty
         std::string body;          // the body as decoded (what the parser read)
+        std::string finalUrl{};    // where the redirects ended; empty when there were none
     };
     // The feed kept for exactly this URL; nullopt when none or the store
-    // is off. A feed not asked for in 30 days is deleted.
+    // is off. A feed not asked for in 30 days is deleted, and so is one
+    // whose body no longer matches the checksum kept with it.
     std::optional<KeptFeed> findFeed(std::string_view url);
     // Keeps the feed for the URL in place of any other. A feed with
     // neither validator, or a body above 64 MiB, cannot serve a
     // conditional request: it is not kept, and what was kept for the URL
     // is dropped.
     void putFeed(std::string_view url, const KeptFeed& feed);
+    // Drops what was kept for the URL, if anything.
+    void dropFeed(std::string_view url);
 
     // After the first error of any kind (a damaged file, a full disk, a
     // lock held past the busy timeout) the store is off for the rest of

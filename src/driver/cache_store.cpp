@@ -1,14 +1,14 @@
 #include "cache_store.hpp"
 
 #include "store/cache_directory.hpp"
-#include "text/text.hpp"
+#include "message.hpp"
 
 namespace feedbib {
 
 namespace {
 
-std::string warning(const std::string& path, const std::string& why) {
-    return "feedbib: the cache " + text::toValidUtf8(path) + " is not used: " + text::toValidUtf8(why) + "\n";
+void warn(io::Output& err, const std::string& path, const std::string& why) {
+    say(err, "the cache " + path + " is not used: " + why);
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ std::unique_ptr<store::Store> openCacheStore(const CommandLine& line, io::Output
     if (!opened) {
         std::string path = directory;
         if (path.back() != '/') path += '/';
-        err.write(warning(path + "feedbib.sqlite3", opened.message()));
+        warn(err, path + "feedbib.sqlite3", opened.message());
         return nullptr;
     }
     return std::move(opened).value();
@@ -30,7 +30,7 @@ std::unique_ptr<store::Store> openCacheStore(const CommandLine& line, io::Output
 void CacheWarning::check(const store::Store* store, io::Output& err) {
     if (written_ || store == nullptr || !store->failed()) return;
     written_ = true;
-    err.write(warning(store->path(), store->failure()));
+    warn(err, store->path(), store->failure());
 }
 
 }  // namespace feedbib

@@ -14,6 +14,7 @@
 #include "feed_locations.hpp"
 #include "io/feed_loader.hpp"
 #include "load_settings.hpp"
+#include "message.hpp"
 #include "io/url.hpp"
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
@@ -26,13 +27,16 @@ namespace feedbib {
 
 namespace {
 
-// A text made fit for one line of standard error: valid UTF-8, its line
-// breaks and tabs made blanks.
-std::string oneLine(std::string_view text) {
-    std::string line = text::toValidUtf8(text);
-    for (char& c : line)
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    return line;
+// Why a feed failed, as citation mode says it: a cut-off document says
+// that it ended early, at the place the parser gives, where the parser's
+// own words may speak of extra content.
+std::string whyFeedFailed(const Status& read) {
+    if (read.kind() != FailureKind::endedEarly) return read.message();
+    const std::string& message = read.message();
+    std::string place;
+    if (message.rfind("line ", 0) == 0)
+        if (std::size_t colon = message.find(": "); colon != std::string::npos) place = message.substr(0, colon) + ": ";
+    return place + "the document ended early (premature end of data), before its elements were closed";
 }
 
 // What the run has written or was told of: the keys taken, the items
@@ -69,7 +73,7 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
 
 }  // namespace
 
-int runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress) {
+ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress) {
     Bibliography bibliography;
     auto takeKnown = [&bibliography](const known::KnownFile& known) {
         for (const std::string& key : known.keys) bibliography.keys.take(key);
@@ -81,8 +85,8 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     for (const std::string& file : line.knownFiles) {
         Result<known::KnownFile> known = known::readKnownFile(file, line.maxSize);
         if (!known) {
-            err.write("feedbib: " + oneLine(known.message()) + "\n");
-            return 2;
+            sayAbout(err, file, known.message());
+            return ExitStatus::usage;
         }
         takeKnown(*known);
     }
@@ -90,8 +94,8 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     if (const char* fromEnvironment = std::getenv("FEEDBIB_MAILTO"); line.enrich && mailto.empty() && fromEnvironment) {
         mailto = fromEnvironment;
         if (!mailto.empty() && !isMailAddress(mailto)) {
-            err.write("feedbib: FEEDBIB_MAILTO needs an e-mail address, not '" + oneLine(mailto) + "' (see --help)\n");
-            return 2;
+            sayUsage(err, "FEEDBIB_MAILTO needs an e-mail address, not '" + mailto + "'");
+            return ExitStatus::usage;
         }
     }
 
@@ -105,17 +109,23 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
 
     // Where the entries go: standard output, or a file put in place at the
     // end; an --update file's entries are known too.
-    EntryDestination::OpenFailure openFailure;
-    std::unique_ptr<EntryDestination> entries = EntryDestination::open(line, out, takeKnown, openFailure);
-    if (!entries) {
-        if (!openFailure.message.empty()) err.write("feedbib: " + oneLine(openFailure.message) + "\n");
-        return openFailure.status;
+    Result<std::unique_ptr<EntryDestination>> opened = EntryDestination::open(line, out, takeKnown);
+    if (!opened) {
+        const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
+        if (!opened.message().empty()) {
+            if (path.empty())
+                say(err, opened.message());
+            else
+                sayAbout(err, path, opened.message());
+        }
+        return exitStatusOf(opened.kind());
     }
+    std::unique_ptr<EntryDestination> entries = std::move(*opened);
     // A failed output ends the run. A reader that has gone wants no more,
     // and no word of it, as from any filter; a full disk is told.
     auto outputFailed = [&](const std::string& why) {
-        if (!entries->readerGone()) err.write("feedbib: " + oneLine(why) + "\n");
-        return 1;
+        if (!entries->readerGone()) say(err, why);
+        return ExitStatus::failed;
     };
     bool anyFailed = false;
     // With --enrich, entries wait in the queue for their records.
@@ -124,8 +134,8 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         try {
             enrichment.emplace(line, mailto, store.get(), cacheWarning, err);
         } catch (const std::exception& exception) {
-            err.write("feedbib: " + oneLine(exception.what()) + "\n");
-            return 1;
+            say(err, exception.what());
+            return ExitStatus::failed;
         }
     }
     CitationQueue queue(enrichment ? &*enrichment : nullptr, [&](record::Citation citation) {
@@ -143,7 +153,7 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
         loader.emplace(std::move(locations.loaded), settings);
     } catch (const std::exception& exception) {
         // Without a loader (no descriptor or thread left) no feed can be read.
-        err.write("feedbib: " + oneLine(exception.what()) + "\n");
+        say(err, exception.what());
         anyFailed = true;
     }
     std::unique_ptr<ProgressLine::Watch> watch;
@@ -156,13 +166,15 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
             if (progress != nullptr) progress->feedDone(!read.ok());
             cacheWarning.check(store.get(), err);
             if (read.ok()) continue;
-            why = read.message();
+            why = whyFeedFailed(read);
         } catch (const std::exception& exception) {
             if (progress != nullptr) progress->feedDone(true);
             if (entries->failed()) return outputFailed(exception.what());
             why = exception.what();
         }
-        err.write("feedbib: " + oneLine(feed.text) + ": " + oneLine(why) + "\n");
+        const FeedLocation& location = locations.feeds[i];
+        // A local feed's failure names the file as the loader opened it.
+        sayAbout(err, feed.text, why, {location.url ? std::string_view(location.url->localPath()) : std::string_view()});
         anyFailed = true;
     }
     try {
@@ -175,14 +187,14 @@ int runCitations(const CommandLine& line, io::Output& out, io::Output& err, Prog
     loader.reset();  // no transfer uses the store after this
     cacheWarning.check(store.get(), err);
     if (enrichment)
-        if (std::string summary = enrichment->summary(); !summary.empty()) err.write(summary);
+        if (std::string summary = enrichment->summary(); !summary.empty()) say(err, summary);
     try {
         Status finished = entries->finish();
         if (!finished.ok()) return outputFailed(finished.message());
     } catch (const std::exception& exception) {
         return outputFailed(exception.what());
     }
-    return anyFailed ? 1 : 0;
+    return anyFailed ? ExitStatus::failed : ExitStatus::success;
 }
 
 }  // namespace feedbib

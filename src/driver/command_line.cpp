@@ -143,6 +143,12 @@ Status checkTogether(const ParseState& state, const std::vector<const OptionRow*
     for (const Exclusion& exclusion : exclusions)
         if (contains(given, rowNamed(exclusion.first)) && contains(given, rowNamed(exclusion.second)))
             return Status::failure(std::string(exclusion.message));
+    // Standard input is read once: as a list, or as a feed.
+    const auto readsStandardInput = [](const FeedArgument& feed) { return feed.text == "-"; };
+    const auto listsOnStandardInput = [](const FeedArgument& feed) { return feed.text == "-" && feed.isList; };
+    if (std::count_if(state.line.feeds.begin(), state.line.feeds.end(), listsOnStandardInput) > 0 &&
+        std::count_if(state.line.feeds.begin(), state.line.feeds.end(), readsStandardInput) > 1)
+        return Status::failure("--feeds - reads the list from standard input, which nothing else may read");
     if (state.line.cite && state.line.feeds.empty()) return Status::failure("no feed given");
     return Status::success();
 }

@@ -125,13 +125,13 @@ std::string Enrichment::summary() const {
     for (const auto& [why, count] : reasons) notCompleted += count;
     if (notCompleted == 0) return {};
     std::stable_sort(reasons.begin(), reasons.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::string line = "feedbib: " + std::to_string(notCompleted) + " of " + std::to_string(written_) +
+    std::string line = std::to_string(notCompleted) + " of " + std::to_string(written_) +
                        (written_ == 1 ? " entry" : " entries") + " not completed: ";
     for (std::size_t i = 0; i < reasons.size(); ++i) {
         if (i > 0) line += ", ";
         line += std::to_string(reasons[i].second) + " " + reasons[i].first;
     }
-    return line + "\n";
+    return line;
 }
 
 }  // namespace feedbib

@@ -55,9 +55,9 @@ public:
     // Counts an entry written: completed when `why` is empty.
     void count(const std::string& why);
 
-    // "feedbib: 12 of 240 entries not completed: 7 not found, 5 timed
-    // out\n", the reasons by how often they came; empty when every entry
-    // written was completed.
+    // "12 of 240 entries not completed: 7 not found, 5 timed out", the
+    // reasons by how often they came, for a message; empty when every
+    // entry written was completed.
     std::string summary() const;
 
 private:

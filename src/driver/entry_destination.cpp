@@ -63,9 +63,8 @@ struct EntryDestination::ReadVersion {
     FileVersion version;
 };
 
-std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line, io::Output& standardOutput,
-                                                         const std::function<void(const known::KnownFile&)>& takeKnown,
-                                                         OpenFailure& failure) {
+Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
+    const CommandLine& line, io::Output& standardOutput, const std::function<void(const known::KnownFile&)>& takeKnown) {
     std::unique_ptr<EntryDestination> destination(new EntryDestination());
     const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
     writers::OutputFormat format = line.format;
@@ -95,17 +94,11 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
         }
         if (exists || errno != ENOENT) {
             Result<std::string> read = io::readWholeFile(path, line.maxSize);
-            if (!read) {
-                failure = {read.message(), 2};
-                return nullptr;
-            }
+            if (!read) return Failure{read.message(), FailureKind::usage};
             text = std::move(*read);
         }
         Result<known::KnownFile> known = known::parseKnownText(text, path, line.format);
-        if (!known) {
-            failure = {known.message(), 2};
-            return nullptr;
-        }
+        if (!known) return Failure{known.message(), FailureKind::usage};
         takeKnown(*known);
         format = known->format.value_or(line.format);
         known::AppendPoint point = known::appendPoint(text, format);
@@ -120,10 +113,7 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
         destination->wholeOutput_ = false;
         destination->updatePath_ = path;
         Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
-        if (!file) {
-            failure = {file.message(), 1};
-            return nullptr;
-        }
+        if (!file) return Failure{file.message(), FailureKind::output};
         destination->file_ = std::move(*file);
         destination->growing_ = std::make_unique<Growing>(*destination->file_, std::move(head), std::move(tail));
         out = destination->growing_.get();
@@ -131,10 +121,7 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
         writer = writers::makeCitationWriter(format);
         if (!line.outputFile.empty()) {
             Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
-            if (!file) {
-                failure = {file.message(), 1};
-                return nullptr;
-            }
+            if (!file) return Failure{file.message(), FailureKind::output};
             destination->file_ = std::move(*file);
             out = destination->file_.get();
         }
@@ -145,8 +132,7 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
         try {
             destination->entries_->open();
         } catch (const std::exception& exception) {
-            failure = {destination->entries_->readerGone() ? std::string() : exception.what(), 1};
-            return nullptr;
+            return Failure{destination->entries_->readerGone() ? std::string() : exception.what(), FailureKind::output};
         }
     }
     return destination;

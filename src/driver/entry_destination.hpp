@@ -24,24 +24,17 @@ namespace feedbib {
 
 class EntryDestination {
 public:
-    // What opening gives on failure: the message, and the exit status the
-    // run ends with.
-    struct OpenFailure {
-        std::string message;
-        int status;
-    };
-
     // On success, the destination, ready for the first entry (the
     // format's opening written, where it has one and the output is new);
     // the entries of an --update file were given to `takeKnown` first. On
-    // failure: an --update file that cannot be read or parsed (status 2,
-    // as for --known: "refs.bib:12: syntax error ..."), a file that cannot
-    // be written (status 1, "cannot write refs.bib: Permission denied"),
-    // or standard output that cannot (status 1; no message when its
-    // reader has gone).
-    static std::unique_ptr<EntryDestination> open(const CommandLine& line, io::Output& standardOutput,
-                                                  const std::function<void(const known::KnownFile&)>& takeKnown,
-                                                  OpenFailure& failure);
+    // failure, of kind usage: an --update file that cannot be read or
+    // parsed (as for --known: "refs.bib:12: syntax error ..."); of kind
+    // output: a file that cannot be written ("cannot write refs.bib:
+    // Permission denied"), or standard output that cannot (no message
+    // when its reader has gone).
+    static Result<std::unique_ptr<EntryDestination>> open(
+        const CommandLine& line, io::Output& standardOutput,
+        const std::function<void(const known::KnownFile&)>& takeKnown);
 
     ~EntryDestination();
 

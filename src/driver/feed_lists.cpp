@@ -1,6 +1,7 @@
 #include "driver/feed_lists.hpp"
 
 #include "io/byte_source.hpp"
+#include "message.hpp"
 #include "io/url.hpp"
 #include "text/text.hpp"
 #include "xml/opml.hpp"
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace feedbib {
 
@@ -73,16 +75,18 @@ Status readPlainList(const std::string& file, std::string_view bytes, bool isPub
 }
 
 Status readList(const FeedArgument& list, std::uint64_t maxSize, std::vector<FeedArgument>& out) {
-    const std::string file = text::toValidUtf8(list.text);
-    Result<io::ByteSource> source = io::ByteSource::fromFile(list.text, maxSize);
-    if (!source) return Status::failure(text::toValidUtf8(source.message()));
+    // "-" is standard input, read whole before any feed.
+    const std::string file = list.text == "-" ? "standard input" : list.text;
+    Result<io::ByteSource> source = list.text == "-" ? io::ByteSource::fromDescriptor(STDIN_FILENO, "standard input", maxSize)
+                                                : io::ByteSource::fromFile(list.text, maxSize);
+    if (!source) return Status::failure(aboutSubject(file, source.message()));
     Result<std::string> bytes = readWhole(*source);
-    if (!bytes) return Status::failure(text::toValidUtf8(bytes.message()));
+    if (!bytes) return Status::failure(aboutSubject(file, bytes.message()));
     if (!looksLikeXml(*bytes)) return readPlainList(file, *bytes, list.isPubMed, out);
 
     Result<std::vector<xml::OpmlOutline>> outlines =
         xml::readOpmlOutlines(io::ByteSource::fromBytes(std::move(*bytes)), list.text);
-    if (!outlines) return Status::failure(file + ": " + text::toValidUtf8(outlines.message()));
+    if (!outlines) return Status::failure(aboutSubject(file, outlines.message()));
     for (xml::OpmlOutline& outline : *outlines) {
         if (std::optional<std::string> why = whyNoFeed(outline.xmlUrl))
             return Status::failure(file + ":" + std::to_string(outline.line) + ": the xmlUrl " + *why);
@@ -101,7 +105,7 @@ Result<std::vector<FeedArgument>> expandFeedLists(std::span<const FeedArgument> 
             continue;
         }
         Status read = readList(feed, maxSize, expanded);
-        if (!read) return Failure{read.message()};
+        if (!read) return Failure{read.message(), FailureKind::usage};
     }
     return expanded;
 }

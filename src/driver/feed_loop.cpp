@@ -34,7 +34,7 @@ bool convertFeed(const FeedArgument& feed, const FeedLocation& location, io::Fee
 
 }  // namespace
 
-int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings,
+ExitStatus runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings,
              ProgressLine* progress) {
     try {
         // Only the feeds before the first bad argument are loaded: the run
@@ -46,16 +46,16 @@ int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::Loa
         for (std::size_t i = 0; i < locations.feeds.size(); ++i) {
             const bool converted = convertFeed(feeds[i], locations.feeds[i], loader, out);
             if (progress != nullptr) progress->feedDone(!converted);
-            if (!converted) return 1;
+            if (!converted) return ExitStatus::failed;
         }
     } catch (const std::exception& exception) {
         writeError(caughtExceptionMessage(exception.what()), out);
-        return 1;
+        return ExitStatus::failed;
     } catch (...) {
         writeError(caughtExceptionMessage("unknown exception"), out);
-        return 1;
+        return ExitStatus::failed;
     }
-    return 0;
+    return ExitStatus::success;
 }
 
 }  // namespace feedbib

@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
     feedbib::io::StandardOutput out(STDOUT_FILENO);
     feedbib::io::StandardOutput err(STDERR_FILENO);
     try {
-        return feedbib::runCommandLine(arguments, out, err);
+        return feedbib::exitCode(feedbib::runCommandLine(arguments, out, err));
     } catch (...) {
         // Not even the error record could be written; the exit status is
         // all that is left to tell.
-        return 1;
+        return feedbib::exitCode(feedbib::ExitStatus::failed);
     }
 }

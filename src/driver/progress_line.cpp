@@ -1,5 +1,7 @@
 #include "driver/progress_line.hpp"
 
+#include "message.hpp"
+
 #include <chrono>
 #include <cstdio>
 
@@ -52,7 +54,7 @@ ProgressLine::~ProgressLine() { finish(); }
 
 std::string ProgressLine::text(std::size_t done, std::size_t failed, std::size_t feeds, std::uint64_t bytes,
                                int columns) {
-    std::string line = "feedbib: " + std::to_string(done) + " of " + std::to_string(feeds) + " feeds done, " +
+    std::string line = std::string(messagePrefix) + std::to_string(done) + " of " + std::to_string(feeds) + " feeds done, " +
                        std::to_string(failed) + " failed, " + bytesText(bytes);
     // The last column left free, so that the terminal never wraps.
     const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;

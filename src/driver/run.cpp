@@ -7,22 +7,23 @@
 #include "driver/progress_line.hpp"
 #include "driver/usage.hpp"
 #include "load_settings.hpp"
+#include "message.hpp"
 
 namespace feedbib {
 
-int runCommandLine(std::span<const std::string> words, io::Output& out, io::Output& err) {
+ExitStatus runCommandLine(std::span<const std::string> words, io::Output& out, io::Output& err) {
     Result<CommandLine> line = parseCommandLine(words);
     if (!line) {
-        err.write("feedbib: " + line.message() + " (see --help)\n");
-        return 2;
+        sayUsage(err, line.message());
+        return ExitStatus::usage;
     }
     switch (line->action) {
     case CommandLine::Action::showHelp:
         out.write(usageText());
-        return 0;
+        return ExitStatus::success;
     case CommandLine::Action::showVersion:
         out.write(versionText());
-        return 0;
+        return ExitStatus::success;
     case CommandLine::Action::convert:
         break;
     }
@@ -30,13 +31,13 @@ int runCommandLine(std::span<const std::string> words, io::Output& out, io::Outp
     // line.
     Result<std::vector<FeedArgument>> feeds = expandFeedLists(line->feeds, line->maxSize);
     if (!feeds) {
-        err.write("feedbib: " + feeds.message() + " (see --help)\n");
-        return 2;
+        say(err, feeds.message());
+        return exitStatusOf(feeds.kind());
     }
     line->feeds = std::move(*feeds);
     if (line->cite && line->feeds.empty()) {
-        err.write("feedbib: no feed given (see --help)\n");
-        return 2;
+        sayUsage(err, "no feed given");
+        return ExitStatus::usage;
     }
     // A run of many feeds shows how it goes on a terminal; whatever else
     // goes to that terminal clears the line first.
@@ -49,7 +50,7 @@ int runCommandLine(std::span<const std::string> words, io::Output& out, io::Outp
     std::unique_ptr<io::Output> guardedErr = progress.guard(err);
     std::unique_ptr<io::Output> guardedOut = progress.guard(out);
     io::Output& entries = out.terminalColumns() ? *guardedOut : out;
-    const int status = line->cite ? runCitations(*line, entries, *guardedErr, &progress)
+    const ExitStatus status = line->cite ? runCitations(*line, entries, *guardedErr, &progress)
                                   : runFeeds(line->feeds, entries, loadSettingsOf(*line), &progress);
     progress.finish();
     return status;

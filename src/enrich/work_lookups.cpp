@@ -14,9 +14,11 @@ std::string_view acceptOf(Registry registry) {
     return registry == Registry::crossref ? "application/json" : "application/vnd.api+json";
 }
 
-std::string whyOf(const std::string& message) {
-    if (message == "cannot connect") return "registry unreachable";
-    return message;
+// How a failed request is counted: a registry that could not be reached
+// at all is unreachable, whatever the words of the failure.
+std::string whyOf(const Failure& failure) {
+    if (failure.kind == FailureKind::network) return "registry unreachable";
+    return failure.message;
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ void WorkLookups::ask(const std::shared_ptr<Lookup>& lookup) {
                  [this, lookup, registry](Result<io::ApiAnswer> answer) {
                      LookupOutcome outcome;
                      if (!answer) {
-                         outcome.why = whyOf(answer.message());
+                         outcome.why = whyOf(answer.failure());
                      } else if (answer->status == 404) {
                          if (lookup->next < lookup->registries.size()) {
                              ask(lookup);

@@ -149,7 +149,7 @@ public:
         if (tooLarge_ || rc == CURLE_FILESIZE_EXCEEDED) return Failure{"answer too large"};
         if (rc == CURLE_OPERATION_TIMEDOUT) return Failure{"timed out"};
         if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY)
-            return Failure{"cannot connect"};
+            return Failure{"cannot connect", FailureKind::network};
         if (rc != CURLE_OK) return Failure{message_[0] != '\0' ? message_ : curl_easy_strerror(rc)};
         return ApiAnswer{status(), std::move(body_)};
     }

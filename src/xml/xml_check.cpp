@@ -381,8 +381,15 @@ Status checkWithParser(io::ByteStream& stream, const std::string& name, int opti
         filled = kept + *more;
         at = 0;
         if (*more == 0) {
-            if ((kept == 0 || push(buffer, kept, 0)) && push(nullptr, 0, 1)) return verdict();
-            return refusal();
+            if (kept != 0 && !push(buffer, kept, 0)) return refusal();
+            if (push(nullptr, 0, 1)) return verdict();
+            // Every byte was taken until the input ran out with elements
+            // still open: the document was cut off, whatever the parser
+            // calls it.
+            Status refused = refusal();
+            if (!refused && state.failure.empty() && state.depth > 0)
+                return Status::failure(refused.message(), FailureKind::endedEarly);
+            return refused;
         }
     }
 }

@@ -13,7 +13,9 @@ namespace feedbib::xml {
 
 // On success, the document is well-formed and within the reader's limits.
 // On failure, the description of the first error ("line L, column C:
-// what"), or why the bytes cannot be read. `name` stands for the document
+// what"), or why the bytes cannot be read; a document whose bytes end
+// while elements are open fails as FailureKind::endedEarly, in the words
+// of the parser all the same. `name` stands for the document
 // in libxml2's messages.
 Status checkWellFormed(const io::ByteSource& source, const std::string& name);
 

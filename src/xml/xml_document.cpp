@@ -173,7 +173,7 @@ XmlDocument::~XmlDocument() = default;
 
 Result<std::unique_ptr<XmlDocument>> XmlDocument::open(io::ByteSource source, const std::string& name) {
     Status checked = checkWellFormed(source, name);
-    if (!checked) return Failure{checked.message()};
+    if (!checked) return checked.failure();
     return std::unique_ptr<XmlDocument>(new XmlDocument(std::move(source), name));
 }
 

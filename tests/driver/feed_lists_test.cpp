@@ -100,11 +100,12 @@ TEST(FeedLists, ALineThatIsNoFeedIsAnErrorNamingTheFileAndTheLine) {
     Result<std::vector<FeedArgument>> missing =
         expandFeedLists(std::vector<FeedArgument>{{testing::TempDir() + "no-such-list.txt", false, true}}, UINT64_MAX);
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.message(), "cannot open " + testing::TempDir() + "no-such-list.txt: No such file or directory");
+    EXPECT_EQ(missing.message(), testing::TempDir() + "no-such-list.txt: cannot open: No such file or directory");
+    EXPECT_EQ(missing.kind(), FailureKind::usage);
     const std::string large = writeList("large.txt", std::string(2000, '#'));
     Result<std::vector<FeedArgument>> bounded = expandFeedLists(std::vector<FeedArgument>{{large, false, true}}, 1024);
     ASSERT_FALSE(bounded.ok());
-    EXPECT_EQ(bounded.message(), large + " is larger than 1K (--max-size)");
+    EXPECT_EQ(bounded.message(), large + ": larger than 1K (--max-size)");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(RunFeeds, AnExceptionWhileWritingEndsTheRunWithOneErrorRecord) {
     std::string second = writeFeed("net-b.xml", "<item><title>C</title></item>");
     FailingOutput out(2);
     std::vector<FeedArgument> arguments = {{first, false}, {second, false}};
-    EXPECT_EQ(runFeeds(arguments, out), 1);
+    EXPECT_EQ(runFeeds(arguments, out), ExitStatus::failed);
     EXPECT_EQ(out.text,
               "@article{FixMe,\ntitle = {A}\n}\n\n"
               "@article{error,\ntitle = {*** ERROR *** Caught exception \"disk on fire\" while reading feed}}");
@@ -60,7 +60,7 @@ TEST(RunFeeds, WhenTheErrorRecordCannotBeWrittenEitherTheFailureReachesTheCaller
     std::vector<FeedArgument> arguments = {{"not a url", false}};
     // The first write (the error record for the URL) fails inside the net;
     // the net's own record is the second write and goes through.
-    EXPECT_EQ(runFeeds(arguments, out), 1);
+    EXPECT_EQ(runFeeds(arguments, out), ExitStatus::failed);
     EXPECT_EQ(out.text,
               "@article{error,\ntitle = {*** ERROR *** Caught exception \"disk on fire\" while reading feed}}");
 

@@ -99,7 +99,10 @@ TEST_F(BoundedSources, ASourcePastTheBoundFailsWithAMessageThatNamesIt) {
 
         RunResult cited = runFeedbib({"--cite", "--max-size=1024K", c.feed}, options);
         if (!c.failure.empty()) {
-            EXPECT_EQ(cited.err, "feedbib: " + c.feed + ": " + c.failure + "\n") << c.name;
+            // Citation mode names a file once, at the start of its line.
+            std::string why = c.failure;
+            if (why.rfind(c.feed + " is ", 0) == 0) why = why.substr(c.feed.size() + 4);
+            EXPECT_EQ(cited.err, "feedbib: " + c.feed + ": " + why + "\n") << c.name;
             EXPECT_EQ(cited.status, 1) << c.name;
         }
     }
@@ -110,8 +113,8 @@ TEST_F(BoundedSources, AKnownFilePastTheBoundIsAUsageError) {
         put("refs.bib", "@article{doe2024,\n  title = {On sleep},\n  note = {" + std::string(2000, 'x') + "}\n}\n");
     const std::string feed = put("feed.xml", feedOfSize(200, "A"));
     for (const auto& [known, message] :
-         std::vector<std::pair<std::string, std::string>>{{refs, refs + " is larger than 1K (--max-size)"},
-                                                          {"/dev/zero", "/dev/zero is larger than 1K (--max-size)"}}) {
+         std::vector<std::pair<std::string, std::string>>{{refs, refs + ": larger than 1K (--max-size)"},
+                                                          {"/dev/zero", "/dev/zero: larger than 1K (--max-size)"}}) {
         RunResult r = runFeedbib({"--cite", "--max-size", "1k", "--known", known, feed});
         EXPECT_EQ(r.out, "") << known;
         EXPECT_EQ(r.err, "feedbib: " + message + "\n") << known;

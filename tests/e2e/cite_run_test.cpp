@@ -63,7 +63,7 @@ TEST_F(CiteRun, AFailedFeedIsReportedOnStandardErrorAndTheRunGoesOn) {
     std::string missing = dir + "/missing.xml";
     RunResult r = runFeedbib({"--cite", good, missing, page, broken, "not a url", other});
     EXPECT_EQ(r.out, sleepEntry + dreamEntry);
-    EXPECT_EQ(r.err, "feedbib: " + missing + ": cannot open " + missing + ": No such file or directory\n" +
+    EXPECT_EQ(r.err, "feedbib: " + missing + ": cannot open: No such file or directory\n" +
                          "feedbib: " + page + ": not an RSS or Atom feed (the root element is html)\n" +
                          "feedbib: " + broken + ": line 1, column 31: Opening and ending tag mismatch: item line 1 and channel\n" +
                          "feedbib: not a url: not a well-formed URL\n");

@@ -293,7 +293,7 @@ TEST_F(Enrich, TheExitStatusSpeaksOfFeedsOnly) {
     const std::string missing = dir + "/missing.xml";
     RunResult r = enriched({"--no-cache", feed, missing});
     EXPECT_EQ(r.out, tidalEnriched);
-    EXPECT_EQ(r.err, "feedbib: " + missing + ": cannot open " + missing + ": No such file or directory\n");
+    EXPECT_EQ(r.err, "feedbib: " + missing + ": cannot open: No such file or directory\n");
     EXPECT_EQ(r.status, 1);
 }
 

@@ -130,7 +130,7 @@ TEST_F(Formats, TheCslJsonArrayIsWholeWhateverHappensToTheFeeds) {
 
     RunResult failed = runFeedbib({"--cite", "--format", "csl-json", missing});
     EXPECT_EQ(failed.out, "[\n]\n");
-    EXPECT_EQ(failed.err, "feedbib: " + missing + ": cannot open " + missing + ": No such file or directory\n");
+    EXPECT_EQ(failed.err, "feedbib: " + missing + ": cannot open: No such file or directory\n");
     EXPECT_EQ(failed.status, 1);
 
     // Items before and after a feed that fails are items of the one array.

@@ -223,7 +223,7 @@ TEST_F(OutputFiles, AFileThatCannotBeWrittenWholeStaysAsItWas) {
     // A folder that is not there: nothing is read.
     RunResult nowhere = runFeedbib({"--cite", "-o", dir + "/none/refs.bib", feed});
     EXPECT_EQ(nowhere.status, 1);
-    EXPECT_EQ(nowhere.err, "feedbib: cannot write " + dir + "/none/refs.bib: No such file or directory\n");
+    EXPECT_EQ(nowhere.err, "feedbib: " + dir + "/none/refs.bib: cannot write: No such file or directory\n");
 }
 
 TEST_F(OutputFiles, AFullDiskLeavesTheFileAsItWas) {

@@ -88,12 +88,12 @@ TEST_F(SubscriptionLists, ALineThatIsNoFeedIsAUsageErrorInBothModes) {
              {std::vector<std::string>{good, "--feeds", list}, std::vector<std::string>{"--cite", "--feeds", list}}) {
             RunResult r = runFeedbib(words);
             EXPECT_EQ(r.out, "") << c.name;
-            EXPECT_EQ(r.err, "feedbib: " + list + c.why + " (see --help)\n") << c.name;
+            EXPECT_EQ(r.err, "feedbib: " + list + c.why + "\n") << c.name;
             EXPECT_EQ(r.status, 2) << c.name;
         }
     }
     RunResult missing = runFeedbib({"--feeds", dir + "/none.txt"});
-    EXPECT_EQ(missing.err, "feedbib: cannot open " + dir + "/none.txt: No such file or directory (see --help)\n");
+    EXPECT_EQ(missing.err, "feedbib: " + dir + "/none.txt: cannot open: No such file or directory\n");
     EXPECT_EQ(missing.status, 2);
     const std::string empty = put("empty.txt", "# none yet\n");
     RunResult nothing = runFeedbib({"--cite", "--feeds", empty});

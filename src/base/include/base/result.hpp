@@ -14,27 +14,51 @@
 
 namespace feedbib {
 
-// Why something failed, in words fit for a message.
-struct Failure {
-    std::string message;
+// What kind of thing failed, for callers that act on it to test instead
+// of the message's words.
+enum class FailureKind {
+    input,       // what was to be read is missing, unreadable or malformed (the default)
+    endedEarly,  // input that stops before it is whole: a cut-off document
+    usage,       // the command line (or the environment it reads) asks for what cannot run
+    output,      // what was to be written could not be
+    network,     // the host could not be reached at all: no connection, no address
 };
 
-// Success, or a failure with its message.
+// Why something failed, in words fit for a message, and its kind.
+struct Failure {
+    std::string message;
+    FailureKind kind = FailureKind::input;
+};
+
+// Success, or a failure with its message and kind.
 class [[nodiscard]] Status {
 public:
     static Status success() { return Status(); }
-    static Status failure(std::string message) { return Status(Failure{std::move(message)}); }
-    Status(Failure failure) : failed_(true), message_(std::move(failure.message)) {}
+    static Status failure(std::string message, FailureKind kind = FailureKind::input) {
+        return Status(Failure{std::move(message), kind});
+    }
+    Status(Failure failure) : failed_(true), message_(std::move(failure.message)), kind_(failure.kind) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
     // The failure's message; empty on success.
     const std::string& message() const { return message_; }
+    // The failure's kind; only on failure.
+    FailureKind kind() const {
+        assert(!ok());
+        return kind_;
+    }
+    // The failure itself, to pass on as the caller's own; only on failure.
+    Failure failure() const {
+        assert(!ok());
+        return Failure{message_, kind_};
+    }
 
 private:
     Status() = default;
     bool failed_ = false;
     std::string message_;
+    FailureKind kind_ = FailureKind::input;
 };
 
 // A value, or a failure with its message.
@@ -69,6 +93,11 @@ public:
     const std::string& message() const {
         assert(!ok());
         return std::get<1>(state_).message;
+    }
+    // The failure's kind; only on failure.
+    FailureKind kind() const {
+        assert(!ok());
+        return std::get<1>(state_).kind;
     }
     // The failure itself, to pass on as the caller's own; only on failure.
     Failure failure() const { return std::get<1>(state_); }

@@ -1,11 +1,12 @@
 // Citation mode's run: the user's .bib files read first, then every feed in
 // order, each item that is not already known written as one entry, in the
-// format the command line asks for, on standard output. A feed that fails
-// is reported on standard error as one line, "feedbib: ARGUMENT: WHY", and
-// the run goes on. Relies on the io, xml, reading, record, writers and
+// format the command line asks for, on standard output or to the file of
+// -o or --update. A feed that fails is reported on standard error as one
+// line, "feedbib: ARGUMENT: WHY", and the run goes on. Relies on the io, xml, reading, record, writers and
 // bibtex folders.
 #pragma once
 
+#include "base/exit_status.hpp"
 #include "driver/command_line.hpp"
 #include "driver/progress_line.hpp"
 #include "io/output.hpp"
@@ -13,11 +14,11 @@
 namespace feedbib {
 
 // Runs the command line's feeds in citation mode. Returns the exit status:
-// 0 when every feed was read, 1 when one failed or standard output could
-// not be written, 2 when a --known file cannot be read or parsed (nothing
-// is then read or written). Raises only when standard error cannot be
-// written either.
+// success when every feed was read, failed when one failed or the output
+// could not be written, usage when a --known or --update file cannot be
+// read or parsed (nothing is then read or written). Raises only when
+// standard error cannot be written either.
 // `progress`, when given, is told of each feed.
-int runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress = nullptr);
+ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress = nullptr);
 
 }  // namespace feedbib

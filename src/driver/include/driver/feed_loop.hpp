@@ -6,6 +6,7 @@
 // still running are abandoned. Relies on the io, xml and convert folders.
 #pragma once
 
+#include "base/exit_status.hpp"
 #include "driver/command_line.hpp"
 #include "driver/progress_line.hpp"
 #include "io/feed_loader.hpp"
@@ -16,10 +17,10 @@
 namespace feedbib {
 
 // Converts the feeds in order, loading them within `settings`, and tells
-// `progress`, when given, of each. Returns the exit status: 0 when every
-// feed was converted, 1 when a failure ended the run. Raises only when the
+// `progress`, when given, of each. Returns the exit status: success when
+// every feed was converted, failed when a failure ended the run. Raises only when the
 // error record of a failure cannot be written either.
-int runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings = {},
+ExitStatus runFeeds(std::span<const FeedArgument> feeds, io::Output& out, const io::LoadSettings& settings = {},
              ProgressLine* progress = nullptr);
 
 }  // namespace feedbib

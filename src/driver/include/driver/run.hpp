@@ -3,6 +3,7 @@
 // error or the feeds converted. Relies on the rest of the driver.
 #pragma once
 
+#include "base/exit_status.hpp"
 #include "io/output.hpp"
 
 #include <span>
@@ -11,9 +12,9 @@
 namespace feedbib {
 
 // Records and entries go to `out`; usage errors (and, in citation mode,
-// failures of feeds) to `err`. Returns the exit status: 0 when every feed
-// was converted, 1 when one failed, 2 for a usage error. Raises only when
+// failures of feeds) to `err`. Returns the exit status: success when every
+// feed was converted, failed when one failed, usage for a usage error. Raises only when
 // the error record of a failure cannot be written either.
-int runCommandLine(std::span<const std::string> words, io::Output& out, io::Output& err);
+ExitStatus runCommandLine(std::span<const std::string> words, io::Output& out, io::Output& err);
 
 }  // namespace feedbib

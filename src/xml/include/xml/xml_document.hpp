@@ -87,7 +87,8 @@ public:
     // Checks that the bytes are a well-formed document; `name` stands for
     // it in messages. On success, the document, ready to be read. On
     // failure, a short description of the first error ("line L, column C:
-    // what the parser says"), or why the bytes cannot be read.
+    // what the parser says"), or why the bytes cannot be read; a document
+    // cut off while elements are open fails as FailureKind::endedEarly.
     static Result<std::unique_ptr<XmlDocument>> open(io::ByteSource source, const std::string& name);
     // The same for bytes held in memory.
     static Result<std::unique_ptr<XmlDocument>> parse(std::string bytes, const std::string& name);

@@ -109,22 +109,24 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
 
     // Where the entries go: standard output, or a file put in place at the
     // end; an --update file's entries are known too.
+    // A failure of a file named on the command line names it first.
+    const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
+    auto sayOfOutput = [&](const std::string& why) {
+        if (path.empty())
+            say(err, why);
+        else
+            sayAbout(err, path, why);
+    };
     Result<std::unique_ptr<EntryDestination>> opened = EntryDestination::open(line, out, takeKnown);
     if (!opened) {
-        const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
-        if (!opened.message().empty()) {
-            if (path.empty())
-                say(err, opened.message());
-            else
-                sayAbout(err, path, opened.message());
-        }
+        if (!opened.message().empty()) sayOfOutput(opened.message());
         return exitStatusOf(opened.kind());
     }
     std::unique_ptr<EntryDestination> entries = std::move(*opened);
     // A failed output ends the run. A reader that has gone wants no more,
     // and no word of it, as from any filter; a full disk is told.
     auto outputFailed = [&](const std::string& why) {
-        if (!entries->readerGone()) say(err, why);
+        if (!entries->readerGone()) sayOfOutput(why);
         return ExitStatus::failed;
     };
     bool anyFailed = false;

@@ -113,7 +113,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         destination->wholeOutput_ = false;
         destination->updatePath_ = path;
         Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
-        if (!file) return Failure{file.message(), FailureKind::output};
+        if (!file) return Failure{file.message(), FailureKind::usage};
         destination->file_ = std::move(*file);
         destination->growing_ = std::make_unique<Growing>(*destination->file_, std::move(head), std::move(tail));
         out = destination->growing_.get();
@@ -121,7 +121,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         writer = writers::makeCitationWriter(format);
         if (!line.outputFile.empty()) {
             Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
-            if (!file) return Failure{file.message(), FailureKind::output};
+            if (!file) return Failure{file.message(), FailureKind::usage};
             destination->file_ = std::move(*file);
             out = destination->file_.get();
         }

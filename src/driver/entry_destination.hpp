@@ -27,11 +27,12 @@ public:
     // On success, the destination, ready for the first entry (the
     // format's opening written, where it has one and the output is new);
     // the entries of an --update file were given to `takeKnown` first. On
-    // failure, of kind usage: an --update file that cannot be read or
-    // parsed (as for --known: "refs.bib:12: syntax error ..."); of kind
-    // output: a file that cannot be written ("cannot write refs.bib:
-    // Permission denied"), or standard output that cannot (no message
-    // when its reader has gone).
+    // failure, of kind usage, before any feed is loaded: an --update file
+    // that cannot be read or parsed (as for --known: "refs.bib:12: syntax
+    // error ..."), or a file whose temporary file cannot be made beside it
+    // ("cannot write none/refs.bib: No such file or directory"); of kind
+    // output: standard output that cannot be written (no message when its
+    // reader has gone).
     static Result<std::unique_ptr<EntryDestination>> open(
         const CommandLine& line, io::Output& standardOutput,
         const std::function<void(const known::KnownFile&)>& takeKnown);

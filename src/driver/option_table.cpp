@@ -71,50 +71,53 @@ const OptionRow rows[] = {
              "failures go to standard error and the run goes on"},
     {.name = "--known",
      .valueName = "FILE",
-     .citation = Citation::needed,
+     .citation = Citation::turnsOn,
      .apply = [](std::string_view value, ParseState& state) {
          state.line.knownFiles.emplace_back(value);
          return Status::success();
      },
-     .help = "with --cite: a bibliography (BibTeX, biblatex, CSL JSON\n"
-             "or RIS) whose keys are taken and whose entries (by DOI\n"
-             "or URL) are not written again; repeatable",
+     .help = "a bibliography (BibTeX, biblatex, CSL JSON or RIS)\n"
+             "whose keys are taken and whose entries (by DOI or URL)\n"
+             "are not written again; repeatable",
      .emptyValue = "a file name"},
     {.name = "--update",
      .valueName = "FILE",
-     .citation = Citation::needed,
+     .citation = Citation::turnsOn,
      .apply = [](std::string_view value, ParseState& state) {
+         // The file is read and written again: standard output is no such file.
+         if (value == "-") return refused("--update", "a file name", value);
          state.line.updateFile = value;
          return Status::success();
      },
-     .help = "with --cite: add the new entries to FILE, in its own\n"
-             "format; FILE is replaced whole at the end, only if an\n"
-             "entry was added (a new FILE is made in --format)",
+     .help = "add the new entries to FILE, in its own format; FILE is\n"
+             "replaced whole at the end, only if an entry was added\n"
+             "(a new FILE is made in --format)",
      .emptyValue = "a file name",
      .once = true},
     {.name = "--output",
      .letter = 'o',
      .valueName = "FILE",
-     .citation = Citation::needed,
+     .citation = Citation::turnsOn,
      .apply = [](std::string_view value, ParseState& state) {
-         state.line.outputFile = value;
+         // "-o -" is standard output, as no -o at all.
+         state.line.outputFile = value == "-" ? std::string() : std::string(value);
          return Status::success();
      },
-     .help = "with --cite: write the entries to FILE, which is\n"
-             "replaced whole once every entry is written",
+     .help = "write the entries to FILE (- for standard output),\n"
+             "which is replaced whole once every entry is written",
      .emptyValue = "a file name",
      .once = true},
     {.name = "--format",
      .valueName = "FORMAT",
-     .citation = Citation::needed,
+     .citation = Citation::turnsOn,
      .apply = [](std::string_view value, ParseState& state) {
          std::optional<writers::OutputFormat> format = writers::outputFormatNamed(value);
          if (!format) return refused("--format", "one of " + formatNames(), value);
          state.line.format = *format;
          return Status::success();
      },
-     .help = "with --cite: write bibtex (the default), biblatex,\n"
-             "csl-json (for pandoc and Zotero) or ris (EndNote, Mendeley)"},
+     .help = "write bibtex (the default), biblatex, csl-json (for\n"
+             "pandoc and Zotero) or ris (EndNote, Mendeley)"},
     {.name = "--cache",
      .valueName = "DIR",
      .citation = Citation::needed,
@@ -139,9 +142,9 @@ const OptionRow rows[] = {
          state.line.feeds.push_back({std::string(value), state.isPubMed, true});
          return Status::success();
      },
-     .help = "read the feeds FILE lists, in its place: one a line\n"
-             "('#' starts a comment), or an OPML subscription list;\n"
-             "repeatable",
+     .help = "read the feeds FILE (- for standard input) lists, in\n"
+             "its place: one a line ('#' starts a comment), or an\n"
+             "OPML subscription list; repeatable",
      .emptyValue = "a file name"},
     {.name = "--jobs",
      .letter = 'j',
@@ -185,16 +188,15 @@ const OptionRow rows[] = {
      },
      .help = "show no progress line on a terminal"},
     {.name = "--enrich",
-     .citation = Citation::needed,
+     .citation = Citation::turnsOn,
      .apply = [](std::string_view, ParseState& state) {
          state.line.enrich = true;
          return Status::success();
      },
-     .help = "with --cite: complete each entry with a DOI from the DOI\n"
-             "registries (Crossref, DataCite), kept in a cache"},
+     .help = "complete each entry with a DOI from the DOI registries\n"
+             "(Crossref, DataCite), kept in a cache"},
     {.name = "--crossref-api",
      .valueName = "URL",
-     .citation = Citation::needed,
      .apply = [](std::string_view value, ParseState& state) {
          if (!isWebAddress(value)) return refused("--crossref-api", "an http or https URL", value);
          state.line.crossrefApi = value;
@@ -204,7 +206,6 @@ const OptionRow rows[] = {
      .needs = "--enrich"},
     {.name = "--datacite-api",
      .valueName = "URL",
-     .citation = Citation::needed,
      .apply = [](std::string_view value, ParseState& state) {
          if (!isWebAddress(value)) return refused("--datacite-api", "an http or https URL", value);
          state.line.dataciteApi = value;
@@ -213,7 +214,6 @@ const OptionRow rows[] = {
      .needs = "--enrich"},
     {.name = "--mailto",
      .valueName = "ADDRESS",
-     .citation = Citation::needed,
      .apply = [](std::string_view value, ParseState& state) {
          if (!isMailAddress(value)) return refused("--mailto", "an e-mail address", value);
          state.line.mailto = value;

@@ -45,8 +45,8 @@ private:
     io::Output& out_;
 };
 
-ProgressLine::ProgressLine(io::Output& terminal, std::size_t feeds, int columns)
-    : terminal_(terminal), feeds_(feeds), columns_(columns) {
+ProgressLine::ProgressLine(io::Output& terminal, std::size_t feeds, int columns, bool plain)
+    : terminal_(terminal), feeds_(feeds), columns_(columns), plain_(plain) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -93,8 +93,22 @@ void ProgressLine::writeLocked(std::string_view bytes) {
 
 void ProgressLine::clearLocked() {
     if (drawn_.empty()) return;
-    writeLocked(std::string(toStart) + std::string(eraseToEnd));
+    if (plain_)
+        writeLocked(std::string(toStart) + std::string(drawn_.size(), ' ') + std::string(toStart));
+    else
+        writeLocked(std::string(toStart) + std::string(eraseToEnd));
     drawn_.clear();
+}
+
+void ProgressLine::drawLocked(std::string line) {
+    if (plain_) {
+        // Blanks over what is left of a longer line before.
+        const std::size_t left = drawn_.size() > line.size() ? drawn_.size() - line.size() : 0;
+        writeLocked(std::string(toStart) + line + std::string(left, ' '));
+    } else {
+        writeLocked(std::string(toStart) + line + std::string(eraseToEnd));
+    }
+    drawn_ = std::move(line);
 }
 
 void ProgressLine::run() {
@@ -103,8 +117,7 @@ void ProgressLine::run() {
         if (bytesLoaded_) bytes_ = bytesLoaded_();
         std::string line = text(done_, failed_, feeds_, bytes_, columns_);
         if (line == drawn_ || line.empty()) continue;
-        writeLocked(std::string(toStart) + line + std::string(eraseToEnd));
-        drawn_ = std::move(line);
+        drawLocked(std::move(line));
     }
 }
 

@@ -9,6 +9,9 @@
 #include "load_settings.hpp"
 #include "message.hpp"
 
+#include <cstdlib>
+#include <string_view>
+
 namespace feedbib {
 
 ExitStatus runCommandLine(std::span<const std::string> words, io::Output& out, io::Output& err) {
@@ -46,7 +49,10 @@ ExitStatus runCommandLine(std::span<const std::string> words, io::Output& out, i
         if (line->cite) return runCitations(*line, out, err);
         return runFeeds(line->feeds, out, loadSettingsOf(*line));
     }
-    ProgressLine progress(err, line->feeds.size(), *columns);
+    // A terminal that says it is dumb gets no escape code.
+    const char* terminal = std::getenv("TERM");
+    const bool plain = terminal != nullptr && std::string_view(terminal) == "dumb";
+    ProgressLine progress(err, line->feeds.size(), *columns, plain);
     std::unique_ptr<io::Output> guardedErr = progress.guard(err);
     std::unique_ptr<io::Output> guardedOut = progress.guard(out);
     io::Output& entries = out.terminalColumns() ? *guardedOut : out;

@@ -59,7 +59,8 @@ std::string usageText() {
            "for standard input. Feeds are read in order. By default each item of an\n"
            "RSS feed becomes an @article{FixMe,...} entry with one field per child\n"
            "element; with --cite, every item of an RSS 2.0, RSS 1.0 or Atom feed\n"
-           "becomes an entry ready for a .bib file.\n"
+           "becomes an entry ready for a .bib file. --known, --update, -o, --format\n"
+           "and --enrich imply --cite.\n"
            "\n"
            "Options:\n" +
            optionsText() +

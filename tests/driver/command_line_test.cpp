@@ -80,7 +80,7 @@ TEST(ParseCommandLine, ReadsTheWordsIntoTheRun) {
 
 TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--known", "r.bib", "a"}, "--known needs --cite"},
+        {{"--known", "r.bib"}, "no feed given"},
         {{"--cite", "--known"}, "--known needs a value"},
         {{"--cite", "--known="}, "--known needs a file name"},
         {{"--cite", "--foo", "a"}, "unknown option --foo"},
@@ -95,11 +95,13 @@ TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
         {{"--jobs", "4x"}, "--jobs needs a number from 1 to 1000, not '4x'"},
         {{"--jobs="}, "--jobs needs a number from 1 to 1000, not ''"},
         // The options of citation mode's output.
-        {{"--format", "ris", "a"}, "--format needs --cite"},
         {{"--cite", "--format", "xml", "a"}, "--format needs one of bibtex, biblatex, csl-json, ris, not 'xml'"},
         {{"--cite", "--format"}, "--format needs a value"},
-        {{"-o", "out.bib", "a"}, "--output needs --cite"},
-        {{"a", "--update=refs.bib"}, "--update needs --cite"},
+        {{"--update", "-", "a"}, "--update needs a file name, not '-'"},
+        {{"-o", "-", "--update", "refs.bib", "a"}, "--output and --update cannot be used together"},
+        {{"--mailto", "jane@example.org", "a"}, "--mailto needs --enrich"},
+        {{"--feeds", "-", "-"}, "--feeds - reads the list from standard input, which nothing else may read"},
+        {{"--feeds=-", "--feeds", "-"}, "--feeds - reads the list from standard input, which nothing else may read"},
         {{"--cite", "-o"}, "--output needs a value"},
         {{"--cite", "--update=", "a"}, "--update needs a file name"},
         {{"--cite", "-o", "a.bib", "--output=b.bib", "a"}, "--output may be given only once"},
@@ -141,6 +143,39 @@ TEST(ParseCommandLine, ShortOptionsTakeTheirValueInTheSameWordOrTheNext) {
         ASSERT_FALSE(line.ok()) << words[1];
         EXPECT_EQ(line.message(), message);
     }
+}
+
+TEST(ParseCommandLine, TheOptionsOfCitationModeTurnItOn) {
+    const std::vector<std::string> turningOn[] = {
+        {"--cite"}, {"--format=ris"}, {"--format", "ris"}, {"-o", "out.bib"}, {"-oout.bib"}, {"--output=out.bib"},
+        {"-qo", "out.bib"}, {"--update", "refs.bib"}, {"--known", "refs.bib"}, {"--known=refs.bib"}, {"--enrich"},
+    };
+    for (std::vector<std::string> words : turningOn) {
+        const std::string shown = words.front();
+        words.push_back("a");
+        Result<CommandLine> line = parseCommandLine(words);
+        ASSERT_TRUE(line.ok()) << shown << ": " << line.message();
+        EXPECT_TRUE(line->cite) << shown;
+        EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"a", false}})) << shown;
+        // In citation mode a word that looks like an option is none.
+        words.push_back("-x");
+        Result<CommandLine> unknown = parseCommandLine(words);
+        ASSERT_FALSE(unknown.ok()) << shown;
+        EXPECT_EQ(unknown.message(), "unknown option -x") << shown;
+    }
+    // The options of either mode leave the default mode as it is, and its
+    // words that look like options feeds.
+    const std::vector<std::string> either = {"-q", "-j2", "--timeout", "3", "--max-size=1M", "--feeds", "l.txt",
+                                             "--pubmed", "-x"};
+    Result<CommandLine> line = parseCommandLine(either);
+    ASSERT_TRUE(line.ok()) << line.message();
+    EXPECT_FALSE(line->cite);
+    EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"l.txt", false, true}, {"-x", true}}));
+    // "-o -" is standard output.
+    Result<CommandLine> standard = parseCommandLine(std::vector<std::string>{"-o", "-", "a"});
+    ASSERT_TRUE(standard.ok()) << standard.message();
+    EXPECT_TRUE(standard->cite);
+    EXPECT_EQ(standard->outputFile, "");
 }
 
 TEST(ParseCommandLine, ReadsTheLoadingLimits) {

@@ -75,7 +75,8 @@ TEST_F(CiteRun, UsageErrorsReadNothingAndExitWithStatusTwo) {
     std::string badBib = put("bad.bib", "@article{a,\n  title = {A}\n}\n\n@article{b,\n  title = {unclosed\n");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--cite", "--foo", good}, "feedbib: unknown option --foo (see --help)\n"},
-        {{"--known", "x.bib", good}, "feedbib: --known needs --cite (see --help)\n"},
+        // --known turns citation mode on, which needs a feed.
+        {{"--known", "x.bib"}, "feedbib: no feed given (see --help)\n"},
         {{"--cite"}, "feedbib: no feed given (see --help)\n"},
         {{"--cite", "-j", "0", good}, "feedbib: --jobs needs a number from 1 to 1000, not '0' (see --help)\n"},
     };

@@ -442,7 +442,7 @@ TEST_F(Enrich, ACacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
 TEST_F(Enrich, UsageErrors) {
     const std::string feed = put("feed.xml", feedOf(tidalItem));
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--enrich", feed}, "--enrich needs --cite"},
+        {{"--mailto", "jane@example.org", feed}, "--mailto needs --enrich"},
         {{"--no-cache", feed}, "--no-cache needs --cite"},
         {{"--cache", "x", feed}, "--cache needs --cite"},
         {{"--cite", "--mailto", "jane@example.org", feed}, "--mailto needs --enrich"},

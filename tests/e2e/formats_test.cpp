@@ -178,10 +178,11 @@ TEST_F(Formats, KeysAndDuplicatesAreTheSameInEveryFormat) {
     for (const char* format : {"bibtex", "biblatex", "csl-json", "ris"}) EXPECT_EQ(keysOf(format), expected) << format;
 }
 
-TEST_F(Formats, TheFormatIsAnOptionOfCitationModeOnly) {
+TEST_F(Formats, TheFormatIsAnOptionOfCitationMode) {
     const std::string feed = put("feed.xml", journalFeed);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--format", "ris", feed}, "feedbib: --format needs --cite (see --help)\n"},
+        // --format turns citation mode on, which needs a feed.
+        {{"--format", "ris"}, "feedbib: no feed given (see --help)\n"},
         {{"--cite", "--format", "endnote", feed},
          "feedbib: --format needs one of bibtex, biblatex, csl-json, ris, not 'endnote' (see --help)\n"},
     };

@@ -203,7 +203,7 @@ TEST_F(OutputFiles, KnownFilesOfEveryFormatAreRead) {
 // exit status 1 and a message that says why.
 void expectUntouched(const RunResult& r, const std::string& path, const std::string& old, const std::string& why) {
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "feedbib: cannot write " + path + ": " + why + "\n");
+    EXPECT_EQ(r.err, "feedbib: " + path + ": cannot write: " + why + "\n");
     EXPECT_TRUE(readFile(path) == old) << "the file changed";
 }
 
@@ -222,7 +222,7 @@ TEST_F(OutputFiles, AFileThatCannotBeWrittenWholeStaysAsItWas) {
     }
     // A folder that is not there: nothing is read.
     RunResult nowhere = runFeedbib({"--cite", "-o", dir + "/none/refs.bib", feed});
-    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.status, 2);
     EXPECT_EQ(nowhere.err, "feedbib: " + dir + "/none/refs.bib: cannot write: No such file or directory\n");
 }
 
@@ -315,7 +315,7 @@ TEST_F(OutputFiles, AFileChangedDuringTheRunIsNotReplaced) {
     server.start();
     RunResult r = runFeedbib({"--cite", "-j", "1", "--update", refs, server.url("/fast.xml"), server.url("/edited.xml")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "feedbib: " + refs + " changed while feedbib ran; it is left as it is (run again to add the new entries)\n");
+    EXPECT_EQ(r.err, "feedbib: " + refs + ": changed while feedbib ran; it is left as it is (run again to add the new entries)\n");
     EXPECT_TRUE(readFile(refs) == edited);
     EXPECT_TRUE(hiddenFiles(dir).empty());
     // The next run adds the new entries to the edited file.

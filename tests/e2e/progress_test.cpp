@@ -96,6 +96,26 @@ TEST_F(Progress, NothingIsShownWithQuietForOneFeedOrInAPipe) {
     EXPECT_EQ(piped.status, 0);
 }
 
+TEST_F(Progress, ADumbTerminalGetsNoEscapeCode) {
+    const std::string a = put("a.xml", itemFeed("a"));
+    const std::vector<std::string> words = {"--cite", server.url("/slow.xml"), server.url("/missing.xml"), a};
+    const RunResult piped = runFeedbib(words);
+    RunOptions terminal;
+    terminal.terminalColumns = 80;
+    terminal.environment = {"TERM=dumb"};
+    RunResult shown = runFeedbib(words, terminal);
+    EXPECT_EQ(shown.out, piped.out);
+    EXPECT_EQ(shown.status, piped.status);
+    EXPECT_EQ(shown.err.find('\x1b'), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("\rfeedbib: "), std::string::npos) << shown.err;
+    // Each line is drawn after a carriage return and blanked with spaces
+    // before anything else is written; once those are taken out, what
+    // is left is what a pipe gets.
+    static const std::regex plainLine("\r[^\r\n]*(\r *\r)?");
+    EXPECT_EQ(std::regex_replace(shown.err, plainLine, ""), piped.err) << shown.err;
+    EXPECT_NE(shown.err.find("\r" + std::string(40, ' ')), std::string::npos) << shown.err;
+}
+
 TEST_F(Progress, ANarrowTerminalGetsAShortLine) {
     const std::string a = put("a.xml", itemFeed("a"));
     RunOptions terminal;

@@ -59,31 +59,32 @@ std::span<const std::string_view> knownOptions();
 bool isMailAddress(std::string_view text);
 
 // On success, the command line. On failure, the usage error ("unknown
-// option --foo", "--known needs --cite"), for the caller to write as
-// "feedbib: MESSAGE (see --help)" and end with status 2.
+// option --foo", "--cache needs --cite"), for the caller to write as
+// "feedbib: MESSAGE (see --help)" and end with the usage status.
 //
 // Each option is a row of one table (option_table.hpp). Short options may
 // be bundled behind one dash, the last taking the rest of the word or the
 // next word as its value ("-qj8", "-qo FILE", "-oFILE"); a word with a
 // letter that is no option is no option at all. The rules: --help (-h)
-// and --version (-V) win wherever they stand before
-// "--"; "--" makes every later word a feed; --pubmed, in any letter case,
-// turns PubMed mode on for the feeds after it; --cite turns citation mode
-// on for the whole run wherever it stands; --known FILE (or --known=FILE)
-// needs --cite; -j N, -jN, --jobs N and --jobs=N take a number from 1 to
-// 1000; --timeout SECONDS takes a number from 1 to 86400; --max-size
-// BYTES takes a number with an optional K, M or G (of 1024); --feeds FILE
-// stands for the feeds the file lists, in its place (the file is read
-// later); -q and --quiet take no value; --cache DIR and --no-cache need
-// --cite and exclude each other; --enrich, --crossref-api URL,
-// --datacite-api URL and --mailto ADDRESS need --cite, the two URLs and
-// the address need --enrich, a URL is http or https, and an address holds
-// an "@" and no blank; --format NAME (or --format=NAME), -o FILE
-// (--output) and --update FILE, in either of the forms --known takes, need
-// --cite, and -o and --update may be given once each and not together.
-// Outside citation mode any other word is a feed, one that starts
-// with "-" included; in citation mode such a word, but "-" (standard
-// input), is an unknown option, and a run without a feed is an error.
+// and --version (-V) win wherever they stand before "--"; "--" makes
+// every later word a feed; --pubmed, in any letter case, turns PubMed
+// mode on for the feeds after it; --cite, and with it --known FILE,
+// --update FILE, -o FILE (--output), --format NAME and --enrich, turn
+// citation mode on for the whole run wherever they stand; -j N, -jN,
+// --jobs N and --jobs=N take a number from 1 to 1000; --timeout SECONDS
+// takes a number from 1 to 86400; --max-size BYTES takes a number with an
+// optional K, M or G (of 1024); --feeds FILE stands for the feeds the file
+// lists, in its place (the file is read later; "-" is standard input,
+// which nothing else may then read); -q and --quiet take no value;
+// --cache DIR and --no-cache need citation mode and exclude each other;
+// --crossref-api URL, --datacite-api URL and --mailto ADDRESS need
+// --enrich, a URL is http or https, and an address holds an "@" and no
+// blank; -o and --update may be given once each and not together, "-o -"
+// is standard output and "--update -" an error. A value option takes
+// "--name=VALUE" as well as "--name VALUE". Outside citation mode any
+// other word is a feed, one that starts with "-" included; in citation
+// mode such a word, but "-" (standard input), is an unknown option, and a
+// run without a feed is an error.
 Result<CommandLine> parseCommandLine(std::span<const std::string> words);
 
 }  // namespace feedbib

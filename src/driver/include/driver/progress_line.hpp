@@ -24,7 +24,9 @@ namespace feedbib {
 class ProgressLine {
 public:
     // Draws on `terminal`, `columns` wide, for a run of `feeds` feeds.
-    ProgressLine(io::Output& terminal, std::size_t feeds, int columns);
+    // On a `plain` terminal (TERM=dumb) no escape code is written: the
+    // line is redrawn after a carriage return and blanked with spaces.
+    ProgressLine(io::Output& terminal, std::size_t feeds, int columns, bool plain = false);
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
     // Clears the line, as finish() does.
@@ -63,10 +65,12 @@ private:
     void run();
     void clearLocked();
     void writeLocked(std::string_view bytes);
+    void drawLocked(std::string line);
 
     io::Output& terminal_;
     const std::size_t feeds_;
     const int columns_;
+    const bool plain_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -2,7 +2,8 @@
 
 #include "io/update_lock.hpp"
 #include "io/whole_file.hpp"
-#include "known/append_point.hpp"
+#include "formats/format_table.hpp"
+#include "formats/known_text.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -68,7 +69,7 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
                                                          OpenFailure& failure) {
     std::unique_ptr<EntryDestination> destination(new EntryDestination());
     const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
-    writers::OutputFormat format = line.format;
+    const formats::Format* format = line.format ? line.format : &formats::defaultFormat();
     std::unique_ptr<writers::CitationWriter> writer;
     io::Output* out = &standardOutput;
 
@@ -101,15 +102,15 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
             }
             text = std::move(*read);
         }
-        Result<known::KnownFile> known = known::parseKnownText(text, path, line.format);
+        Result<formats::FileContent> known = formats::parseKnownText(text, path, format);
         if (!known) {
             failure = {known.message(), 2};
             return nullptr;
         }
-        takeKnown(*known);
-        format = known->format.value_or(line.format);
-        known::AppendPoint point = known::appendPoint(text, format);
-        writer = writers::makeCitationWriter(format, {point.afterEntries, point.risLineEnd});
+        takeKnown(known->entries);
+        if (known->format) format = known->format;
+        known::AppendPoint point = formats::appendPoint(text, *format);
+        writer = format->makeWriter({point.afterEntries, point.risLineEnd});
         std::string head = text.substr(0, point.offset) + point.before;
         std::string tail = point.after;
         if (point.newOutput) {
@@ -128,7 +129,7 @@ std::unique_ptr<EntryDestination> EntryDestination::open(const CommandLine& line
         destination->growing_ = std::make_unique<Growing>(*destination->file_, std::move(head), std::move(tail));
         out = destination->growing_.get();
     } else {
-        writer = writers::makeCitationWriter(format);
+        writer = format->makeWriter({});
         if (!line.outputFile.empty()) {
             Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
             if (!file) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compares the output of two feedbib binaries, byte for byte, in both modes
-# (the default and --cite): on the benchmark feeds (bench/generate_feed.cpp
+# (the default, and --cite in each output format): on the benchmark feeds (bench/generate_feed.cpp
 # in its shapes), on every end-to-end fixture, and on the fuzz corpus and
 # regressions. The HTML inputs of the fuzz corpus are also read as item
 # descriptions, alone and behind the lines publishers open descriptions
@@ -11,7 +11,10 @@
 # Usage: bench/compare_outputs.sh OLD_BINARY NEW_BINARY [GENERATOR]
 # GENERATOR is bench's feed generator (default: the one in build-bench).
 # Environment: ITEMS (default 10000: the size of each benchmark feed),
-# WORK (where inputs and outputs go; default a new temporary folder).
+# WORK (where inputs and outputs go; default a new temporary folder),
+# FEEDS (a folder of more feeds to compare on, such as saved copies of real
+# ones; every .xml file in it), FORMATS (default "bibtex biblatex csl-json
+# ris": the formats citation mode is compared in).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +34,10 @@ for shape in "" "--no-descriptions" "--rss1" "--rss1 --no-descriptions"; do
 done
 while IFS= read -r -d '' file; do inputs+=("$file"); done \
   < <(find tests/e2e/fixtures tests/fuzz/corpus tests/fuzz/regressions -type f -print0 | sort -z)
+if [ -n "${FEEDS:-}" ]; then
+  while IFS= read -r -d '' file; do inputs+=("$file"); done < <(find "$FEEDS" -name '*.xml' -type f -print0 | sort -z)
+fi
+read -r -a formats <<< "${FORMATS:-bibtex biblatex csl-json ris}"
 
 # Markup as the description of an RSS 2.0 item: alone, behind a citation
 # paragraph, behind a citation line and a line break, and after a journal
@@ -56,9 +63,15 @@ done
 differ=0
 compared=0
 for input in "${inputs[@]}"; do
-  for mode in default cite; do
+  modes=(default)
+  for format in "${formats[@]}"; do modes+=("cite-$format"); done
+  for mode in "${modes[@]}"; do
     flags=()
-    [ "$mode" = cite ] && flags=(--cite)
+    # BibTeX is asked for by default, without --format.
+    case $mode in
+      cite-bibtex) flags=(--cite) ;;
+      cite-*) flags=(--cite --format "${mode#cite-}") ;;
+    esac
     id=$(echo "$input-$mode" | md5sum | cut -c1-12)
     timeout 300 "$old" "${flags[@]}" "$input" > "$work/out/$id.old" 2>&1 || echo "exit $?" >> "$work/out/$id.old"
     timeout 300 "$new" "${flags[@]}" "$input" > "$work/out/$id.new" 2>&1 || echo "exit $?" >> "$work/out/$id.new"

@@ -8,7 +8,7 @@
 //   valgrind --tool=callgrind --toggle-collect=writeOnce feedbib_bench_writers FEED --once ris
 #include "reading/feed_reader.hpp"
 #include "record/citation_keys.hpp"
-#include "writers/citation_writer.hpp"
+#include "formats/format_table.hpp"
 #include "xml/xml_document.hpp"
 
 #include <benchmark/benchmark.h>
@@ -25,10 +25,10 @@ using namespace feedbib;
 
 std::vector<std::pair<record::Citation, std::string>> citations;
 
-void writeAll(benchmark::State& state, writers::OutputFormat format) {
+void writeAll(benchmark::State& state, const formats::Format* format) {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto writer = writers::makeCitationWriter(format);
+        auto writer = format->makeWriter({});
         std::string out = writer->opening();
         bytes = out.size();
         for (const auto& [citation, key] : citations) {
@@ -43,8 +43,8 @@ void writeAll(benchmark::State& state, writers::OutputFormat format) {
 }
 
 // Every citation written once; the bytes written.
-[[gnu::noinline]] std::size_t writeOnce(writers::OutputFormat format) {
-    auto writer = writers::makeCitationWriter(format);
+[[gnu::noinline]] std::size_t writeOnce(const formats::Format& format) {
+    auto writer = format.makeWriter({});
     std::size_t bytes = writer->opening().size();
     for (const auto& [citation, key] : citations) bytes += writer->entry(citation, key).size();
     return bytes + writer->closing().size();
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc == 4 && std::string(argv[2]) == "--once") {
-        std::optional<writers::OutputFormat> format = writers::outputFormatNamed(argv[3]);
+        const formats::Format* format = formats::formatNamed(argv[3]);
         if (!format) {
             std::fprintf(stderr, "unknown format %s\n", argv[3]);
             return 2;
@@ -85,11 +85,8 @@ int main(int argc, char** argv) {
         std::printf("%zu citations, %zu bytes\n", citations.size(), writeOnce(*format));
         return 0;
     }
-    for (auto [name, format] : {std::pair{"bibtex", writers::OutputFormat::bibtex},
-                                {"biblatex", writers::OutputFormat::biblatex},
-                                {"csl-json", writers::OutputFormat::cslJson},
-                                {"ris", writers::OutputFormat::ris}})
-        benchmark::RegisterBenchmark(name, writeAll, format)->Unit(benchmark::kMillisecond);
+    for (const formats::Format* format : formats::formatTable())
+        benchmark::RegisterBenchmark(std::string(format->name).c_str(), writeAll, format)->Unit(benchmark::kMillisecond);
     argv[1] = argv[0];
     --argc;
     ++argv;

@@ -7,7 +7,7 @@
 #include "feed_cache_store.hpp"
 #include "record/citation_keys.hpp"
 #include "entry_destination.hpp"
-#include "known/known_file.hpp"
+#include "formats/known_text.hpp"
 #include "reading/feed_reader.hpp"
 #include "record/seen_items.hpp"
 #include "feed_document.hpp"
@@ -83,12 +83,12 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         for (const std::string& url : known.urls) bibliography.written.addUrl(url);
     };
     for (const std::string& file : line.knownFiles) {
-        Result<known::KnownFile> known = known::readKnownFile(file, line.maxSize);
+        Result<formats::FileContent> known = formats::readKnownFile(file, line.maxSize);
         if (!known) {
             sayAbout(err, file, known.message());
             return ExitStatus::usage;
         }
-        takeKnown(*known);
+        takeKnown(known->entries);
     }
     std::string mailto = line.mailto;
     if (const char* fromEnvironment = std::getenv("FEEDBIB_MAILTO"); line.enrich && mailto.empty() && fromEnvironment) {

@@ -2,7 +2,8 @@
 
 #include "io/update_lock.hpp"
 #include "io/whole_file.hpp"
-#include "known/append_point.hpp"
+#include "formats/format_table.hpp"
+#include "formats/known_text.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -67,7 +68,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
     const CommandLine& line, io::Output& standardOutput, const std::function<void(const known::KnownFile&)>& takeKnown) {
     std::unique_ptr<EntryDestination> destination(new EntryDestination());
     const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
-    writers::OutputFormat format = line.format;
+    const formats::Format* format = line.format ? line.format : &formats::defaultFormat();
     std::unique_ptr<writers::CitationWriter> writer;
     io::Output* out = &standardOutput;
 
@@ -76,10 +77,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         // it would read the file before this run's entries are in it.
         Result<std::unique_ptr<io::UpdateLock>> lock =
             io::UpdateLock::acquire(path, std::chrono::seconds(line.timeoutSeconds));
-        if (!lock) {
-            failure = {lock.message(), 1};
-            return nullptr;
-        }
+        if (!lock) return Failure{lock.message(), lock.kind()};
         destination->lock_ = std::move(*lock);
         // The file as it is, read as a known file; a missing one is new. A
         // file that is not a regular one (a FIFO, whose opening would wait
@@ -88,21 +86,19 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         destination->readVersion_ = std::make_unique<ReadVersion>(ReadVersion{versionOf(path)});
         struct stat status {};
         const bool exists = ::stat(path.c_str(), &status) == 0;
-        if (exists && !S_ISREG(status.st_mode)) {
-            failure = {"cannot write " + path + ": not a regular file", 1};
-            return nullptr;
-        }
+        if (exists && !S_ISREG(status.st_mode))
+            return Failure{"cannot write " + path + ": not a regular file", FailureKind::output};
         if (exists || errno != ENOENT) {
             Result<std::string> read = io::readWholeFile(path, line.maxSize);
             if (!read) return Failure{read.message(), FailureKind::usage};
             text = std::move(*read);
         }
-        Result<known::KnownFile> known = known::parseKnownText(text, path, line.format);
+        Result<formats::FileContent> known = formats::parseKnownText(text, path, format);
         if (!known) return Failure{known.message(), FailureKind::usage};
-        takeKnown(*known);
-        format = known->format.value_or(line.format);
-        known::AppendPoint point = known::appendPoint(text, format);
-        writer = writers::makeCitationWriter(format, {point.afterEntries, point.risLineEnd});
+        takeKnown(known->entries);
+        if (known->format) format = known->format;
+        known::AppendPoint point = formats::appendPoint(text, *format);
+        writer = format->makeWriter({point.afterEntries, point.risLineEnd});
         std::string head = text.substr(0, point.offset) + point.before;
         std::string tail = point.after;
         if (point.newOutput) {
@@ -118,7 +114,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         destination->growing_ = std::make_unique<Growing>(*destination->file_, std::move(head), std::move(tail));
         out = destination->growing_.get();
     } else {
-        writer = writers::makeCitationWriter(format);
+        writer = format->makeWriter({});
         if (!line.outputFile.empty()) {
             Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
             if (!file) return Failure{file.message(), FailureKind::usage};

@@ -6,7 +6,7 @@
 // A file is put in place whole or not at all (io's replacement file), and
 // an --update file is locked against other runs from before it is read
 // until it is in place (io's update lock).
-// Relies on the known folder, the writers and the io folder.
+// Relies on the format table, the known folder and the io folder.
 #pragma once
 
 #include "base/result.hpp"

@@ -1,5 +1,6 @@
 #include "option_table.hpp"
 
+#include "formats/format_table.hpp"
 #include "text/text.hpp"
 
 #include <charconv>
@@ -37,13 +38,6 @@ std::optional<std::uint64_t> parseSize(std::string_view text) {
     std::optional<std::uint64_t> count = numberIn<std::uint64_t>(text, 1, (UINT64_MAX >> 1) >> shift);
     if (!count) return std::nullopt;
     return *count << shift;
-}
-
-// "bibtex, biblatex, csl-json, ris".
-std::string formatNames() {
-    std::string names;
-    for (std::string_view name : writers::outputFormatNames()) names += (names.empty() ? "" : ", ") + std::string(name);
-    return names;
 }
 
 // An http or https URL, for a registry's API.
@@ -111,9 +105,9 @@ const OptionRow rows[] = {
      .valueName = "FORMAT",
      .citation = Citation::turnsOn,
      .apply = [](std::string_view value, ParseState& state) {
-         std::optional<writers::OutputFormat> format = writers::outputFormatNamed(value);
-         if (!format) return refused("--format", "one of " + formatNames(), value);
-         state.line.format = *format;
+         const formats::Format* format = formats::formatNamed(value);
+         if (!format) return refused("--format", "one of " + formats::formatNames(), value);
+         state.line.format = format;
          return Status::success();
      },
      .help = "write bibtex (the default), biblatex, csl-json (for\n"

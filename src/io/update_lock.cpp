@@ -43,7 +43,7 @@ std::string secondsOf(std::chrono::milliseconds wait) {
 }  // namespace
 
 Result<std::unique_ptr<UpdateLock>> UpdateLock::acquire(const std::string& path, std::chrono::milliseconds wait) {
-    auto failure = [&path](const std::string& why) { return Failure{"cannot write " + path + ": " + why}; };
+    auto failure = [&path](const std::string& why) { return Failure{"cannot write " + path + ": " + why, FailureKind::usage}; };
     Result<std::string> target = linkTarget(path);
     if (!target) return failure(target.message());
     Result<int> fd = openLockFile(folderOf(*target) + "/." + nameOf(*target) + ".feedbib-lock");
@@ -55,7 +55,7 @@ Result<std::unique_ptr<UpdateLock>> UpdateLock::acquire(const std::string& path,
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) return failure(std::strerror(errno));
         if (std::chrono::steady_clock::now() >= deadline)
-            return Failure{path + " is being grown by another run (waited " + secondsOf(wait) + " for it, --timeout)"};
+            return Failure{path + " is being grown by another run (waited " + secondsOf(wait) + " for it, --timeout)", FailureKind::output};
         std::this_thread::sleep_for(retryEvery);
     }
 }

@@ -1,7 +1,5 @@
 #include "known/append_point.hpp"
 
-#include "known/known_file.hpp"
-
 namespace feedbib::known {
 
 namespace {
@@ -25,37 +23,37 @@ std::string separation(std::string_view text, std::string_view lineEnd) {
 
 }  // namespace
 
-AppendPoint appendPoint(std::string_view text, writers::OutputFormat format) {
+AppendPoint appendPointAtEnd(std::string_view text) {
     AppendPoint point;
     point.offset = text.size();
-    if (!formatShownBy(text)) {
-        point.newOutput = true;
-        return point;
-    }
-    switch (format) {
-        case writers::OutputFormat::bibtex:
-        case writers::OutputFormat::biblatex: point.before = separation(text, "\n"); break;
-        case writers::OutputFormat::ris: {
-            std::size_t firstEnd = text.find('\n');
-            point.risLineEnd = firstEnd != std::string_view::npos && (firstEnd == 0 || text[firstEnd - 1] != '\r') ? "\n" : "\r\n";
-            point.before = separation(text, point.risLineEnd);
-            break;
-        }
-        case writers::OutputFormat::cslJson: {
-            // The closing bracket, then what stands last before it: the
-            // last item's brace, or the array's opening bracket.
-            std::size_t close = text.size();
-            while (close > 0 && isJsonSpace(text[close - 1])) --close;
-            if (close == 0) break;
-            --close;
-            std::size_t last = close;
-            while (last > 0 && isJsonSpace(text[last - 1])) --last;
-            point.offset = last;
-            point.afterEntries = last > 0 && text[last - 1] != '[';
-            if (text[point.offset] != '\n' && text.substr(point.offset, 2) != "\r\n") point.after = "\n";
-            break;
-        }
-    }
+    point.before = separation(text, "\n");
+    return point;
+}
+
+AppendPoint risAppendPoint(std::string_view text) {
+    AppendPoint point;
+    point.offset = text.size();
+    std::size_t firstEnd = text.find('\n');
+    point.risLineEnd =
+        firstEnd != std::string_view::npos && (firstEnd == 0 || text[firstEnd - 1] != '\r') ? "\n" : "\r\n";
+    point.before = separation(text, point.risLineEnd);
+    return point;
+}
+
+AppendPoint cslJsonAppendPoint(std::string_view text) {
+    AppendPoint point;
+    point.offset = text.size();
+    // The closing bracket, then what stands last before it: the last
+    // item's brace, or the array's opening bracket.
+    std::size_t close = text.size();
+    while (close > 0 && isJsonSpace(text[close - 1])) --close;
+    if (close == 0) return point;
+    --close;
+    std::size_t last = close;
+    while (last > 0 && isJsonSpace(text[last - 1])) --last;
+    point.offset = last;
+    point.afterEntries = last > 0 && text[last - 1] != '[';
+    if (text[point.offset] != '\n' && text.substr(point.offset, 2) != "\r\n") point.after = "\n";
     return point;
 }
 

@@ -1,4 +1,4 @@
-#include "csl_json_entries.hpp"
+#include "known/csl_json_entries.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -100,7 +100,6 @@ std::string parserWords(const std::string& what) {
 
 Result<KnownFile> readCslJsonEntries(std::string_view text, std::string_view shownName) {
     KnownFile file;
-    file.format = writers::OutputFormat::cslJson;
     ItemReader reader(file);
     bool parsed = Json::sax_parse(text.begin(), text.end(), &reader);
     if (!reader.shapeProblem().empty())

@@ -1,4 +1,6 @@
-#include "ris_entries.hpp"
+#include "known/ris_entries.hpp"
+
+#include <optional>
 
 namespace feedbib::known {
 
@@ -30,7 +32,6 @@ bool isBlankLine(std::string_view line) { return line.find_first_not_of(" \t") =
 
 Result<KnownFile> readRisEntries(std::string_view text, std::string_view shownName) {
     KnownFile file;
-    file.format = writers::OutputFormat::ris;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     auto failure = [&](int line, const std::string& why) {
         return Failure{std::string(shownName) + ":" + std::to_string(line) + ": " + why};

@@ -1,5 +1,7 @@
 #include "driver/command_line.hpp"
 
+#include "formats/format_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -258,25 +260,24 @@ TEST(ParseCommandLine, TheCacheIsCitationModes) {
 TEST(ParseCommandLine, ReadsTheFormatAndTheFileOfTheOutput) {
     struct OutputCase {
         std::vector<std::string> words;
-        writers::OutputFormat format;
+        const char* format;  // nothing when --format is not given
         std::string outputFile, updateFile;
     };
-    using writers::OutputFormat;
     const OutputCase cases[] = {
-        {{"--cite", "a"}, OutputFormat::bibtex, "", ""},
-        {{"--cite", "--format", "biblatex", "a"}, OutputFormat::biblatex, "", ""},
-        {{"--cite", "--format=CSL-JSON", "a"}, OutputFormat::cslJson, "", ""},
-        {{"--format=ris", "--format", "bibtex", "--cite", "a"}, OutputFormat::bibtex, "", ""},
-        {{"--cite", "-o", "new.bib", "a"}, OutputFormat::bibtex, "new.bib", ""},
-        {{"--cite", "--output", "new.ris", "--format", "ris", "a"}, OutputFormat::ris, "new.ris", ""},
-        {{"--cite", "--output=dir/new.bib", "a"}, OutputFormat::bibtex, "dir/new.bib", ""},
-        {{"--cite", "--update", "refs.json", "a"}, OutputFormat::bibtex, "", "refs.json"},
-        {{"a", "--update=refs.bib", "--cite"}, OutputFormat::bibtex, "", "refs.bib"},
+        {{"--cite", "a"}, nullptr, "", ""},
+        {{"--cite", "--format", "biblatex", "a"}, "biblatex", "", ""},
+        {{"--cite", "--format=CSL-JSON", "a"}, "csl-json", "", ""},
+        {{"--format=ris", "--format", "bibtex", "--cite", "a"}, "bibtex", "", ""},
+        {{"--cite", "-o", "new.bib", "a"}, nullptr, "new.bib", ""},
+        {{"--cite", "--output", "new.ris", "--format", "ris", "a"}, "ris", "new.ris", ""},
+        {{"--cite", "--output=dir/new.bib", "a"}, nullptr, "dir/new.bib", ""},
+        {{"--cite", "--update", "refs.json", "a"}, nullptr, "", "refs.json"},
+        {{"a", "--update=refs.bib", "--cite"}, nullptr, "", "refs.bib"},
     };
     for (const OutputCase& c : cases) {
         Result<CommandLine> line = parseCommandLine(c.words);
         ASSERT_TRUE(line.ok()) << c.words[1] << ": " << line.message();
-        EXPECT_EQ(line->format, c.format) << c.words[1];
+        EXPECT_EQ(line->format, c.format ? formats::formatNamed(c.format) : nullptr) << c.words[1];
         EXPECT_EQ(line->outputFile, c.outputFile) << c.words[1];
         EXPECT_EQ(line->updateFile, c.updateFile) << c.words[1];
         EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"a", false}})) << c.words[1];

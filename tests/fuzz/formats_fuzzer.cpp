@@ -15,11 +15,11 @@
 #include "record_checks.hpp"
 
 #include "entry_reading.hpp"
-#include "known/known_file.hpp"
+#include "formats/format_table.hpp"
+#include "formats/known_text.hpp"
 #include "record/citation_keys.hpp"
 #include "record/verbatim_text.hpp"
 #include "text/text.hpp"
-#include "writers/citation_writer.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +34,7 @@ namespace {
 
 using feedbib::fuzz::require;
 using feedbib::record::Citation;
-using feedbib::writers::OutputFormat;
+using OutputFormat = const feedbib::formats::Format&;
 namespace text = feedbib::text;
 
 Citation citationFrom(std::string_view bytes) {
@@ -58,7 +58,7 @@ Citation citationFrom(std::string_view bytes) {
 // What a run writes in the format for the citations under the keys.
 std::string output(OutputFormat format, const Citation& c, const std::vector<std::string>& keys,
                    std::string_view risLineEnd = "\r\n") {
-    auto writer = feedbib::writers::makeCitationWriter(format, {false, risLineEnd});
+    auto writer = format.makeWriter({false, risLineEnd});
     std::string out = writer->opening();
     for (const std::string& key : keys) out += writer->entry(c, key);
     return out + writer->closing();
@@ -68,19 +68,19 @@ std::string output(OutputFormat format, const Citation& c, const std::vector<std
 // those written.
 void checkReadBack(std::string_view written, const Citation& c, const std::vector<std::string>& keys,
                    std::string_view format) {
-    feedbib::Result<feedbib::known::KnownFile> read = feedbib::known::parseKnownText(written, "fuzz");
+    feedbib::Result<feedbib::formats::FileContent> read = feedbib::formats::parseKnownText(written, "fuzz");
     require(read.ok(), std::string(format) + " is not read back: " + (read.ok() ? "" : read.message()));
-    require(read->keys == keys, std::string(format) + " reads back other keys");
+    require(read->entries.keys == keys, std::string(format) + " reads back other keys");
     const std::string doi = feedbib::record::verbatimText(c.doi);
     const std::string url = feedbib::record::verbatimText(c.url);
-    require(read->dois == (doi.empty() ? std::vector<std::string>{} : std::vector<std::string>{doi, doi}),
+    require(read->entries.dois == (doi.empty() ? std::vector<std::string>{} : std::vector<std::string>{doi, doi}),
             std::string(format) + " reads back other DOIs");
-    require(read->urls == (url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url, url}),
+    require(read->entries.urls == (url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url, url}),
             std::string(format) + " reads back other URLs");
 }
 
 void checkCslJson(const Citation& c, const std::vector<std::string>& keys) {
-    const std::string written = output(OutputFormat::cslJson, c, keys);
+    const std::string written = output(*feedbib::formats::formatNamed("csl-json"), c, keys);
     require(text::isValidUtf8(written), "the CSL JSON is not valid UTF-8");
     nlohmann::json items;
     try {
@@ -98,7 +98,7 @@ void checkCslJson(const Citation& c, const std::vector<std::string>& keys) {
 }
 
 void checkRis(const Citation& c, const std::vector<std::string>& keys, std::string_view lineEnd) {
-    const std::string written = output(OutputFormat::ris, c, keys, lineEnd);
+    const std::string written = output(*feedbib::formats::formatNamed("ris"), c, keys, lineEnd);
     require(text::isValidUtf8(written), "the RIS is not valid UTF-8");
     std::string_view rest = written;
     std::size_t records = 0;
@@ -142,7 +142,7 @@ struct ReadBack : feedbib::bibtex::EntrySink {
 };
 
 void checkBiblatex(const Citation& c, const std::vector<std::string>& keys) {
-    const std::string written = output(OutputFormat::biblatex, c, keys);
+    const std::string written = output(*feedbib::formats::formatNamed("biblatex"), c, keys);
     require(text::isValidUtf8(written), "the biblatex entries are not valid UTF-8");
     ReadBack read;
     require(feedbib::bibtex::parseEntriesHere(written, read), "btparse finds a serious error in the biblatex entries");

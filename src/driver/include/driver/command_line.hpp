@@ -5,7 +5,6 @@
 #pragma once
 
 #include "base/result.hpp"
-#include "writers/output_format.hpp"
 
 #include <cstdint>
 #include <span>
@@ -13,6 +12,10 @@
 #include <vector>
 
 namespace feedbib {
+
+namespace formats {
+struct Format;
+}
 
 struct FeedArgument {
     std::string text;  // the word as it was given
@@ -43,7 +46,7 @@ struct CommandLine {
     std::string crossrefApi;              // --crossref-api; empty: the default
     std::string dataciteApi;              // --datacite-api; empty: the default
     std::string mailto;                   // --mailto; empty: none given
-    writers::OutputFormat format = writers::OutputFormat::bibtex;  // --format
+    const formats::Format* format = nullptr;  // --format; nothing when not given
     std::string outputFile;               // -o, --output: empty for standard output
     std::string updateFile;               // --update: empty for none
 };

@@ -1,10 +1,10 @@
 // Where a bibliography file takes new entries so that every byte it holds
 // stays as it is and it stays a file of its format: at the end of a BibTeX,
 // biblatex or RIS file, after a blank line; in a CSL JSON file, inside
-// its array, before the closing bracket. Relies on the output formats.
+// its array, before the closing bracket. One function per syntax; the
+// format table gives each format its own. Relies only on the standard
+// library.
 #pragma once
-
-#include "writers/output_format.hpp"
 
 #include <cstddef>
 #include <string>
@@ -30,8 +30,16 @@ struct AppendPoint {
     std::string_view risLineEnd = "\r\n";
 };
 
-// Where the text, read as a file of `format` (parseKnownText gave that
-// format, or none for text of only white space), takes new entries.
-AppendPoint appendPoint(std::string_view text, writers::OutputFormat format);
+// Each for a text that is not only white space, read as a file of its
+// syntax. The end of the text, after an empty line whose line ends are
+// "\n" (BibTeX, biblatex).
+AppendPoint appendPointAtEnd(std::string_view text);
+
+// The end of a RIS text, after an empty line, its line ends those of its
+// first line.
+AppendPoint risAppendPoint(std::string_view text);
+
+// Inside a CSL JSON text's array, before its closing bracket.
+AppendPoint cslJsonAppendPoint(std::string_view text);
 
 }  // namespace feedbib::known

@@ -2,14 +2,13 @@
 // writes them one by one as they come: the text that opens the output,
 // one text per entry, each ready to be written at once, and the text that
 // closes the output. Only CSL JSON, one array of items, has an opening
-// ("[") and a closing ("]"); the others are a sequence of entries. Relies
-// on the writers of this folder.
+// ("[") and a closing ("]"); the others are a sequence of entries. Each
+// format's unit (formats/) makes its writer from this folder's entry
+// writers. Relies on the citation record.
 #pragma once
 
 #include "record/citation.hpp"
-#include "writers/output_format.hpp"
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,7 +40,5 @@ public:
     // What a new output ends with, after the last entry.
     virtual std::string closing() { return {}; }
 };
-
-std::unique_ptr<CitationWriter> makeCitationWriter(OutputFormat format, const WriterPlace& place = {});
 
 }  // namespace feedbib::writers

@@ -1,9 +1,10 @@
 // The items of a CSL JSON file, one array of objects, read for what they
 // take and hold: each item's "id", "DOI" and "URL". Read as a stream of
-// parse events, so that no document of the whole file is built. Private
-// to this folder; relies on nlohmann-json.
+// parse events, so that no document of the whole file is built. Relies
+// on nlohmann-json.
 #pragma once
 
+#include "base/result.hpp"
 #include "known/known_file.hpp"
 
 namespace feedbib::known {

@@ -1,9 +1,10 @@
 // The records of a RIS file read for what they take and hold: each
 // record's ID, DO and UR tags. Lines end with CR LF or LF; a line that is
 // no tag inside a record continues the value before it, as older files
-// wrap long values. Private to this folder.
+// wrap long values. Relies only on the standard library.
 #pragma once
 
+#include "base/result.hpp"
 #include "known/known_file.hpp"
 
 namespace feedbib::known {

@@ -1,4 +1,6 @@
-#include "known/known_file.hpp"
+#include "formats/known_text.hpp"
+
+#include "named_formats.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,23 +8,23 @@
 #include <string>
 #include <vector>
 
-namespace feedbib::known {
+namespace feedbib::formats {
 namespace {
 
-using writers::OutputFormat;
+using OutputFormat = const Format*;
 
 TEST(KnownFile, TellsTheFormatFromTheContent) {
-    const std::pair<std::string, std::optional<OutputFormat>> cases[] = {
-        {"", std::nullopt},
-        {" \n\r\n\t", std::nullopt},
-        {"[]", OutputFormat::cslJson},
-        {"\xEF\xBB\xBF\n  [\n]\n", OutputFormat::cslJson},
-        {"TY  - JOUR\r\nER  - \r\n", OutputFormat::ris},
-        {"\r\n\r\nTY  - GEN\nER  -\n", OutputFormat::ris},
-        {"\xEF\xBB\xBFTY  - JOUR\r\n", OutputFormat::ris},
-        {"@article{a,\n  title = {T}\n}\n", OutputFormat::bibtex},
-        {"% My papers\n@misc{a, title = {TY  - not RIS}}", OutputFormat::bibtex},
-        {"TY - JOUR\n", OutputFormat::bibtex},  // one blank before the hyphen is no RIS tag
+    const std::pair<std::string, OutputFormat> cases[] = {
+        {"", nullptr},
+        {" \n\r\n\t", nullptr},
+        {"[]", named::cslJson},
+        {"\xEF\xBB\xBF\n  [\n]\n", named::cslJson},
+        {"TY  - JOUR\r\nER  - \r\n", named::ris},
+        {"\r\n\r\nTY  - GEN\nER  -\n", named::ris},
+        {"\xEF\xBB\xBFTY  - JOUR\r\n", named::ris},
+        {"@article{a,\n  title = {T}\n}\n", named::bibtex},
+        {"% My papers\n@misc{a, title = {TY  - not RIS}}", named::bibtex},
+        {"TY - JOUR\n", named::bibtex},  // one blank before the hyphen is no RIS tag
     };
     for (const auto& [text, format] : cases) EXPECT_EQ(formatShownBy(text), format) << text;
 }
@@ -37,13 +39,13 @@ TEST(KnownFile, ReadsTheKeysDoisAndUrlsOfEveryFormat) {
     const FileCase cases[] = {
         {"@article{doe2024sleep,\n  doi = {10.1093/sleep/x1},\n  url = {https://a.example/1}\n}\n\n"
          "@misc{web, url = {https://a.example/2}}\n",
-         OutputFormat::bibtex,
+         named::bibtex,
          {"doe2024sleep", "web"},
          {"10.1093/sleep/x1"},
          {"https://a.example/1", "https://a.example/2"}},
         {"@article{a,\n  journaltitle = {J},\n  date = {2021-03-05},\n  doi = {10.1/a}\n}\n"
          "@online{b, eprint = {2401.01234}, eprinttype = {arxiv}}\n",
-         OutputFormat::biblatex,
+         named::biblatex,
          {"a", "b"},
          {"10.1/a"},
          {}},
@@ -52,30 +54,30 @@ TEST(KnownFile, ReadsTheKeysDoisAndUrlsOfEveryFormat) {
          "   \"URL\": \"https://b.example/1\"},\n"
          "  {\"id\": 42, \"URL\": \"https://b.example/2\", \"note\": {\"id\": \"inner\"}},\n"
          "  {\"type\": \"book\"}\n]\n",
-         OutputFormat::cslJson,
+         named::cslJson,
          {"smith2020", "42"},
          {"10.5555/A"},
          {"https://b.example/1", "https://b.example/2"}},
-        {"[]", OutputFormat::cslJson, {}, {}, {}},
+        {"[]", named::cslJson, {}, {}, {}},
         {"TY  - JOUR\r\nAU  - Doe, Jane\r\nDO  - https://doi.org/10.1/r1\r\nUR  - https://c.example/1\r\n"
          "AB  - A long abstract\r\nwrapped onto a second line\r\nID  - doe2021\r\nER  - \r\n\r\n"
          "TY  - GEN\nUR  - https://c.example/2\nID  - anon\nER  -\n",
-         OutputFormat::ris,
+         named::ris,
          {"doe2021", "anon"},
          {"https://doi.org/10.1/r1"},
          {"https://c.example/1", "https://c.example/2"}},
-        {"  \n", OutputFormat::bibtex, {}, {}, {}},
+        {"  \n", named::bibtex, {}, {}, {}},
     };
     for (const FileCase& c : cases) {
-        Result<KnownFile> file = parseKnownText(c.text, "refs");
+        Result<FileContent> file = parseKnownText(c.text, "refs");
         ASSERT_TRUE(file.ok()) << c.text << ": " << file.message();
         if (c.text.find_first_not_of(" \n") == std::string::npos)
-            EXPECT_EQ(file->format, std::nullopt);
+            EXPECT_EQ(file->format, nullptr);
         else
             EXPECT_EQ(file->format, c.format) << c.text;
-        EXPECT_EQ(file->keys, c.keys) << c.text;
-        EXPECT_EQ(file->dois, c.dois) << c.text;
-        EXPECT_EQ(file->urls, c.urls) << c.text;
+        EXPECT_EQ(file->entries.keys, c.keys) << c.text;
+        EXPECT_EQ(file->entries.dois, c.dois) << c.text;
+        EXPECT_EQ(file->entries.urls, c.urls) << c.text;
     }
 }
 
@@ -84,18 +86,18 @@ TEST(KnownFile, TellsBiblatexFromBibtexByTheEntriesMostOfThem) {
     const std::string biblatex = "@article{b, journaltitle = {J}, date = {2021}}\n";
     const std::string neither = "@misc{c, title = {T}}\n";
     const std::tuple<std::string, OutputFormat, OutputFormat> cases[] = {
-        {bibtex, OutputFormat::biblatex, OutputFormat::bibtex},
-        {biblatex, OutputFormat::bibtex, OutputFormat::biblatex},
-        {bibtex + biblatex + biblatex, OutputFormat::bibtex, OutputFormat::biblatex},
-        {bibtex + bibtex + biblatex, OutputFormat::biblatex, OutputFormat::bibtex},
+        {bibtex, named::biblatex, named::bibtex},
+        {biblatex, named::bibtex, named::biblatex},
+        {bibtex + biblatex + biblatex, named::bibtex, named::biblatex},
+        {bibtex + bibtex + biblatex, named::biblatex, named::bibtex},
         // As many of each, or none: the format asked for, if a TeX one.
-        {neither, OutputFormat::biblatex, OutputFormat::biblatex},
-        {neither, OutputFormat::bibtex, OutputFormat::bibtex},
-        {bibtex + biblatex, OutputFormat::biblatex, OutputFormat::biblatex},
-        {neither, OutputFormat::ris, OutputFormat::bibtex},
+        {neither, named::biblatex, named::biblatex},
+        {neither, named::bibtex, named::bibtex},
+        {bibtex + biblatex, named::biblatex, named::biblatex},
+        {neither, named::ris, named::bibtex},
     };
     for (const auto& [text, asked, told] : cases) {
-        Result<KnownFile> file = parseKnownText(text, "refs.bib", asked);
+        Result<FileContent> file = parseKnownText(text, "refs.bib", asked);
         ASSERT_TRUE(file.ok()) << file.message();
         EXPECT_EQ(file->format, told) << text;
     }
@@ -115,11 +117,11 @@ TEST(KnownFile, RefusesWhatIsNoFileOfItsFormatNamingTheLine) {
         {"@article{a,\n  title = {unclosed\n", "refs:3: "},
     };
     for (const auto& [text, message] : cases) {
-        Result<KnownFile> file = parseKnownText(text, "refs");
+        Result<FileContent> file = parseKnownText(text, "refs");
         ASSERT_FALSE(file.ok()) << text;
         EXPECT_EQ(file.message().substr(0, message.size()), message) << file.message();
     }
 }
 
 }  // namespace
-}  // namespace feedbib::known
+}  // namespace feedbib::formats

@@ -1,0 +1,36 @@
+// BibTeX: entries one after another (writers/bibtex_writer.hpp), files
+// ending in .bib, any text read by the bibtex folder (text outside the
+// entries is a comment), new entries at the end.
+#include "tex_syntax.hpp"
+
+#include "writers/bibtex_writer.hpp"
+
+namespace feedbib::formats {
+
+namespace {
+
+class BibtexWriter final : public writers::CitationWriter {
+public:
+    std::string entry(const record::Citation& citation, std::string_view key) override {
+        return writers::formatEntry(citation, key);
+    }
+};
+
+constexpr std::string_view extensions[] = {".bib"};
+
+}  // namespace
+
+extern const Format bibtexFormat{
+    .name = "bibtex",
+    .title = "BibTeX",
+    .syntax = "TeX",
+    .extensions = extensions,
+    .makeWriter = [](const writers::WriterPlace&) -> std::unique_ptr<writers::CitationWriter> {
+        return std::make_unique<BibtexWriter>();
+    },
+    .shows = nullptr,
+    .read = readTexText,
+    .appendPoint = known::appendPointAtEnd,
+};
+
+}  // namespace feedbib::formats

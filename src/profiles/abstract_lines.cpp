@@ -78,9 +78,52 @@ bool isLabelledLine(std::string_view line) {
     return doi.found && !record::holdsDigit(doi.before) && std::count(doi.before.begin(), doi.before.end(), ' ') < 10;
 }
 
-// PLOS's "by Ana Example, Bo Example": a short line of names.
+// The lower-case words a name may hold ("van", "de la").
+constexpr std::string_view nameParticles[] = {"van", "von", "der", "den", "de", "da", "di", "do", "dos", "das",
+                                              "del", "della", "du", "la", "le", "ter", "ten", "zu", "y", "e"};
+
+// A word of a name: one that starts with a capital or a letter beyond
+// ASCII ("Hanna", "J.", "Ó"), or a particle.
+bool isNameWord(std::string_view word) {
+    if (word.empty()) return false;
+    auto first = static_cast<unsigned char>(word.front());
+    if (first >= 0x80 || (first >= 'A' && first <= 'Z')) return true;
+    return std::find(std::begin(nameParticles), std::end(nameParticles), word) != std::end(nameParticles);
+}
+
+// One name of a by-line: one to seven words of a name.
+bool isBylineName(std::string_view name) {
+    constexpr std::size_t mostWords = 7;
+    std::size_t words = 0;
+    for (std::size_t at = 0; at < name.size();) {
+        std::size_t end = std::min(name.find(' ', at), name.size());
+        if (end > at) {
+            std::string_view word = name.substr(at, end - at);
+            // "and" joins the last two names.
+            if (word == "and") {
+                words = 0;
+            } else if (!isNameWord(word) || ++words > mostWords) {
+                return false;
+            }
+        }
+        at = end + 1;
+    }
+    return words > 0;
+}
+
+// PLOS's "by Ana Example, Bo J. K. Example": a line of names only, each
+// of words that start with a capital (initials too) or are particles.
 bool isByline(std::string_view line) {
-    return line.size() < 500 && line.substr(0, 3) == "by " && line.find_first_of(".;:") == std::string_view::npos;
+    if (line.size() >= 500 || line.substr(0, 3) != "by " || line.find_first_of(";:") != std::string_view::npos)
+        return false;
+    std::string_view names = line.substr(3);
+    for (std::size_t at = 0; at <= names.size();) {
+        std::size_t end = std::min(names.find(',', at), names.size());
+        std::string_view name = text::trimBlanks(names.substr(at, end - at));
+        if (!isBylineName(name)) return false;
+        at = end + 1;
+    }
+    return true;
 }
 
 // Countries a postal address may end with.

@@ -51,6 +51,34 @@ std::size_t abstractLabelLength(std::string_view line) {
     return at < line.size() ? at : 0;
 }
 
+// The length of a section's label in capitals that opens a line, blanks
+// after it included ("APPLIED PHYSICAL SCIENCES Correction for ...",
+// "GENETICS Correction for ..."): words of capitals alone, then a word
+// that starts with a capital and goes on in small letters. Two words at
+// least, or one of seven letters or more, so that an acronym ("DNA
+// Repair") stays; 0 when there is none.
+std::size_t capitalSectionLength(std::string_view line) {
+    constexpr std::size_t shortestOneWord = 7;
+    std::size_t words = 0;
+    std::size_t letters = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        std::size_t end = std::min(line.find(' ', at), line.size());
+        std::string_view word = line.substr(at, end - at);
+        if (!word.empty() && word.back() == ',') word.remove_suffix(1);
+        bool capitals = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        if (!capitals) break;
+        if (word != "AND") ++words;
+        letters = std::max(letters, word.size());
+        at = std::min(end + 1, line.size());
+    }
+    if (at == 0 || at >= line.size() || (words < 2 && letters < shortestOneWord)) return 0;
+    std::string_view next = line.substr(at);
+    bool capital = next.front() >= 'A' && next.front() <= 'Z';
+    bool small = next.size() > 1 && next[1] >= 'a' && next[1] <= 'z';
+    return capital && small ? at : 0;
+}
+
 // MDPI's "Journal, Vol. 26, Pages 1420: Title".
 bool isHeader(std::string_view line) { return line.front() != '[' && titleDecorationLength(line) > 0; }
 
@@ -78,9 +106,56 @@ bool isLabelledLine(std::string_view line) {
     return doi.found && !record::holdsDigit(doi.before) && std::count(doi.before.begin(), doi.before.end(), ' ') < 10;
 }
 
-// PLOS's "by Ana Example, Bo Example": a short line of names.
+// The lower-case words a name may hold ("van", "de la").
+constexpr std::string_view nameParticles[] = {"van", "von", "der", "den", "de", "da", "di", "do", "dos", "das",
+                                              "del", "della", "du", "la", "le", "ter", "ten", "zu", "y", "e"};
+
+// The lower-case words that end a group's name ("Example Covid group").
+constexpr std::string_view groupWords[] = {"group", "team", "consortium", "collaboration", "investigators", "network"};
+
+// A word of a name: one that starts with a capital or a letter beyond
+// ASCII ("Hanna", "J.", "Ó"), a particle, or a group word.
+bool isNameWord(std::string_view word) {
+    if (word.empty()) return false;
+    auto first = static_cast<unsigned char>(word.front());
+    if (first >= 0x80 || (first >= 'A' && first <= 'Z')) return true;
+    return std::find(std::begin(nameParticles), std::end(nameParticles), word) != std::end(nameParticles) ||
+           std::find(std::begin(groupWords), std::end(groupWords), word) != std::end(groupWords);
+}
+
+// One name of a by-line: one to seven words of a name.
+bool isBylineName(std::string_view name) {
+    constexpr std::size_t mostWords = 7;
+    std::size_t words = 0;
+    for (std::size_t at = 0; at < name.size();) {
+        std::size_t end = std::min(name.find(' ', at), name.size());
+        if (end > at) {
+            std::string_view word = name.substr(at, end - at);
+            // "and" joins the last two names.
+            if (word == "and") {
+                words = 0;
+            } else if (!isNameWord(word) || ++words > mostWords) {
+                return false;
+            }
+        }
+        at = end + 1;
+    }
+    return words > 0;
+}
+
+// PLOS's "by Ana Example, Bo J. K. Example": a line of names only, each
+// of words that start with a capital (initials too) or are particles.
 bool isByline(std::string_view line) {
-    return line.size() < 500 && line.substr(0, 3) == "by " && line.find_first_of(".;:") == std::string_view::npos;
+    if (line.size() >= 500 || line.substr(0, 3) != "by " || line.find_first_of(";:") != std::string_view::npos)
+        return false;
+    std::string_view names = line.substr(3);
+    for (std::size_t at = 0; at <= names.size();) {
+        std::size_t end = std::min(names.find(',', at), names.size());
+        std::string_view name = text::trimBlanks(names.substr(at, end - at));
+        if (!isBylineName(name)) return false;
+        at = end + 1;
+    }
+    return true;
 }
 
 // Countries a postal address may end with.
@@ -109,18 +184,52 @@ bool isPostalAddress(std::string_view line) {
     return digits >= 3;
 }
 
+// Words of a company's name.
+constexpr std::string_view companyWords[] = {"Verlag", "GmbH", "KG", "KGaA", "AG", "Ltd", "Ltd.", "Inc", "Inc.", "LLC"};
+
+// A publisher's imprint: a short line, no sentence, that names a company
+// ("Georg Thieme Verlag KG Stuttgart \u00b7 New York").
+bool isImprint(std::string_view line) {
+    constexpr std::size_t longestImprint = 100;
+    if (line.size() > longestImprint || line.find(". ") != std::string_view::npos) return false;
+    for (std::size_t at = 0; at < line.size();) {
+        std::size_t end = std::min(line.find(' ', at), line.size());
+        std::string_view word = line.substr(at, end - at);
+        if (std::find(std::begin(companyWords), std::end(companyWords), word) != std::end(companyWords)) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 bool isFooter(std::string_view line) { return record::startsWithIgnoringCase(line, "The content of this RSS Feed"); }
 
-// "Table of contents | Abstract | Full text": short parts between bars.
+// "Table of contents | Abstract | Full text": short parts between bars;
+// with one bar ("Table of contents  |  Full text"), parts of words alone.
 bool isLinkRow(std::string_view line) {
-    if (std::count(line.begin(), line.end(), '|') < 2) return false;
+    auto bars = std::count(line.begin(), line.end(), '|');
+    if (bars < 1) return false;
     for (std::size_t at = 0; at <= line.size();) {
         std::size_t bar = std::min(line.find('|', at), line.size());
         std::string_view part = text::trimBlanks(line.substr(at, bar - at));
         if (part.empty() || std::count(part.begin(), part.end(), ' ') > 3) return false;
+        if (bars == 1 && std::any_of(part.begin(), part.end(), [](char c) { return !record::isAsciiLetter(c) && c != ' '; }))
+            return false;
         at = bar + 1;
     }
     return true;
+}
+
+// Thieme's "Article in Thieme eJournals:": a short line that ends with a
+// colon, before a row of links.
+bool isLinkRowLabel(std::string_view line, const std::string_view* next) {
+    constexpr std::size_t longestLabel = 80;
+    return next != nullptr && line.size() < longestLabel && line.ends_with(':') && isLinkRow(*next);
+}
+
+// "DOI: 10.1055/a-1", "doi:10.1055/a-1": a line that is only the DOI.
+bool isDoiLine(std::string_view line) {
+    DoiEnd doi = doiAtEnd(line);
+    return doi.found && doi.before.empty();
 }
 
 // A line that cites the article: a citation line, or one that ends with
@@ -144,14 +253,21 @@ std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t
     std::vector<Line> lines = linesOf(shown.text(), start);
     std::vector<Line> kept;
     bool leading = true;
-    for (const Line& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        const std::string_view* next = i + 1 < lines.size() ? &lines[i + 1].text : nullptr;
         if (isFooter(line.text)) break;
         bool read = std::any_of(metadata.begin(), metadata.end(),
                                 [&](const auto& span) { return span.first <= line.begin && line.end <= span.second; });
         if (read) continue;
-        if (isLabelledLine(line.text) || isLinkRow(line.text)) continue;
-        if (leading && (isAbstractHeading(line.text) || isByline(line.text) || isPostalAddress(line.text))) continue;
-        if (leading && isHeader(line.text)) {
+        if (isLabelledLine(line.text) || isLinkRow(line.text) || isLinkRowLabel(line.text, next)) continue;
+        // A publisher's postal address, and a line of punctuation ("[...]"
+        // linking to the rest), go wherever they stand.
+        if (isPostalAddress(line.text) || isImprint(line.text) || onlyPunctuation(line.text)) continue;
+        if (leading && (isAbstractHeading(line.text) || isByline(line.text))) continue;
+        // Thieme's "Planta Med 2021; 87: 4-5" over the article's DOI.
+        bool overDoi = i == 0 && next != nullptr && isDoiLine(*next);
+        if (leading && (isHeader(line.text) || overDoi)) {
             if (header != nullptr) *header = true;
             continue;
         }
@@ -160,7 +276,9 @@ std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t
     }
     if (kept.size() > 1 && citesArticle(kept.back().text, journal)) kept.pop_back();
     if (kept.empty()) return std::nullopt;
-    if (std::size_t label = abstractLabelLength(kept.front().text)) {
+    std::size_t label = abstractLabelLength(kept.front().text);
+    if (label == 0) label = capitalSectionLength(kept.front().text);
+    if (label != 0) {
         kept.front().begin += label;
         kept.front().text.remove_prefix(label);
     }

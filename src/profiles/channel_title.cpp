@@ -2,6 +2,8 @@
 
 #include "record/text_scan.hpp"
 
+#include "text/ascii.hpp"
+
 #include <array>
 
 namespace feedbib::profiles {
@@ -76,6 +78,27 @@ bool removeListing(std::string_view& title) {
     return false;
 }
 
+// Words that name a listing, a search or an aggregator rather than a journal.
+constexpr std::array listingWords = {
+    std::string_view("search"),  std::string_view("results"), std::string_view("query"),
+    std::string_view("updates"), std::string_view("latest"),  std::string_view("feed"),
+    std::string_view("feeds"),   std::string_view("alerts"),  std::string_view("arxiv"),
+    std::string_view("pubmed"),  std::string_view("rss"),     std::string_view("news"),
+};
+
+bool holdsListingWord(std::string_view title) {
+    std::size_t at = 0;
+    while (at < title.size()) {
+        std::size_t start = at;
+        while (at < title.size() && record::isAsciiLetter(title[at])) ++at;
+        std::string_view word = title.substr(start, at - start);
+        for (std::string_view listing : listingWords)
+            if (text::equalsIgnoringAsciiCase(word, listing)) return true;
+        if (at == start) ++at;
+    }
+    return false;
+}
+
 bool removePlatform(std::string_view& title) {
     for (std::string_view prefix : platformPrefixes)
         if (record::consumePrefix(title, prefix)) return true;
@@ -90,6 +113,16 @@ std::string journalFromChannelTitle(std::string_view title) {
     bool platform = removePlatform(title);
     if (!listed && !platform) return {};
     return std::string(record::trimmedText(title));
+}
+
+std::string plainJournalTitle(std::string_view title) {
+    title = record::trimmedText(title);
+    if (title.empty() || !journalFromChannelTitle(title).empty() || holdsListingWord(title)) return {};
+    // A name of a few letters is a test's or a tag's, not a journal's.
+    if (title.size() < 4 || title.find_first_of(":|0123456789") != std::string_view::npos) return {};
+    std::string_view rest = title;
+    if (removeListing(rest)) return {};
+    return std::string(title);
 }
 
 }  // namespace feedbib::profiles

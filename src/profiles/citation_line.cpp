@@ -47,8 +47,19 @@ bool isMonthName(std::string_view word) {
     return date && date->month != 0;
 }
 
-// "March 2021", "16 March 2021", "March 15", "2021": month names, days and
-// years, with a month or a year among them.
+// A range of months: "October-December", "Jan.\u2013Mar.".
+bool isMonthRange(std::string_view word) {
+    for (std::string_view dash : {std::string_view("-"), std::string_view("\u2013")}) {
+        std::size_t at = word.find(dash);
+        if (at != std::string_view::npos && isMonthName(word.substr(0, at)) && isMonthName(word.substr(at + dash.size())))
+            return true;
+    }
+    return false;
+}
+
+// "March 2021", "16 March 2021", "March 15", "2021", "October-December
+// 2019": month names and their ranges, days and years, with a month or a
+// year among them.
 bool isDatePart(std::string_view part) {
     std::vector<std::string_view> words = splitWords(part);
     bool monthOrYear = false;
@@ -58,7 +69,7 @@ bool isDatePart(std::string_view part) {
         } else if (record::isAllDigits(word) && word.size() <= 2) {
             int day = std::stoi(std::string(word));
             if (day < 1 || day > 31) return false;
-        } else if (isMonthName(word)) {
+        } else if (isMonthName(word) || isMonthRange(word)) {
             monthOrYear = true;
         } else {
             return false;

@@ -16,7 +16,9 @@ namespace feedbib::profiles {
 enum class LinePlacement {
     anywhere,
     firstLine,
-    thirdLine,
+    // The line right after the last line the profile read, which is the
+    // third line when only the first two were read.
+    afterLinesRead,
 };
 
 // One kind of line.

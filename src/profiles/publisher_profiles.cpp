@@ -62,12 +62,13 @@ std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const 
     std::vector<bool> found(profile.lines.size(), false);
     std::size_t linesFound = 0;
     match.everyLineRead = true;
+    std::size_t nextAfterRead = 0;  // the line after the last one read
     for (std::size_t index = 0; index < lines.size(); ++index) {
         bool read = false;
         for (std::size_t k = 0; k < profile.lines.size() && !read; ++k) {
             const ProfileLine& kind = profile.lines[k];
             if (found[k] || (kind.placement == LinePlacement::firstLine && index != 0) ||
-                (kind.placement == LinePlacement::thirdLine && index != 2))
+                (kind.placement == LinePlacement::afterLinesRead && (index != nextAfterRead || index < 2)))
                 continue;
             std::string_view value = lines[index];
             if (kind.cited) {
@@ -80,6 +81,7 @@ std::optional<ProfileMatch> matchProfile(const PublisherProfile& profile, const 
                 read = true;
                 ++linesFound;
                 match.linesRead.push_back(lines[index]);
+                nextAfterRead = index + 1;
             }
         }
         match.everyLineRead = match.everyLineRead && read;

@@ -5,6 +5,11 @@
 //   <b>DOI</b>: 10.1039/D1EX00001A, Communication
 //   Ana Example, Bo Example
 //   An invented salt...
+// An open-access article has "Open Access" and its licence's sentence
+// ("This article is licensed under a Creative Commons Attribution 3.0
+// Unported Licence.") before the authors, and an article not yet in an
+// issue "To cite this article before page numbers are assigned, use the
+// DOI form of citation above." after the abstract; those lines go too.
 
 #include "publisher_profile.hpp"
 
@@ -81,10 +86,19 @@ bool readAuthors(std::string_view value, ProfileFields& fields) {
     return true;
 }
 
+// A line that says something of the article but gives no field.
+bool readNothing(std::string_view, ProfileFields&) { return true; }
+
+bool readOpenAccess(std::string_view value, ProfileFields&) { return value.empty(); }
+
 constexpr ProfileLine rscLines[] = {
     {"", LinePlacement::firstLine, isRequired, !isCited, readJournalAndYear},
     {"DOI:", LinePlacement::anywhere, isRequired, !isCited, readDoi},
-    {"", LinePlacement::thirdLine, !isRequired, !isCited, readAuthors},
+    {"Open Access", LinePlacement::anywhere, !isRequired, !isCited, readOpenAccess},
+    {"This article is licensed under a Creative Commons", LinePlacement::anywhere, !isRequired, !isCited, readNothing},
+    {"", LinePlacement::afterLinesRead, !isRequired, !isCited, readAuthors},
+    {"To cite this article before page numbers are assigned", LinePlacement::anywhere, !isRequired, !isCited,
+     readNothing},
 };
 
 }  // namespace

@@ -18,6 +18,10 @@ bool isTitled(const record::Citation& citation, std::string_view name) {
 // An item that reads as a work of its own: it names its authors or has a DOI.
 bool isWork(const record::Citation& citation) { return !citation.authors.empty() || !citation.doi.empty(); }
 
+bool needsJournal(const record::Citation& citation) { return citation.journal.empty() && citation.eprint.empty(); }
+
+std::string_view doiPrefix(std::string_view doi) { return doi.substr(0, doi.find('/')); }
+
 }  // namespace
 
 void CitationOutput::settleHeld(record::Citation& next) {
@@ -33,6 +37,36 @@ void CitationOutput::settleHeld(record::Citation& next) {
 }
 
 void CitationOutput::give(record::Citation citation) {
+    if (!deciding_) {
+        if (needsJournal(citation)) citation.journal = possibleJournal_;
+        return accept(std::move(citation));
+    }
+    if (needsJournal(citation) && !citation.doi.empty()) {
+        std::string_view prefix = doiPrefix(citation.doi);
+        if (firstPrefix_.empty()) {
+            firstPrefix_ = prefix;
+        } else {
+            bool shared = prefix == firstPrefix_;
+            waiting_.push_back(std::move(citation));
+            return decide(shared);
+        }
+    }
+    waiting_.push_back(std::move(citation));
+    if (waiting_.size() >= longestWait) decide(false);
+}
+
+void CitationOutput::decide(bool journal) {
+    deciding_ = false;
+    if (!journal) possibleJournal_.clear();
+    std::vector<record::Citation> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (record::Citation& citation : waiting) {
+        if (needsJournal(citation)) citation.journal = possibleJournal_;
+        accept(std::move(citation));
+    }
+}
+
+void CitationOutput::accept(record::Citation citation) {
     std::string joinedTitle;
     const std::string_view title = plainWords(citation.title, joinedTitle);
     if (profiles::isFrontMatter(title)) return;
@@ -54,6 +88,7 @@ void CitationOutput::give(record::Citation citation) {
 }
 
 void CitationOutput::finish() {
+    if (deciding_) decide(false);
     if (!held_) return;
     record::Citation held = std::move(*held_);
     held_.reset();

@@ -7,7 +7,14 @@
 // at most one such item until the next item shows the journal. When the
 // feed's first item is such a one, without a DOI, and the article after
 // it names no journal, its title is the journal's name for every item of
-// the feed that names none. Memory stays bounded. Internal to citation
+// the feed that names none.
+//
+// A channel title that may be a journal's plain name ("PLOS ONE") is the
+// journal of the items that name none when the feed's items are a
+// journal's: when the first two such items with a DOI share its prefix.
+// Until that is told, the items are held back in order (at most
+// `longestWait` of them; past that, or at the feed's end, the title is no
+// journal). Memory stays bounded. Internal to citation
 // mode.
 #pragma once
 
@@ -16,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace feedbib::reading {
 
@@ -26,12 +34,24 @@ public:
     void setChannelTitle(std::string title) { channelTitle_ = std::move(title); }
     // The journal the channel's title names, if any.
     void setChannelJournal(std::string journal) { channelJournal_ = std::move(journal); }
+    // The journal the channel's plain title may name, if any; see above.
+    void setPossibleJournal(std::string journal) {
+        possibleJournal_ = std::move(journal);
+        deciding_ = !possibleJournal_.empty();
+    }
     // The citation of the next item.
     void give(record::Citation citation);
     // Gives the citation held back, if any; call it once the feed is read.
     void finish();
 
 private:
+    static constexpr std::size_t longestWait = 64;
+
+    // Settles whether the possible journal is the feed's, and gives the
+    // citations held back for it.
+    void decide(bool journal);
+    // The citation of the next item, once the possible journal is settled.
+    void accept(record::Citation citation);
     void pass(record::Citation&& citation);
     // Settles the item held back in view of the next one.
     void settleHeld(record::Citation& next);
@@ -43,6 +63,10 @@ private:
     std::string lastJournal_;   // of the latest citation given
     bool firstSeen_ = false;    // an item other than front matter came
     std::optional<record::Citation> held_;
+    std::string possibleJournal_;
+    std::string firstPrefix_;  // of the first DOI of an item without a journal
+    bool deciding_ = false;
+    std::vector<record::Citation> waiting_;
     bool heldIsFirst_ = false;
 };
 

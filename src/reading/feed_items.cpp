@@ -26,6 +26,7 @@ void FeedItems::takeItem(const xml::XmlNode& item, std::optional<std::string_vie
         channelSources_.clear();
         output_.setChannelTitle(channel_->title);
         output_.setChannelJournal(channel_->titleJournal);
+        output_.setPossibleJournal(channel_->possibleJournal);
     }
     item_.clear();
     item_.takeChildren(item, itemFieldSources(), rssNamespace);

@@ -80,6 +80,9 @@ constexpr FieldSource itemSources[] = {
     {arxiv, "journal_ref", note, 0},
     {arxiv, "journal_reference", note, 0},
 
+    {dublinCore, "rights", rights, 0},
+    {prism, "copyright", rights, 1},
+
     {content, "encoded", abstract, 0, markup},
     {atom, "content", abstract, 1, atomText},
     {dublinCore, "description", abstract, 2, markup},
@@ -94,9 +97,9 @@ constexpr FieldSource channelSources[] = {
     // the issue an RSS 1.0 channel stands for: the last rows, read there only
     {prism, "volume", volume, 0},            {prism, "number", number, 0},    {prism, "coverDate", date, 0},
     {prism, "startingPage", startingPage, 0}, {prism, "endingPage", endingPage, 0},
-    {prism, "pageRange", pageRange, 0},
+    {prism, "pageRange", pageRange, 0},      {dublinCore, "date", date, 1},
 };
-constexpr std::size_t issueRows = 6;
+constexpr std::size_t issueRows = 7;
 
 }  // namespace
 

@@ -36,6 +36,7 @@ enum class Field : unsigned char {
     eprint,  // an element that may hold an arXiv identifier
     primaryClass,
     note,
+    rights,  // a copyright statement, whose year stands in for a missing date
     abstract,
 };
 inline constexpr std::size_t fieldCount = static_cast<std::size_t>(Field::abstract) + 1;

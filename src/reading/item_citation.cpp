@@ -117,6 +117,24 @@ std::string journalFrom(const ItemSources& item, const ChannelValues& channel, s
     return {};
 }
 
+// The year of a copyright statement ("© 2019 American Statistical
+// Association", "Copyright (c) 2021 ..."): the first four digits after the
+// sign or the word, from 1800 to 2199; 0 when there is none.
+int copyrightYear(std::string_view text) {
+    constexpr std::string_view signs[] = {"\u00a9", "(c)", "(C)", "Copyright", "copyright"};
+    for (std::string_view sign : signs) {
+        std::size_t at = text.find(sign);
+        if (at == std::string_view::npos) continue;
+        std::string_view rest = text::trimBlanks(text.substr(at + sign.size()));
+        while (!rest.empty() && (rest.front() == ' ' || rest.starts_with("\u00a0"))) rest.remove_prefix(rest.front() == ' ' ? 1 : 2);
+        if (rest.size() < 4 || !record::isAllDigits(rest.substr(0, 4))) continue;
+        if (rest.size() > 4 && std::isdigit(static_cast<unsigned char>(rest[4]))) continue;
+        int year = std::stoi(std::string(rest.substr(0, 4)));
+        if (year >= 1800 && year < 2200) return year;
+    }
+    return 0;
+}
+
 void setDate(record::Citation& citation, const ItemSources& item, const std::optional<profiles::JournalSource>& source,
              const std::optional<profiles::ProfileFields>& profile) {
     if (auto date = firstUsable(item, Field::date, [](std::string_view text) { return record::parsePublicationDate(text); })) {
@@ -129,6 +147,11 @@ void setDate(record::Citation& citation, const ItemSources& item, const std::opt
         citation.year = profile->year;
         citation.month = profile->month;
         citation.day = profile->day;
+    } else if (auto year = firstUsable(item, Field::rights, [](std::string_view text) {
+                   int found = copyrightYear(text);
+                   return found ? std::optional<int>(found) : std::nullopt;
+               })) {
+        citation.year = *year;
     }
 }
 
@@ -273,6 +296,28 @@ std::string urlFrom(const ItemSources& item) {
     return url;
 }
 
+// An article number that the item's URL path gives as "e" and the digits
+// of its DOI's suffix, as PNAS's do (".../118/12/e2021359118.short" for
+// 10.1073/pnas.2021359118); empty when no URL holds one.
+std::string articleNumberFrom(const ItemSources& item, std::string_view doi) {
+    constexpr std::size_t shortestNumber = 5;
+    std::string_view suffix = doi.substr(doi.find('/') == std::string_view::npos ? doi.size() : doi.find('/') + 1);
+    for (Field field : {Field::url, Field::permalink})
+        for (const SourceValue& value : item.values(field)) {
+            std::string_view url = value.value;
+            url = url.substr(0, url.find_first_of("?#"));
+            std::size_t slash = url.rfind('/');
+            if (slash == std::string_view::npos) continue;
+            std::string_view segment = url.substr(slash + 1);
+            segment = segment.substr(0, segment.find('.'));
+            if (segment.size() <= shortestNumber || segment[0] != 'e' || !record::isAllDigits(segment.substr(1))) continue;
+            std::string_view digits = segment.substr(1);
+            if (suffix.size() < digits.size() || suffix.substr(suffix.size() - digits.size()) != digits) continue;
+            return std::string(segment);
+        }
+    return {};
+}
+
 // A page as a number and the letters before it ("e12", "S3").
 struct PageNumber {
     std::string_view prefix;
@@ -349,6 +394,13 @@ ChannelValues channelValuesFrom(const ItemSources& channel) {
     values.issue.lastPage = pages.lastPage;
     values.issn = firstNonEmpty(channel, Field::issn);
     values.publisher = firstNonEmpty(channel, Field::publisher);
+    // A plain title is the journal's name when the channel is a journal's:
+    // it gives an ISSN or the issue it stands for.
+    if (values.titleJournal.empty()) {
+        std::string plain = profiles::plainJournalTitle(values.title);
+        bool journal = !values.issn.empty() || !values.issue.volume.empty() || !values.issue.number.empty();
+        (journal ? values.titleJournal : values.possibleJournal) = std::move(plain);
+    }
     return values;
 }
 
@@ -391,6 +443,7 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
     if (citation.doi.empty() && profile) citation.doi = profile->doi;
 
     citation.url = urlFrom(item);
+    if (citation.firstPage.empty() && !citation.doi.empty()) citation.firstPage = articleNumberFrom(item, citation.doi);
     citation.issn = firstNonEmpty(item, Field::issn);
     if (citation.issn.empty()) citation.issn = channel.issn;
     citation.publisher = record::publisherName(firstValue(item, Field::publisher));

@@ -30,6 +30,9 @@ struct ChannelValues {
     std::string title;
     std::string journal;
     std::string titleJournal;  // the journal the title names, decorations gone
+    // A plain title that may be the journal's, when the channel alone does
+    // not tell (CitationOutput settles it from the items' DOIs).
+    std::string possibleJournal;
     std::string issn;
     std::string publisher;
     ChannelIssue issue;

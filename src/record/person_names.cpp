@@ -465,6 +465,19 @@ std::string initialsInCapitals(std::string given) {
     return given;
 }
 
+// Initials run together ("J.M.", "A.B.C.") with a blank between them, as
+// BibTeX and biber read them: "J. M.". "J.-P." stays.
+std::string spacedInitials(std::string given) {
+    for (std::size_t i = 1; i + 1 < given.size(); ++i) {
+        bool capitalBefore = given[i - 1] >= 'A' && given[i - 1] <= 'Z' &&
+                             (i == 1 || given[i - 2] == ' ' || given[i - 2] == '.');
+        bool capitalAfter = given[i + 1] >= 'A' && given[i + 1] <= 'Z';
+        bool initialAfter = i + 2 == given.size() || given[i + 2] == '.' || given[i + 2] == ' ';
+        if (given[i] == '.' && capitalBefore && capitalAfter && initialAfter) given.insert(i + 1, 1, ' ');
+    }
+    return given;
+}
+
 // "Family, Given": the comma settles where the family name ends.
 Person readFamilyCommaGiven(const NameParts& parts) {
     Person person;
@@ -473,7 +486,7 @@ Person readFamilyCommaGiven(const NameParts& parts) {
         if (!person.given.empty()) person.given += ' ';
         person.given += joined(parts.piece(i), 0, parts.piece(i).size());
     }
-    person.given = initialsInCapitals(std::move(person.given));
+    person.given = spacedInitials(initialsInCapitals(std::move(person.given)));
     person.suffix = parts.suffix;
     return person;
 }
@@ -514,7 +527,7 @@ bool endsWithInitials(const NameParts& parts) {
 Person readFamilyInitials(const NameParts& parts) {
     WordList words = parts.piece(0);
     std::size_t given = words.size() - trailingInitials(words);
-    return Person{joined(words, 0, given), initialsInCapitals(joined(words, given, words.size())),
+    return Person{joined(words, 0, given), spacedInitials(initialsInCapitals(joined(words, given, words.size()))),
                   std::string(parts.suffix), false};
 }
 
@@ -545,7 +558,7 @@ Person readGivenFamily(const NameParts& parts) {
     while (familyStart > 0 && leadsFamilyName(words, familyStart - 1)) --familyStart;
     Person person;
     person.family = joined(words, familyStart, words.size());
-    person.given = joined(words, 0, familyStart);
+    person.given = spacedInitials(joined(words, 0, familyStart));
     person.suffix = parts.suffix;
     return person;
 }

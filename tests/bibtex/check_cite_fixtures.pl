@@ -98,10 +98,10 @@ my %expected = (
           doi => '10.1038/s41557-021-00650-9'}],
     ],
     'plos_atom.xml' => [
-        ['mwangi2021nighttime', 'misc', 'Mwangi; Ortiz',
-         {year => 2021, month => 'March', doi => '10.1371/journal.pone.0247001', keywords => 'Bats, Foraging'}],
-        ['eze2021rainfall', 'misc', 'Eze',
-         {year => 2021, month => 'March', doi => '10.1371/journal.pone.0247002',
+        ['mwangi2021nighttime', 'article', 'Mwangi; Ortiz',
+         {journal => 'PLOS ONE', year => 2021, month => 'March', doi => '10.1371/journal.pone.0247001', keywords => 'Bats, Foraging'}],
+        ['eze2021rainfall', 'article', 'Eze',
+         {journal => 'PLOS ONE', year => 2021, month => 'March', doi => '10.1371/journal.pone.0247002',
           url => 'https://journals.plos.org/plosone/article?id=10.1371/journal.pone.0247002'}],
     ],
     'permalinks_rss2.xml' => [

@@ -41,8 +41,37 @@ TEST(AbstractLines, BoilerplateGoesAndEmptyAbstractsAreNone) {
          "We made a widget."},
         {"<p>We made a widget, tested it in 2021, and sold it in Germany</p>",
          "We made a widget, tested it in 2021, and sold it in Germany"},
+        // A publisher's address, imprint, link row and its label go wherever
+        // they stand, and so does a line of punctuation ("[...]").
         {"<p>We made a widget.</p><p>Example Institute, Example Road 1, 12345 Example City, Germany</p>",
-         "We made a widget. Example Institute, Example Road 1, 12345 Example City, Germany"},
+         "We made a widget."},
+        {"<p>We made a widget.<br/><a href=\"/x\">[...]</a><br/><br/></p><p>Example Verlag KG Example City \xC2\xB7 "
+         "Other City</p><p>Article in Example eJournals:<br/><a href=\"/t\">Table of contents</a>  |  "
+         "<a href=\"/f\">Full text</a></p>",
+         "We made a widget."},
+        {"<p>We made a widget | a gadget.</p><p>Ltd. companies are small. They grow.</p>",
+         "We made a widget | a gadget. Ltd. companies are small. They grow."},
+        {"<p>Note:</p><p>We made a widget.</p>", "Note: We made a widget."},
+        // A line over the DOI is a header: "Example J 2021; 87: 4-5".
+        {"<p align=\"right\">Example J 2021; 87: 4-5<br/>DOI: 10.1055/a-1</p><p>We made a widget.</p>",
+         "We made a widget."},
+        {"<p>Example J<br/>DOI: 10.1055/a-1</p><p>Example Verlag KG Example City, Road 14, 70469 City, Germany</p>",
+         std::nullopt},
+        // By-lines with initials, particles and a group; a sentence after
+        // "by" stays.
+        {"<p>by Hanna J. K. M. Ostberg, Tomas R. Vilkas</p><p>We made a widget.</p>", "We made a widget."},
+        {"<p>by Ana van der Berg, Bo Example and Example Covid group</p><p>We made a widget.</p>",
+         "We made a widget."},
+        {"<p>by Ana Example</p>", std::nullopt},
+        {"<p>by making widgets, we learnt.</p>", "by making widgets, we learnt."},
+        // A section's label in capitals opening the text goes; an acronym
+        // stays.
+        {"<p>APPLIED PHYSICAL SCIENCES Correction for \u201cAn invented widget.\u201d</p>",
+         "Correction for \u201cAn invented widget.\u201d"},
+        {"<p>GENETICS Correction for a widget.</p>", "Correction for a widget."},
+        {"<p>EARTH, ATMOSPHERIC, AND PLANETARY SCIENCES Widgets rise.</p>", "Widgets rise."},
+        {"<p>DNA Repair needs widgets.</p>", "DNA Repair needs widgets."},
+        {"<p>NASA made widgets.</p>", "NASA made widgets."},
         // What is left is no abstract.
         {"<p>.</p>", std::nullopt},
         {"<p>Abstract</p>", std::nullopt},

@@ -274,8 +274,10 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"url", "https://www.example-journals.org/articles/6"}}}},
         {"plos_atom.xml",
          // The feed's own author is no item's; a repeated category goes.
+         // The plain title is the journal: the items' DOIs share a prefix.
          {{{"author", "Mwangi, Grace and Ortiz, Daniel"},
            {"title", "Night-time foraging of an invented <i>Myotis</i> bat"},
+           {"journal", "PLOS ONE"},
            {"year", "2021"},
            {"month", "3"},
            {"doi", "10.1371/journal.pone.0247001"},
@@ -287,6 +289,7 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
             "after midnight."}},
           {{"author", "Eze, Ngozi"},
            {"title", "Rainfall and invented crop yields in two valleys"},
+           {"journal", "PLOS ONE"},
            {"year", "2021"},
            {"month", "3"},
            {"doi", "10.1371/journal.pone.0247002"},
@@ -504,6 +507,147 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"url", "https://www.example-highwire.org/content/early/2024/03/20/itnp.2024.0042"},
            {"issn", "0000-0035"},
            {"abstract", "Beryllium peaks line up with invented storm records."}}}},
+        {"plos_one_atom_new_articles.xml",
+         // PLOS ONE's new-articles feed: the plain title is the journal, and
+         // the by-line paragraph (initials and all) is no abstract.
+         {{{"author", "Ostberg, Hanna J. K. M. and Vilkas, Tomas R."},
+           {"title", "Correction: Counting invented moths at two lamps"},
+           {"journal", "PLOS ONE"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1371/journal.pone.0249001"},
+           {"url", "https://journals.plos.org/plosone/article?id=10.1371/journal.pone.0249001"}},
+          {{"author", "{The PLOS ONE Staff}"},
+           {"title", "Correction: Invented tides of a small harbour"},
+           {"journal", "PLOS ONE"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1371/journal.pone.0249002"},
+           {"url", "https://journals.plos.org/plosone/article?id=10.1371/journal.pone.0249002"}},
+          {{"author", "Dubois, Marie-Claire and Mensah, Kofi A. and Lef\xC3\xA8vre, Zo\xC3\xA9"},
+           {"title", "Invented sleep patterns of night-shift bakers: A cohort study"},
+           {"journal", "PLOS ONE"},
+           {"year", "2021"},
+           {"month", "3"},
+           {"doi", "10.1371/journal.pone.0249003"},
+           {"url", "https://journals.plos.org/plosone/article?id=10.1371/journal.pone.0249003"},
+           {"abstract",
+            "Background Bakers on night shifts were followed for a year. Results Sleep was shorter by 1.5 h (95% CI "
+            "1.1\xE2\x80\x93" "1.9)."}}}},
+        {"wiley_rss1_issue_channel.xml",
+         // Wiley's RSS 1.0 issue channel: the plain title with an ISSN is the
+         // journal; an item within the issue's pages takes the issue's
+         // volume, number and date over its own online date, an EarlyView
+         // item ("n/a" pages) keeps its own.
+         {{{"author", "Lindgren, A. and Okafor, P. and Ruiz, J. M."},
+           {"title", "Invented heath recovers slowly after two fires"},
+           {"journal", "Journal of Vegetation Science"},
+           {"year", "2013"},
+           {"month", "9"},
+           {"doi", "10.1111/jvs.12901"},
+           {"url", "http://onlinelibrary.wiley.com/resolve/doi?DOI=10.1111%2Fjvs.12901"},
+           {"issn", "1100-9233"},
+           {"publisher", "John Wiley & Sons, Inc."},
+           {"abstract", "Question Does invented heath recover after a second fire? Results Cover came back in four "
+                        "years, not two."}},
+          {{"author", "Brandt, K. and Moreau, L."},
+           {"title", "Invented grasses along a salt gradient"},
+           {"journal", "Journal of Vegetation Science"},
+           {"year", "2013"},
+           {"month", "11"},
+           {"volume", "24"},
+           {"number", "6"},
+           {"pages", "988--1000"},
+           {"doi", "10.1111/j.1654-1103.2012.12902.x"},
+           {"url", "http://onlinelibrary.wiley.com/resolve/doi?DOI=10.1111%2Fj.1654-1103.2012.12902.x"},
+           {"issn", "1100-9233"},
+           {"publisher", "John Wiley & Sons, Inc."},
+           {"abstract", "Question Which invented grasses stand salt best? Results Three of the five did."}}}},
+        {"tandf_rss1_issue_and_online_first.xml",
+         // Taylor & Francis's RSS 1.0 table of contents: the issue's citation
+         // line ("October-December 2019") is no abstract, and an online-first
+         // item without a date takes its copyright line's year.
+         {{{"author", "Solberg, Ingrid and Wrona, Tomasz K."},
+           {"title", "A Sampler for Invented Mixtures"},
+           {"journal", "Journal of Invented Statistics"},
+           {"year", "2019"},
+           {"month", "10"},
+           {"volume", "28"},
+           {"number", "4"},
+           {"pages", "767--777"},
+           {"doi", "10.1080/99990000.2019.1000001"},
+           {"url", "https://www.tandfonline.com/doi/full/10.1080/99990000.2019.1000001"},
+           {"publisher", "Taylor & Francis"}},
+          {{"author", "Obi, Amara N."},
+           {"title", "Graphs of Invented Rivers Over Time"},
+           {"journal", "Journal of Invented Statistics"},
+           {"year", "2019"},
+           {"pages", "1--13"},
+           {"doi", "10.1080/99990000.2019.1000002"},
+           {"url", "https://www.tandfonline.com/doi/full/10.1080/99990000.2019.1000002"},
+           {"publisher", "Taylor & Francis"}}}},
+        {"thieme_rss1.xml",
+         // Thieme's RSS 1.0: the header over the DOI, the "[...]" link, the
+         // publisher's address or imprint and the row of links go; what is
+         // left of an editorial's or an erratum's text is no abstract.
+         {{{"author", "Lindqvist, Maja Elin"},
+           {"title", "Editorial for the Special Issue on \xE2\x80\x9CInvented Herbs\xE2\x80\x9D"},
+           {"journal", "Invented Medica"},
+           {"year", "2021"},
+           {"month", "2"},
+           {"volume", "87"},
+           {"number", "01/02"},
+           {"pages", "4--5"},
+           {"doi", "10.1055/a-0000-0001"},
+           {"url", "http://dx.doi.org/10.1055/a-0000-0001"},
+           {"issn", "0000-0019"},
+           {"publisher", "Georg Thieme Verlag KG"}},
+          {{"author", "Okafor, Chidi A. and N\xC3\xBA\xC3\xB1" "ez-Ortega, Luc\xC3\xAD" "a"},
+           {"title", "Invented Leaf Extracts Calm Restless Mice"},
+           {"journal", "Invented Medica"},
+           {"year", "2021"},
+           {"month", "2"},
+           {"doi", "10.1055/a-0000-0002"},
+           {"url", "http://dx.doi.org/10.1055/a-0000-0002"},
+           {"issn", "0000-0019"},
+           {"publisher", "Georg Thieme Verlag KG"},
+           {"abstract", "Invented leaf extracts calmed restless mice within an hour (\xE2\x89\xA5 80% of them). The "
+                        "effect lasted a day."}},
+          {{"author", "Berg, Anton"},
+           {"title", "Erratum: Invented Roots and Sleep"},
+           {"journal", "Invented Medica"},
+           {"year", "2019"},
+           {"month", "5"},
+           {"doi", "10.1055/a-0000-0003"},
+           {"url", "http://dx.doi.org/10.1055/a-0000-0003"},
+           {"issn", "0000-0019"},
+           {"publisher", "Georg Thieme Verlag KG"}}}},
+        {"rsc_rss2_open_access.xml",
+         // RSC's open-access lines and "To cite this article before page
+         // numbers are assigned..." are no abstract.
+         {{{"author", "Moreau, Ines and Mensah, Kofi"},
+           {"title", "Invented cages hold two guests at once"},
+           {"journal", "Chem. Commun."},
+           {"year", "2021"},
+           {"month", "2"},
+           {"doi", "10.1039/D1CC90001A"},
+           {"url", "http://pubs.rsc.org/en/Content/ArticleLanding/2021/CC/D1CC90001A"},
+           {"abstract", "Two invented guests share one cage at room temperature."}},
+          {{"author", "Sato, Yuki and Kim, Hana"},
+           {"title", "Invented sticker sensors for damp walls"},
+           {"journal", "Chem. Commun."},
+           {"year", "2021"},
+           {"month", "2"},
+           {"doi", "10.1039/D1CC90002B"},
+           {"url", "http://pubs.rsc.org/en/Content/ArticleLanding/2021/CC/D1CC90002B"}},
+          {{"author", "Iyer, Ravi"},
+           {"title", "An invented Mo(CO)6 route to esters"},
+           {"journal", "Chem. Commun."},
+           {"year", "2021"},
+           {"month", "2"},
+           {"doi", "10.1039/D1CC90003C"},
+           {"url", "http://pubs.rsc.org/en/Content/ArticleLanding/2021/CC/D1CC90003C"},
+           {"abstract", "Esters form from invented Mo(CO)<sub>6</sub> at 60 \xC2\xB0" "C."}}}},
         {"text_title_atom.xml",
          // Paired tags in a text title are markup; a lone one is text.
          {{{"author", "Esposito, Chiara"},
@@ -725,6 +869,42 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
         {rssRoot + "<title>Latest articles</title><item><title>One</title><dc:creator>Ann Lee</dc:creator></item>"
                    "</channel></rss>",
          {{{"author", "Lee, Ann"}, {"title", "One"}}}},
+        // A plain title is the journal when the items' DOIs share a prefix
+        // (the first two that name no journal), or when the channel gives an
+        // ISSN; not when their prefixes differ, nor for a search's title.
+        {atomRoot + "<title>Invented Letters</title><entry><title>One</title><id>10.5555/a.1</id></entry>"
+                    "<entry><title>Two</title><id>10.5555/a.2</id></entry>"
+                    "<entry><title>Three</title><id>10.6666/b.3</id></entry></feed>",
+         {{{"title", "One"}, {"journal", "Invented Letters"}, {"doi", "10.5555/a.1"}},
+          {{"title", "Two"}, {"journal", "Invented Letters"}, {"doi", "10.5555/a.2"}},
+          {{"title", "Three"}, {"journal", "Invented Letters"}, {"doi", "10.6666/b.3"}}}},
+        {atomRoot + "<title>Invented Letters</title><entry><title>One</title><id>10.5555/a.1</id></entry>"
+                    "<entry><title>Two</title><id>10.6666/b.2</id></entry></feed>",
+         {{{"title", "One"}, {"doi", "10.5555/a.1"}}, {{"title", "Two"}, {"doi", "10.6666/b.2"}}}},
+        {atomRoot + "<title>Invented Letters</title><entry><title>One</title><id>10.5555/a.1</id></entry></feed>",
+         {{{"title", "One"}, {"doi", "10.5555/a.1"}}}},
+        {atomRoot + "<title>Search results</title><entry><title>One</title><id>10.5555/a.1</id></entry>"
+                    "<entry><title>Two</title><id>10.5555/a.2</id></entry></feed>",
+         {{{"title", "One"}, {"doi", "10.5555/a.1"}}, {{"title", "Two"}, {"doi", "10.5555/a.2"}}}},
+        {rdfRoot + "<channel><title>Invented Annals</title><prism:issn>0000-0001</prism:issn></channel>"
+                   "<item><title>One</title></item></rdf:RDF>",
+         {{{"title", "One"}, {"journal", "Invented Annals"}, {"issn", "0000-0001"}}}},
+        // An item without a date takes the year of its copyright line; an
+        // article number in the URL that ends the DOI is the pages.
+        {rdfRoot + "<channel><title>C</title></channel><item><title>One</title><dc:date/>"
+                   "<dc:rights>\xC2\xA9 2019 Invented Society</dc:rights></item>"
+                   "<item><title>Two</title><prism:copyright>Copyright (c) 2018 Invented Press</prism:copyright>"
+                   "</item><item><title>Three</title><dc:rights>Licence 12345</dc:rights></item></rdf:RDF>",
+         {{{"title", "One"}, {"year", "2019"}}, {{"title", "Two"}, {"year", "2018"}}, {{"title", "Three"}}}},
+        {rdfRoot + "<channel><title>C</title></channel><item><title>One</title>"
+                   "<dc:identifier>info:doi/10.5555/inv.2021359118</dc:identifier>"
+                   "<link>http://www.example.org/content/118/12/e2021359118.short?rss=1</link></item>"
+                   "<item><title>Two</title><dc:identifier>info:doi/10.5555/inv.2021359119</dc:identifier>"
+                   "<link>http://www.example.org/content/118/12/e2021359118.short</link></item></rdf:RDF>",
+         {{{"title", "One"}, {"pages", "e2021359118"}, {"doi", "10.5555/inv.2021359118"},
+           {"url", "http://www.example.org/content/118/12/e2021359118.short"}},
+          {{"title", "Two"}, {"doi", "10.5555/inv.2021359119"},
+           {"url", "http://www.example.org/content/118/12/e2021359118.short"}}}},
         // An RSS 1.0 channel's issue: its volume, number and cover date for
         // the items within its pages that name neither volume nor number;
         // an item's own PRISM date stays. Pages outside the issue, written

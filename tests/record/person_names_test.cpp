@@ -40,9 +40,14 @@ TEST(PersonNames, ReadEveryFormAndList) {
         {"Smith JAB", {"Smith | J. A. B."}},
         {"Smith J", {"Smith | J."}},
         {"Nakamura", {"Nakamura | "}},
-        // Initials with periods after the family name are kept as written;
-        // four capitals are a word, not PubMed initials.
-        {"Smith J.A.", {"Smith | J.A."}},
+        // Initials with periods are spaced as BibTeX reads them; four
+        // capitals are a word, not PubMed initials.
+        {"Smith J.A.", {"Smith | J. A."}},
+        {"J.G. Pausas", {"Pausas | J. G."}},
+        {"Vijverberg, Susanne J.H.", {"Vijverberg | Susanne J. H."}},
+        {"Wamba, Brice E.N", {"Wamba | Brice E. N"}},
+        {"J.-P. Okafor", {"Okafor | J.-P."}},
+        {"A.Bc Lee", {"Lee | A.Bc"}},
         {"Smith J. A.", {"Smith | J. A."}},
         {"Example S.", {"Example | S."}},
         {"Example S.-J.", {"Example | S.-J."}},

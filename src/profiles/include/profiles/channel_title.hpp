@@ -19,4 +19,11 @@ namespace feedbib::profiles {
 // articles").
 std::string journalFromChannelTitle(std::string_view title);
 
+// A channel title without decoration that may be a journal's plain name
+// ("PLOS ONE", "Journal of Examples"), trimmed; empty for one that names a
+// search, a listing or an aggregator ("Latest Results", "Search results
+// for ...", "cs.AI updates on arXiv.org") or holds a colon, a bar or a
+// digit. Whether the feed is a journal's is the caller's to tell.
+std::string plainJournalTitle(std::string_view title);
+
 }  // namespace feedbib::profiles

@@ -1,6 +1,6 @@
 # Bash completion for feedbib(1): its options, a file after --known or
 # --feeds, -o/--output or --update, a format after --format, a
-# number after -j/--jobs, --timeout and --max-size, and file names for the
+# number after -j/--jobs, --timeout, --max-time and --max-size, and file names for the
 # feeds.
 
 _feedbib() {
@@ -25,7 +25,7 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --output || $prev == --update || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --mailto ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --output || $prev == --update || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-time || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --mailto ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
@@ -59,6 +59,10 @@ _feedbib() {
             mapfile -t COMPREPLY < <(compgen -W "5 10 30 60 120" -- "$cur")
             return 0
             ;;
+        --max-time)
+            mapfile -t COMPREPLY < <(compgen -W "60 300 600 1800" -- "$cur")
+            return 0
+            ;;
         --max-size)
             mapfile -t COMPREPLY < <(compgen -W "64M 256M 1G 4G" -- "$cur")
             return 0
@@ -66,7 +70,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format -o --output --update --cache --no-cache --enrich --crossref-api --datacite-api --mailto --feeds --jobs -j --timeout --max-size -q --quiet -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format -o --output --update --cache --no-cache --enrich --crossref-api --datacite-api --mailto --feeds --jobs -j --timeout --max-time --max-size -q --quiet -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

@@ -17,7 +17,9 @@ enrich::LookupSettings lookupSettings(const CommandLine& line, const std::string
     if (!line.crossrefApi.empty()) settings.crossrefBase = line.crossrefApi;
     if (!line.dataciteApi.empty()) settings.dataciteBase = line.dataciteApi;
     settings.mailto = mailto;
-    settings.timeoutSeconds = line.timeoutSeconds;
+    // A registry's request is bounded whole, by --timeout and by
+    // --max-time, whichever is less.
+    settings.timeoutSeconds = std::min(line.timeoutSeconds, line.maxTimeSeconds);
     return settings;
 }
 

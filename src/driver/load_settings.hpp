@@ -10,6 +10,7 @@ inline io::LoadSettings loadSettingsOf(const CommandLine& line) {
     io::LoadSettings settings;
     settings.jobs = line.jobs;
     settings.timeoutSeconds = line.timeoutSeconds;
+    settings.maxTimeSeconds = line.maxTimeSeconds;
     settings.maxSize = line.maxSize;
     return settings;
 }

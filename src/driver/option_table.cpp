@@ -164,6 +164,18 @@ const OptionRow rows[] = {
      },
      .help = "fail a download that receives nothing for that long\n"
              "(default 30)"},
+    {.name = "--max-time",
+     .valueName = "SECONDS",
+     .apply = [](std::string_view value, ParseState& state) {
+         std::optional<int> seconds = numberIn(value, 1, CommandLine::maxMaxTime);
+         if (!seconds)
+             return refused("--max-time", "a number of seconds from 1 to " + std::to_string(CommandLine::maxMaxTime),
+                            value);
+         state.line.maxTimeSeconds = *seconds;
+         return Status::success();
+     },
+     .help = "fail a download or a registry answer that takes longer\n"
+             "than that in all (default 600)"},
     {.name = "--max-size",
      .valueName = "BYTES",
      .apply = [](std::string_view value, ParseState& state) {

@@ -336,22 +336,28 @@ private:
         done_.notify_all();
     }
 
-    // Ends the transfers that received nothing for the timeout; gives how
-    // long the loop may wait before the next one would be due.
+    // Ends the transfers that received nothing for the timeout, and those
+    // that ran past the longest time; gives how long the loop may wait
+    // before the next one would be due.
     Clock::duration endStalledTransfers(Loop& loop, Clock::time_point now) {
         const auto timeout = std::chrono::seconds(std::max(settings_.timeoutSeconds, 1));
+        const auto longest = std::chrono::seconds(std::max(settings_.maxTimeSeconds, 1));
         Clock::duration wait = longestPoll;
-        std::vector<CURL*> stalled;
+        std::vector<std::pair<CURL*, std::string>> stalled;
         for (const auto& [handle, running] : loop.running) {
             const Clock::duration idle = now - running.transfer->lastProgress();
+            const Clock::duration taken = now - running.transfer->startedAt();
+            // Idleness is told first: a silent transfer is the timeout's.
             if (idle >= timeout)
-                stalled.push_back(handle);
+                stalled.emplace_back(handle, timeoutMessage(settings_.timeoutSeconds));
+            else if (taken >= longest)
+                stalled.emplace_back(handle, maxTimeMessage(settings_.maxTimeSeconds));
             else
-                wait = std::min(wait, timeout - idle);
+                wait = std::min({wait, timeout - idle, longest - taken});
         }
-        for (CURL* handle : stalled) {
+        for (auto& [handle, message] : stalled) {
             const Transfer& transfer = *loop.running.at(handle).transfer;
-            finish(loop, handle, Failure{timeoutMessage(settings_.timeoutSeconds)}, transfer, now);
+            finish(loop, handle, Failure{std::move(message)}, transfer, now);
         }
         return wait;
     }

@@ -61,6 +61,11 @@ std::string timeoutMessage(int seconds) {
            " (--timeout)";
 }
 
+std::string maxTimeMessage(int seconds) {
+    return "the transfer took longer than " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+           " (--max-time)";
+}
+
 Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> budget, std::uint64_t maxSize,
                    std::atomic<std::uint64_t>* received, std::optional<FeedCache::Kept> kept)
     : curl_(nullptr),

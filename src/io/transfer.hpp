@@ -39,6 +39,8 @@ std::optional<std::int64_t> retryAfterSeconds(std::string_view value, std::time_
 
 // The message of a transfer that made no progress for that many seconds.
 std::string timeoutMessage(int seconds);
+// The message of a transfer still running after that many seconds.
+std::string maxTimeMessage(int seconds);
 
 class Transfer {
 public:
@@ -68,6 +70,9 @@ public:
     // When the server last sent a header or body bytes, or when the
     // transfer was made if it has sent nothing yet.
     Clock::time_point lastProgress() const { return lastProgress_; }
+    // When the transfer was made; its redirects followed here count from
+    // then too.
+    Clock::time_point startedAt() const { return startedAt_; }
 
     // Given the code libcurl ended the transfer with: on success, the
     // body. On failure, what went wrong ("the server answered with HTTP
@@ -108,7 +113,8 @@ private:
     CURL* curl_;
     SpoolingCollector body_;
     std::atomic<std::uint64_t>* received_;
-    Clock::time_point lastProgress_ = Clock::now();
+    Clock::time_point startedAt_ = Clock::now();
+    Clock::time_point lastProgress_ = startedAt_;
     bool tooInflated_ = false;
     bool spoolFailed_ = false;
     std::optional<FeedCache::Kept> kept_;

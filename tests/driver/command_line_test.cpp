@@ -185,6 +185,7 @@ TEST(ParseCommandLine, ReadsTheLoadingLimits) {
         std::vector<std::string> words;
         int timeout;
         std::uint64_t maxSize;
+        int maxTime = 600;
     } cases[] = {
         {{"a"}, 30, std::uint64_t{1} << 30},
         {{"--timeout", "5", "a"}, 5, std::uint64_t{1} << 30},
@@ -193,6 +194,8 @@ TEST(ParseCommandLine, ReadsTheLoadingLimits) {
         {{"--max-size=2k", "a"}, 30, 2048},
         {{"--max-size", "3M", "--timeout", "1", "a"}, 1, std::uint64_t{3} << 20},
         {{"a", "--max-size=4G"}, 30, std::uint64_t{4} << 30},
+        {{"--max-time", "5", "a"}, 30, std::uint64_t{1} << 30, 5},
+        {{"--max-time=86400", "--timeout=2", "a"}, 2, std::uint64_t{1} << 30, 86400},
     };
     for (const auto& c : cases) {
         Result<CommandLine> line = parseCommandLine(c.words);
@@ -200,12 +203,16 @@ TEST(ParseCommandLine, ReadsTheLoadingLimits) {
         EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"a", false}})) << c.words.front();
         EXPECT_EQ(line->timeoutSeconds, c.timeout) << c.words.front();
         EXPECT_EQ(line->maxSize, c.maxSize) << c.words.front();
+        EXPECT_EQ(line->maxTimeSeconds, c.maxTime) << c.words.front();
     }
     const std::pair<std::vector<std::string>, std::string> failures[] = {
         {{"--timeout"}, "--timeout needs a value"},
         {{"--timeout", "0", "a"}, "--timeout needs a number of seconds from 1 to 86400, not '0'"},
         {{"--timeout=1.5", "a"}, "--timeout needs a number of seconds from 1 to 86400, not '1.5'"},
         {{"--timeout=86401", "a"}, "--timeout needs a number of seconds from 1 to 86400, not '86401'"},
+        {{"--max-time"}, "--max-time needs a value"},
+        {{"--max-time", "0", "a"}, "--max-time needs a number of seconds from 1 to 86400, not '0'"},
+        {{"--max-time=86401", "a"}, "--max-time needs a number of seconds from 1 to 86400, not '86401'"},
         {{"--max-size", "0"}, "--max-size needs a number of bytes, with K, M or G for units of 1024, not '0'"},
         {{"--max-size", "1T"}, "--max-size needs a number of bytes, with K, M or G for units of 1024, not '1T'"},
         {{"--max-size", "G"}, "--max-size needs a number of bytes, with K, M or G for units of 1024, not 'G'"},
@@ -291,7 +298,7 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
         std::vector<std::string> words = {"--cite", std::string(option)};
         if (option == "--known" || option == "-o" || option == "--output" || option == "--update") words.push_back("r.bib");
         if (option == "--format") words.push_back("ris");
-        if (option == "-j" || option == "--jobs" || option == "--timeout") words.push_back("2");
+        if (option == "-j" || option == "--jobs" || option == "--timeout" || option == "--max-time") words.push_back("2");
         if (option == "--max-size") words.push_back("1M");
         if (option == "--feeds") words.push_back("l.txt");
         if (option == "--cache") words.push_back("cache");

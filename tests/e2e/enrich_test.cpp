@@ -233,6 +233,7 @@ TEST_F(Enrich, EveryFailureLeavesTheEntryPlainCiteWrites) {
         {"500", {{500, "oops", {}, 0}}, {}, "HTTP 500", {}},
         {"a 500 after a 404 at Crossref", {}, {{500, "", {}, 0}}, "HTTP 500", {}},
         {"a stall", {{200, tidalRecord, {}, 3000}}, {}, "timed out", {"--timeout", "1"}},
+        {"a stall past --max-time", {{200, tidalRecord, {}, 3000}}, {}, "timed out", {"--max-time", "1"}},
         {"JSON that does not parse", {{200, tidalRecord.substr(0, 200), {}, 0}}, {}, "malformed answer", {}},
         {"a number where a string belongs",
          {{200, R"({"message-type":"work","message":{"DOI":"10.5555/jes.2021.0042","volume":143}})", {}, 0}}, {},
@@ -252,7 +253,7 @@ TEST_F(Enrich, EveryFailureLeavesTheEntryPlainCiteWrites) {
         EXPECT_EQ(r.err, "feedbib: 2 of 2 entries not completed: 1 " + c.reason + ", 1 without a DOI\n") << c.what;
         EXPECT_EQ(r.status, 0) << c.what;
     }
-    EXPECT_EQ(registry.count(Registry::crossref, doi), std::size_t{1 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 1});
+    EXPECT_EQ(registry.count(Registry::crossref, doi), std::size_t{1 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1});
 
     // A registry that is down.
     const std::string down = "http://127.0.0.1:" + std::to_string(closedPort());

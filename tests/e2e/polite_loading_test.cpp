@@ -198,6 +198,18 @@ protected:
         server.server.Get("/good.xml", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(oneItemJournalFeed("patience"), "application/rss+xml");
         });
+        // A byte every 200 ms, never idle for long, until released or
+        // until the body is out (40 s).
+        server.server.Get("/drip.xml", [this](const httplib::Request&, httplib::Response& res) {
+            const std::string body = itemFeed("drip");
+            res.set_content_provider(body.size(), "application/rss+xml",
+                                     [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         std::unique_lock lock(mutex);
+                                         if (changed.wait_for(lock, 200ms, [this] { return released; })) return false;
+                                         sink.write(body.data() + offset, 1);
+                                         return true;
+                                     });
+        });
         server.start(loopback(2));
     }
     void TearDown() override {
@@ -234,6 +246,27 @@ TEST_F(StalledServer, AFeedThatMakesNoProgressFailsAfterTheTimeout) {
         EXPECT_NE(cited.out.find("url = {https://journal.example.org/patience}"), std::string::npos) << path;
         EXPECT_EQ(cited.status, 1) << path;
     }
+}
+
+TEST_F(StalledServer, AFeedThatDripsFailsAfterTheLongestTime) {
+    const std::string url = server.url("/drip.xml");
+    const auto started = std::chrono::steady_clock::now();
+    RunResult plain = runFeedbib({"--timeout", "1", "--max-time", "2", url, server.url("/good.xml")});
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(plain.out, loadFailure(url, "the transfer took longer than 2 seconds (--max-time)"));
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_LT(took, 10s);
+
+    RunResult cited = runFeedbib({"--cite", "--max-time=1", url, server.url("/good.xml")});
+    EXPECT_EQ(cited.err, "feedbib: " + url + ": the transfer took longer than 1 second (--max-time)\n");
+    EXPECT_NE(cited.out.find("url = {https://journal.example.org/patience}"), std::string::npos);
+    EXPECT_EQ(cited.status, 1);
+
+    // A feed that finishes within the bound is written as ever.
+    RunResult within = runFeedbib({"--max-time", "600", server.url("/good.xml")});
+    EXPECT_EQ(within.out, runFeedbib({server.url("/good.xml")}).out);
+    EXPECT_EQ(within.status, 0);
 }
 
 // An HTTP date, as Retry-After may give one.

@@ -30,6 +30,8 @@ struct CommandLine {
     static constexpr int maxJobs = 1000;
     static constexpr int defaultTimeout = 30;
     static constexpr int maxTimeout = 86400;
+    static constexpr int defaultMaxTime = 600;
+    static constexpr int maxMaxTime = 86400;
     static constexpr std::uint64_t defaultMaxSize = std::uint64_t{1} << 30;
 
     Action action = Action::convert;
@@ -38,6 +40,7 @@ struct CommandLine {
     std::vector<std::string> knownFiles;  // --known, in order
     int jobs = defaultJobs;               // transfers at a time
     int timeoutSeconds = defaultTimeout;  // a transfer that receives nothing that long fails
+    int maxTimeSeconds = defaultMaxTime;  // a transfer that takes longer than that in all fails
     std::uint64_t maxSize = defaultMaxSize;  // bytes of any one source
     bool quiet = false;                   // no progress line on a terminal
     std::string cacheDirectory;           // --cache; empty: the default place
@@ -75,8 +78,8 @@ bool isMailAddress(std::string_view text);
 // --update FILE, -o FILE (--output), --format NAME and --enrich, turn
 // citation mode on for the whole run wherever they stand; -j N, -jN,
 // --jobs N and --jobs=N take a number from 1 to 1000; --timeout SECONDS
-// takes a number from 1 to 86400; --max-size BYTES takes a number with an
-// optional K, M or G (of 1024); --feeds FILE stands for the feeds the file
+// and --max-time SECONDS take a number from 1 to 86400; --max-size BYTES
+// takes a number with an optional K, M or G (of 1024); --feeds FILE stands for the feeds the file
 // lists, in its place (the file is read later; "-" is standard input,
 // which nothing else may then read); -q and --quiet take no value;
 // --cache DIR and --no-cache need citation mode and exclude each other;

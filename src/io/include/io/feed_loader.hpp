@@ -19,7 +19,8 @@
 // a failure; but a 429 or 503 whose Retry-After asks for at most a minute
 // is asked again once that time has passed, at most twice, while the
 // other feeds go on. A transfer that receives nothing for the timeout
-// fails; so does a body larger than the size bound once decoded, and a
+// fails, and so does one still running after the longest time, however
+// steadily its bytes drip in; so does a body larger than the size bound once decoded, and a
 // compressed body that inflates past 128 MiB to more than 100 times the
 // bytes received.
 #pragma once
@@ -40,10 +41,12 @@ namespace feedbib::io {
 struct LoadSettings {
     static constexpr int defaultJobs = 32;
     static constexpr int defaultTimeoutSeconds = 30;
+    static constexpr int defaultMaxTimeSeconds = 600;
 
     int jobs = defaultJobs;                      // transfers at a time in all; at least 1
     int perHost = 6;                             // transfers at a time to one host that does not multiplex
     int timeoutSeconds = defaultTimeoutSeconds;  // a transfer that receives nothing that long fails
+    int maxTimeSeconds = defaultMaxTimeSeconds;  // a transfer that takes longer in all fails, redirects included
     std::uint64_t maxSize = defaultSizeBound;    // bytes of any one source, once decoded
     int retries = 2;                             // times a 429 or 503 is asked again
     int longestRetryWait = 60;                   // seconds; a Retry-After asking more is a failure
@@ -79,7 +82,8 @@ public:
     // PATH: No such file or directory", libcurl's message, "the server
     // answered with HTTP status 404", "cannot write a temporary file for
     // the download: No space left on device", "the transfer made no
-    // progress for 30 seconds (--timeout)", "the download is larger than
+    // progress for 30 seconds (--timeout)", "the transfer took longer than
+    // 600 seconds (--max-time)", "the download is larger than
     // 1G (--max-size)"). Raises PlatformError when libcurl cannot be set
     // up, and std::logic_error for an index out of order.
     Result<ByteSource> take(std::size_t index);

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <sys/socket.h>
 
 namespace feedbib::io {
 
@@ -61,6 +64,10 @@ std::string timeoutMessage(int seconds) {
            " (--timeout)";
 }
 
+std::string descriptorsRanOutMessage(int error) {
+    return std::string("no file descriptor was left for a connection (ulimit -n): ") + std::strerror(error);
+}
+
 std::string maxTimeMessage(int seconds) {
     return "the transfer took longer than " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
            " (--max-time)";
@@ -99,6 +106,8 @@ Transfer::Transfer(const std::string& location, std::shared_ptr<MemoryBudget> bu
     setOption(curl_, CURLOPT_WRITEDATA, this);
     setOption(curl_, CURLOPT_HEADERFUNCTION, takeHeader);
     setOption(curl_, CURLOPT_HEADERDATA, this);
+    setOption(curl_, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    setOption(curl_, CURLOPT_OPENSOCKETDATA, this);
     auto oneLine = [](const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; };
     if (kept_ && (!kept_->etag.empty() || !kept_->lastModified.empty()) && oneLine(kept_->etag) &&
         oneLine(kept_->lastModified)) {
@@ -177,6 +186,15 @@ std::size_t Transfer::appendBody(char* data, std::size_t size, std::size_t count
     return n;
 }
 
+curl_socket_t Transfer::openSocket(void* target, curlsocktype, curl_sockaddr* address) {
+    auto* transfer = static_cast<Transfer*>(target);
+    // As libcurl opens its sockets, but noting why one could not be had,
+    // which libcurl only calls a failure to connect.
+    curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+    if (socket == CURL_SOCKET_BAD) transfer->socketError_ = errno;
+    return socket;
+}
+
 std::size_t Transfer::takeHeader(char* data, std::size_t size, std::size_t count, void* target) {
     auto* transfer = static_cast<Transfer*>(target);
     const std::size_t n = size * count;
@@ -212,6 +230,8 @@ Result<ByteSource> Transfer::finish(CURLcode rc) {
     if (tooInflated_) return Failure{tooInflated};
     if (tooManyRedirects_) return Failure{"Maximum (" + std::to_string(maxRedirects) + ") redirects followed"};
     if (spoolFailed_) return body_.take();  // the collector's own message
+    if (rc == CURLE_COULDNT_CONNECT && (socketError_ == EMFILE || socketError_ == ENFILE))
+        return Failure{descriptorsRanOutMessage(socketError_)};
     if (rc != CURLE_OK) return Failure{message_[0] != '\0' ? message_ : curl_easy_strerror(rc)};
 
     long status = 0;

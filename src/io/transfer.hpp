@@ -41,6 +41,9 @@ std::optional<std::int64_t> retryAfterSeconds(std::string_view value, std::time_
 std::string timeoutMessage(int seconds);
 // The message of a transfer still running after that many seconds.
 std::string maxTimeMessage(int seconds);
+// The message of a transfer that could not open a socket for the system
+// error `error` (EMFILE, ENFILE).
+std::string descriptorsRanOutMessage(int error);
 
 class Transfer {
 public:
@@ -77,7 +80,8 @@ public:
     // Given the code libcurl ended the transfer with: on success, the
     // body. On failure, what went wrong ("the server answered with HTTP
     // status 404", libcurl's message, the inflation limit, the size bound,
-    // a temporary file that cannot be written).
+    // a temporary file that cannot be written, "no file descriptor was
+    // left for a connection (ulimit -n): Too many open files").
     Result<ByteSource> finish(CURLcode rc);
 
     // After finish(): for an answer of status 429 or 503 with a
@@ -104,6 +108,7 @@ public:
 private:
     static std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target);
     static std::size_t takeHeader(char* data, std::size_t size, std::size_t count, void* target);
+    static curl_socket_t openSocket(void* target, curlsocktype purpose, curl_sockaddr* address);
     // Points the handle at `location`, with the conditions when it is the
     // URL they belong to.
     void askAt(const std::string& location);
@@ -133,6 +138,7 @@ private:
     int redirectsFollowed_ = 0;
     bool tooManyRedirects_ = false;
     std::string finalUrl_;
+    int socketError_ = 0;  // why the last socket could not be opened; 0 when none failed
     std::optional<std::int64_t> retryAfter_;
     bool multiplexed_ = false;
     char message_[CURL_ERROR_SIZE] = {};

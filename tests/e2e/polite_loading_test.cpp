@@ -428,3 +428,36 @@ TEST_F(FewDescriptors, NoOpenFileLimitChangesTheOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under the lowest open-file limits a run either converts its feed or
+// fails it in words that say the descriptors ran out, never as a server
+// that could not be reached.
+TEST_F(FewDescriptors, ALimitTooLowToConnectSaysSo) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime takes descriptors of its own";
+#endif
+    const std::string url = servers[0]->url("/feed/1");
+    bool sawConnectionMessage = false;
+    for (long limit = 4; limit <= 16; ++limit) {
+        RunOptions few;
+        few.openFileLimit = limit;
+        for (const bool cite : {false, true}) {
+            RunResult r = runFeedbib(cite ? std::vector<std::string>{"--cite", "--no-cache", url}
+                                          : std::vector<std::string>{url},
+                                     few);
+            const std::string said = r.out + r.err;
+            EXPECT_EQ(said.find("Couldn't connect"), std::string::npos) << limit << ": " << said;
+            if (r.status == 0) continue;
+            EXPECT_NE(said.find("Too many open files"), std::string::npos) << limit << ": " << said;
+            if (said.find("no file descriptor was left for a connection (ulimit -n): Too many open files") !=
+                std::string::npos)
+                sawConnectionMessage = true;
+        }
+    }
+    // Some limit leaves the loader its pipe but no socket.
+    EXPECT_TRUE(sawConnectionMessage);
+}
+
+}  // namespace

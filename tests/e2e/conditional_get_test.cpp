@@ -360,6 +360,21 @@ protected:
             }
             requests.push_back(asked);
         });
+        // The feed, then a redirect loop, a redirect to a file URL or to
+        // the feed's new home, as the test sets it.
+        server.server.Get("/flip.xml", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            if (flip == "loop") {
+                res.set_redirect(server.url("/flip.xml"), 302);
+            } else if (flip == "file") {
+                res.set_redirect("file://" + dir + "/secret.xml", 302);
+            } else if (flip == "moved") {
+                res.set_redirect(server.url("/home-a.xml"), 308);
+            } else {
+                res.set_header("ETag", "\"flip\"");
+                res.set_content(oneItemJournalFeed("flip"), "application/rss+xml");
+            }
+        });
         server.start("127.0.0.2");
     }
 
@@ -380,6 +395,7 @@ protected:
     std::mutex mutex;
     std::string home = "a";
     bool cutOnce = true;
+    std::string flip = "feed";
     std::vector<Asked> requests;
     std::size_t seen = 0;
     std::string cache = dir + "/cache";
@@ -482,4 +498,33 @@ TEST_F(ChangingServer, ABodyDamagedInTheStoreIsNotRead) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].ifNoneMatch, "");
     EXPECT_EQ(seen[1].status, 200);
+}
+
+// A transfer with kept validators follows its redirects itself: the
+// redirects it refuses, and the feed it reaches, are those libcurl's own
+// following gives without a cache.
+TEST_F(ChangingServer, RedirectsFollowedWithKeptValidatorsEndAsWithout) {
+    writeFile(dir + "/secret.xml", oneItemJournalFeed("secret"));
+    for (const std::string change : {"loop", "file", "moved"}) {
+        {
+            std::lock_guard lock(mutex);
+            flip = "feed";
+        }
+        std::filesystem::remove_all(cache);
+        RunResult kept = run("/flip.xml");
+        ASSERT_EQ(kept.status, 0) << change;
+        {
+            std::lock_guard lock(mutex);
+            flip = change;
+        }
+        RunResult cached = run("/flip.xml");
+        RunResult uncached = runFeedbib({"--cite", "--no-cache", server.url("/flip.xml")});
+        EXPECT_EQ(cached.out, uncached.out) << change;
+        EXPECT_EQ(cached.err, uncached.err) << change;
+        EXPECT_EQ(cached.status, uncached.status) << change;
+        EXPECT_EQ(cached.out.find("secret"), std::string::npos) << change;
+        RunResult plain = runFeedbib({server.url("/flip.xml")});
+        EXPECT_EQ(plain.out.find("secret"), std::string::npos) << change;
+    }
+    EXPECT_NE(run("/flip.xml").out.find("title = {On home a}"), std::string::npos);
 }

@@ -124,6 +124,8 @@ public:
             std::lock_guard lock(mutex_);
             if (index < nextToTake_) throw std::logic_error("feeds are taken once each, in order");
             nextToTake_ = index + 1;
+            // What the feed taken before left for the cache goes with it.
+            beingRead_.reset();
         }
         wake();
         if (feed.local) {

@@ -30,9 +30,11 @@ public:
     // failure, of kind usage, before any feed is loaded: an --update file
     // that cannot be read or parsed (as for --known: "refs.bib:12: syntax
     // error ..."), or a file whose temporary file cannot be made beside it
-    // ("cannot write none/refs.bib: No such file or directory"); of kind
-    // output: standard output that cannot be written (no message when its
-    // reader has gone).
+    // or its lock file ("cannot write none/refs.bib: No such file or
+    // directory"); of another kind: an --update file that another run
+    // holds for longer than the timeout, or that is not a regular file, or
+    // standard output that cannot be written (no message when its reader
+    // has gone).
     static Result<std::unique_ptr<EntryDestination>> open(
         const CommandLine& line, io::Output& standardOutput,
         const std::function<void(const known::KnownFile&)>& takeKnown);

@@ -103,7 +103,9 @@ TEST_F(Messages, EveryFailureIsOneLineOfOneForm) {
         EXPECT_EQ(r.err, c.err) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
         // Nothing but the failed feed's entries are missing.
-        if (c.status == 2) EXPECT_EQ(r.out, "") << c.name;
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << c.name;
+        }
     }
     // The default mode's records of the cut-off feed stay as they were.
     RunResult record = runFeedbib({"cut.xml"}, inDir());

@@ -23,7 +23,8 @@ public:
     // is destroyed; while another process holds it, waits for it at most
     // `wait`. On failure, why, naming the file as `path`: "refs.bib is
     // being grown by another run (waited 30 s for it, --timeout)", "cannot
-    // write refs.bib: Permission denied" (the lock file cannot be made).
+    // write refs.bib: Permission denied" (the lock file cannot be made: of
+    // kind usage, since no run could grow that path).
     static Result<std::unique_ptr<UpdateLock>> acquire(const std::string& path, std::chrono::milliseconds wait);
 
     UpdateLock(const UpdateLock&) = delete;

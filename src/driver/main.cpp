@@ -4,10 +4,14 @@
 #include "io/descriptors.hpp"
 #include "io/output.hpp"
 #include "io/standard_descriptors.hpp"
+#include "signal_notice.hpp"
 #include "text/text.hpp"
 
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +29,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.push_back(feedbib::text::toValidUtf8(argv[i]));
     feedbib::io::StandardOutput out(STDOUT_FILENO);
     feedbib::io::StandardOutput err(STDERR_FILENO);
+    // A run that a signal ends says so, and still ends by it.
+    const std::optional<int> columns = err.terminalColumns();
+    const char* terminal = std::getenv("TERM");
+    feedbib::sayWhenStoppedBySignal(columns.has_value(), terminal != nullptr && std::string_view(terminal) == "dumb",
+                                    columns.value_or(0));
     try {
         return feedbib::exitCode(feedbib::runCommandLine(arguments, out, err));
     } catch (...) {

@@ -49,13 +49,18 @@ sigset_t cleanedSignalSet() {
 // The process whose files they are: a child forked later (to parse in
 // isolation) inherits the handler, and must leave them alone.
 std::atomic<pid_t> owner{0};
+// What handled each signal before (the default action, or another part
+// of the process that has its say), to hand the signal on to.
+std::array<struct sigaction, NSIG> previous{};
 
 extern "C" void removeTemporaryFiles(int signal) {
     if (::getpid() == owner.load())
         for (Slot& slot : slots)
             if (slot.used.load()) ::unlink(slot.path);
-    // Ends the process as the signal would have.
-    std::signal(signal, SIG_DFL);
+    // The signal, blocked while this runs, comes again once it returns, to
+    // what was there before: in the end the process ends as the signal
+    // would have ended it.
+    ::sigaction(signal, &previous[static_cast<std::size_t>(signal)], nullptr);
     ::raise(signal);
 }
 
@@ -66,11 +71,12 @@ void installHandlers() {
     const sigset_t cleaned = cleanedSignalSet();
     for (int signal = 1; signal < NSIG; ++signal) {
         if (sigismember(&cleaned, signal) != 1) continue;
-        struct sigaction old {};
+        struct sigaction& old = previous[static_cast<std::size_t>(signal)];
         if (::sigaction(signal, nullptr, &old) != 0) continue;
-        // A signal the process was told to ignore (SIGPIPE, here), or that
-        // another part of it handles, stays as it is.
-        if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO) != 0) continue;
+        // A signal the process was told to ignore (SIGPIPE, here) stays
+        // ignored; one that another part of it handles is handed on to
+        // that handler once the files are removed.
+        if (old.sa_handler == SIG_IGN && (old.sa_flags & SA_SIGINFO) == 0) continue;
         struct sigaction action {};
         action.sa_handler = removeTemporaryFiles;
         action.sa_mask = cleaned;

@@ -3,8 +3,12 @@
 // file named as it was given, whatever the words from outside hold; and
 // the conventions of the command line users expect (-o -, --feeds -,
 // -oFILE, bundled short options, the options that imply --cite, an output
-// path checked before any feed).
+// path checked before any feed); and a run stopped by a signal.
 #include "feed_test_support.hpp"
+#include "http_server.hpp"
+
+#include <atomic>
+#include <csignal>
 
 namespace {
 
@@ -189,6 +193,59 @@ TEST_F(Messages, TheOptionsOfCitationModeImplyIt) {
     EXPECT_EQ(plain.out, loadFailure("-x", "cannot open " + dir + "/-x: No such file or directory"));
     EXPECT_EQ(plain.err, "");
     EXPECT_EQ(plain.status, 1);
+}
+
+TEST_F(Messages, ARunStoppedByASignalSaysSoAndEndsByIt) {
+    const std::string first = put("first.xml", rss(item));
+    std::atomic<int> pid{0};
+    std::atomic<int> signal{0};
+    TestServer server;
+    // The second feed's request stops the run.
+    server.server.Get("/stop.xml", [&](const httplib::Request&, httplib::Response& res) {
+        ::kill(pid.load(), signal.load());
+        res.status = 404;
+    });
+    server.start();
+    const struct {
+        int signal;
+        std::string said;
+    } cases[] = {
+        {SIGTERM, "stopped by SIGTERM (Terminated)"}, {SIGINT, "stopped by SIGINT (Interrupt)"},
+        {SIGHUP, "stopped by SIGHUP (Hangup)"},       {SIGUSR1, "stopped by SIGUSR1 (User defined signal 1)"},
+        {SIGALRM, "stopped by SIGALRM (Alarm clock)"},
+    };
+    const std::string firstEntries = runFeedbib({first}).out;
+    for (const auto& c : cases) {
+        signal.store(c.signal);
+        RunOptions options;
+        options.started = [&pid](int started) { pid.store(started); };
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"-j1", first, server.url("/stop.xml")},
+              std::vector<std::string>{"--cite", "-j1", first, server.url("/stop.xml")}}) {
+            RunResult r = runFeedbib(words, options);
+            EXPECT_EQ(r.status, -c.signal) << c.said;
+            EXPECT_EQ(r.err, "feedbib: " + c.said + "\n") << words.front();
+        }
+    }
+    // On a terminal the line clears the progress line first, without an
+    // escape code where the terminal is dumb.
+    signal.store(SIGTERM);
+    RunOptions terminal;
+    terminal.started = [&pid](int started) { pid.store(started); };
+    terminal.terminalColumns = 40;
+    terminal.environment = {"TERM=xterm"};
+    RunResult shown = runFeedbib({"-j1", first, server.url("/stop.xml")}, terminal);
+    EXPECT_EQ(shown.status, -SIGTERM);
+    const std::string said = "feedbib: stopped by SIGTERM (Terminated)\n";
+    ASSERT_GE(shown.err.size(), said.size()) << shown.err;
+    EXPECT_EQ(shown.err.substr(shown.err.size() - said.size() - 4), "\r\x1b[K" + said) << shown.err;
+    terminal.environment = {"TERM=dumb"};
+    RunResult plain = runFeedbib({"-j1", first, server.url("/stop.xml")}, terminal);
+    EXPECT_EQ(plain.status, -SIGTERM);
+    EXPECT_EQ(plain.err.find('\x1b'), std::string::npos) << plain.err;
+    ASSERT_GE(plain.err.size(), said.size() + 41) << plain.err;
+    EXPECT_EQ(plain.err.substr(plain.err.size() - said.size() - 41), "\r" + std::string(39, ' ') + "\r" + said)
+        << plain.err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
@@ -288,6 +289,11 @@ TEST_F(OutputFiles, ARunStoppedHalfwayLeavesTheFileAsItWas) {
             options.started = [&pid](int started) { pid.store(started); };
             RunResult r = runFeedbib({"--cite", option, refs, server.url("/fast.xml"), server.url("/slow.xml")}, options);
             EXPECT_EQ(r.status, -signal) << option << " " << signal << ": " << r.err;
+            // The run says why it stopped, but for SIGKILL.
+            const std::map<int, std::string> said = {{SIGKILL, ""},
+                                                     {SIGTERM, "feedbib: stopped by SIGTERM (Terminated)\n"},
+                                                     {SIGINT, "feedbib: stopped by SIGINT (Interrupt)\n"}};
+            EXPECT_EQ(r.err, said.at(signal)) << option;
             EXPECT_EQ(readFile(refs), old) << option << " " << signal;
             // Only SIGKILL, which no program can see, leaves the temporary
             // file behind.

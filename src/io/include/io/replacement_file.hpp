@@ -13,7 +13,10 @@
 // default action ends the process: SIGINT, SIGTERM, SIGHUP, SIGQUIT,
 // SIGUSR1, SIGALRM, SIGXFSZ...) leaves the file as it was and removes the
 // temporary file; only SIGKILL and a crash (SIGSEGV and the other faults
-// of a bug) can leave one behind. Relies on POSIX and libacl.
+// of a bug) can leave one behind. Such a signal is then handed on to what
+// handled it before (another part of the process that has its say, or in
+// the end the default action), so the process still ends by it. Relies on
+// POSIX and libacl.
 #pragma once
 
 #include "base/result.hpp"

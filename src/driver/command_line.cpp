@@ -190,6 +190,13 @@ Result<CommandLine> parseCommandLine(std::span<const std::string> words) {
 
     std::vector<const OptionRow*> given;
     for (const Item& item : items) {
+        // -h or -V after a "--" that an option took as its value ("-o --
+        // -V") still wins.
+        if (item.row != nullptr && item.row->action != CommandLine::Action::convert) {
+            ParseState action;
+            action.line.action = item.row->action;
+            return action.line;
+        }
         if (item.row != nullptr) {
             if (Status applied = applyOption(*item.row, item.value, state, given); !applied) return Failure{applied.message()};
             continue;

@@ -37,6 +37,8 @@ TEST(ParseCommandLine, ReadsTheWordsIntoTheRun) {
         {{"a", "--bogus", "-h"}, Action::showHelp, {}, false, {}, fallback},
         {{"--version", "--help"}, Action::showVersion, {}, false, {}, fallback},
         {{"--", "--help"}, Action::convert, {{"--help", false}}, false, {}, fallback},
+        // A "--" that -o takes as its file ends no options.
+        {{"-o", "--", "a", "-V"}, Action::showVersion, {}, false, {}, fallback},
         // Without --cite, words that look like options are feeds, as ever.
         {{"-pubmed", "--pubmed=1", "-x", "-junk"},
          Action::convert,

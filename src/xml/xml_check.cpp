@@ -338,9 +338,10 @@ Status checkWithReader(const io::ByteSource& source, const std::string& name) {
 // same pieces as the reader's parser; `buffer` holds the first `filled`
 // bytes of the stream. With `boundsOnly`, only the bounds of the check
 // itself refuse the document, and the parser's own errors end the check
-// with success: the reader decides on those.
+// with success: the reader decides on those. `cutOff` is set when the
+// bytes ran out with elements still open.
 Status checkWithParser(io::ByteStream& stream, const std::string& name, int options, char* buffer, std::size_t filled,
-                       std::size_t blockSize, bool boundsOnly) {
+                       std::size_t blockSize, bool boundsOnly, bool& cutOff) {
     ErrorCollector errors;
     ErrorScope scope(errors);
     AttributeCounter attributes;
@@ -386,9 +387,9 @@ Status checkWithParser(io::ByteStream& stream, const std::string& name, int opti
             // Every byte was taken until the input ran out with elements
             // still open: the document was cut off, whatever the parser
             // calls it.
+            cutOff = state.failure.empty() && state.depth > 0;
             Status refused = refusal();
-            if (!refused && state.failure.empty() && state.depth > 0)
-                return Status::failure(refused.message(), FailureKind::endedEarly);
+            if (!refused && cutOff) return Status::failure(refused.message(), FailureKind::endedEarly);
             return refused;
         }
     }
@@ -416,11 +417,15 @@ Status checkWellFormed(const io::ByteSource& source, const std::string& name) {
     // pieces.
     const bool readAsUtf8 = (options & XML_PARSE_IGNORE_ENC) != 0;
     if (!readAsUtf8 && !declaresUtf8(std::string_view(buffer.get(), *filled))) {
-        Status bounds = checkWithParser(*stream, name, options, buffer.get(), *filled, blockSize, true);
+        bool cutOff = false;
+        Status bounds = checkWithParser(*stream, name, options, buffer.get(), *filled, blockSize, true, cutOff);
         if (!bounds) return bounds;
-        return checkWithReader(source, name);
+        Status read = checkWithReader(source, name);
+        if (!read && cutOff) return Status::failure(read.message(), FailureKind::endedEarly);
+        return read;
     }
-    return checkWithParser(*stream, name, options, buffer.get(), *filled, blockSize, false);
+    bool cutOff = false;
+    return checkWithParser(*stream, name, options, buffer.get(), *filled, blockSize, false, cutOff);
 }
 
 }  // namespace feedbib::xml

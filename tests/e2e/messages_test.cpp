@@ -29,6 +29,8 @@ TEST_F(Messages, EveryFailureIsOneLineOfOneForm) {
     // A feed cut off inside its elements, and one with a second root.
     put("cut.xml", "<rss><channel><item><title>A</title>");
     put("two.xml", "<rss/><rss/>");
+    // Another encoding is checked by the reader itself.
+    put("latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<rss><channel><item><title>Caf\xE9</title>");
     put("escape.txt", "f.xml\n\x1b[31mred\n");
     put("broken.txt", "f.xml\nhttps://example.org/a b\n");
     const struct {
@@ -88,6 +90,12 @@ TEST_F(Messages, EveryFailureIsOneLineOfOneForm) {
          {},
          "feedbib: cut.xml: line 1, column 37: the document ended early (premature end of data), before its elements "
          "were closed\n",
+         1},
+        {"a cut-off feed in another encoding ended early",
+         {"--cite", "latin.xml"},
+         {},
+         "feedbib: latin.xml: line 2, column 40: the document ended early (premature end of data), before its "
+         "elements were closed\n",
          1},
         {"a document with more after its root keeps the parser's words",
          {"--cite", "two.xml"},

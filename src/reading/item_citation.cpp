@@ -78,6 +78,7 @@ std::vector<record::Person> authorsFrom(const ItemSources& item) {
         }
         authors.insert(authors.end(), std::make_move_iterator(persons.begin()), std::make_move_iterator(persons.end()));
     }
+    record::writeCapitalNamesInMixedCase(authors);
     return authors;
 }
 

@@ -186,7 +186,7 @@ std::vector<char32_t> codePoints(std::string_view text) {
 
 // The ASCII characters the rules below may remove or read: marks, the
 // backslash of TeX and digits; a table by byte, built from them.
-constexpr std::string_view asciiMarkCharacters = "#*+|\\0123456789";
+constexpr std::string_view asciiMarkCharacters = "#&*+|\\0123456789";
 constexpr std::array<bool, 128> asciiMarks = [] {
     std::array<bool, 128> table{};
     for (char c : asciiMarkCharacters) table[static_cast<unsigned char>(c)] = true;
@@ -246,6 +246,11 @@ std::string_view withoutNameMarks(std::string_view text, std::string& changed) {
                 continue;
             }
         }
+        // An ampersand right after a name, as a mark ("Li-Hao Liu&, ..."); one
+        // between blanks separates names and stays.
+        if (c == U'&' && !kept.empty() && text::isLetter(kept.back()) &&
+            (i + 1 == cps.size() || cps[i + 1] == U',' || cps[i + 1] == U';' || text::isBlank(cps[i + 1])))
+            continue;
         if (c == 0x2013 && !kept.empty() && text::isLetter(kept.back()) && i + 1 < cps.size() && text::isLetter(cps[i + 1]))
             c = U'-';
         // One blank where removed marks leave two.

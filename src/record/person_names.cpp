@@ -24,20 +24,31 @@ using text::equalsIgnoringAsciiCase;
 
 // Lower-case words that belong to the family name after them, compared as
 // written.
-constexpr std::string_view particles[] = {"van", "von", "zu",  "der", "de",  "da", "di", "du", "del", "della",
-                                          "dos", "das", "le",  "la",  "bin", "al", "el", "ter", "ten"};
+constexpr std::string_view particles[] = {"van", "von", "zu",  "der", "den", "de",  "da",  "di",  "do", "du",
+                                          "del", "della", "dal", "dalla", "dos", "das", "le", "la", "bin", "al",
+                                          "el",  "ter", "ten"};
 
 // Capitalised particles: they belong to the family name when they stand
-// after a given name ("Julian De Freitas"); a first word is a given name
-// ("Di Zhang").
-constexpr std::string_view capitalisedParticles[] = {"De", "Di", "Da", "Del", "Della", "Dos", "Das", "Du",
-                                                     "Le", "La", "El", "Al", "Van", "Von", "Ter", "Ten"};
+// after a given name, with every word after them ("Julian De Freitas",
+// "Solange Da Silva Pinto"); a first word is a given name ("Di Zhang").
+// Written in capitals ("EL"), they are the same words.
+constexpr std::string_view capitalisedParticles[] = {"De",  "Di",  "Da",    "Del", "Della", "Dal", "Dalla",
+                                                     "Dos", "Das", "Du",    "Le",  "La",    "Lo",  "El",
+                                                     "Al",  "Van", "Von",   "Den", "Ter",   "Ten"};
+
+// The capitalised particles that lead a family name before its comma
+// ("De Grandis, Rone Aparecido"); "Di", "Da" and "Le" are given names too
+// ("Di Zhang, Wei Chen" names two persons).
+constexpr std::string_view leadingParticles[] = {"De", "Del", "Della", "Dal", "Dalla", "Dos", "Das", "Du",
+                                                 "La", "Lo",  "El",    "Al",  "Van",   "Von", "Den", "Ter", "Ten"};
 
 // Vietnamese family names of one syllable, compared folded to ASCII
 // ("Trần" is "tran"): beside one of them, "Van" is a middle name.
-constexpr std::string_view vietnameseFamilyNames[] = {"nguyen", "tran", "le",  "pham", "hoang", "huynh",
-                                                      "phan",   "vu",   "vo",  "dang", "bui",   "do",
-                                                      "ho",     "ngo",  "duong", "ly"};
+constexpr std::string_view vietnameseFamilyNames[] = {
+    "nguyen", "tran",  "le",    "pham", "hoang", "huynh", "phan",  "vu",    "vo",   "dang",  "bui",  "do",
+    "ho",     "ngo",   "duong", "ly",   "chau",  "mai",   "phung", "truong", "dinh", "doan",  "luong", "trinh",
+    "cao",    "ta",    "ha",    "lam",  "lai",   "thai",  "quach", "kieu",  "tang", "to",    "luu",  "vuong",
+    "trieu",  "tong",  "khuc",  "diep", "giang", "nghiem", "thach", "ton",  "la",   "mac",   "au",   "hua"};
 
 // Words that end a name as its suffix, compared as written.
 constexpr std::string_view suffixes[] = {"Jr.", "Jr", "Sr.", "Sr", "II", "III", "IV"};
@@ -47,10 +58,11 @@ constexpr std::string_view suffixes[] = {"Jr.", "Jr", "Sr.", "Sr", "II", "III", 
 // never the family name itself ("João Neto").
 constexpr std::string_view iberianSuffixes[] = {"Júnior", "Junior", "Filho", "Neto", "Sobrinho"};
 
-// Words that make a name a group's, compared ignoring ASCII letter case;
-// so does a first word "The".
-constexpr std::string_view groupWords[] = {"Consortium", "Collaboration", "Group",   "Team",    "Committee", "Network",
-                                           "Investigators", "Society",    "Project", "Staff",   "Editors"};
+// Words that make a name a group's, compared ignoring ASCII letter case.
+constexpr std::string_view groupWords[] = {"Consortium", "Collaboration", "Group",       "Team",        "Committee",
+                                           "Network",    "Investigators", "Society",     "Project",     "Staff",
+                                           "Editors",    "Initiative",    "Association", "Organization", "Council",
+                                           "Foundation", "Alliance",      "Programme",   "Program",      "Authors"};
 
 // What separates persons wherever it stands, longest first, so that
 // ", and" is one separator and not a comma followed by " and ".
@@ -95,6 +107,25 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool isSuffix(std::string_view word) { return isOneOf(word, suffixes) || isOneOf(word, iberianSuffixes); }
+
+bool isAllCapitals(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// A capitalised particle, or one written in capitals ("EL").
+bool isCapitalisedParticle(std::string_view word) {
+    if (isOneOf(word, capitalisedParticles)) return true;
+    if (word.size() < 2 || !isAllCapitals(word)) return false;
+    return std::any_of(std::begin(capitalisedParticles), std::end(capitalisedParticles),
+                       [word](std::string_view p) { return equalsIgnoringAsciiCase(word, p); });
+}
+
+// A hyphenated family name's first part and the particle after it
+// ("Maitland-van", "Granzow-de"): the family name goes on from it.
+bool endsWithHyphenatedParticle(std::string_view word) {
+    std::size_t hyphen = word.rfind('-');
+    return hyphen != std::string_view::npos && hyphen > 0 && isOneOf(word.substr(hyphen + 1), particles);
+}
 
 // The blank-separated words of a text, found one after another where they
 // stand.
@@ -274,8 +305,25 @@ bool alternatesFamilyAndInitials(const std::vector<std::string_view>& pieces) {
     return true;
 }
 
+// A family name of several words before its comma: one led by a particle
+// ("De Grandis", "van der Berg"), or one with a lower-case particle inside
+// it before given names that end with initials ("Meyer zu Schwabedissen,
+// Henriette E.").
+bool isFamilyOfSeveralWords(std::string_view family, std::string_view given) {
+    std::vector<std::string_view> words;
+    Words reader(family);
+    for (std::string_view word; reader.next(word);) words.push_back(word);
+    if (words.size() < 2) return false;
+    if (isOneOf(words.front(), leadingParticles) || isOneOf(words.front(), particles)) return true;
+    bool inner = std::any_of(words.begin() + 1, words.end() - 1, [](std::string_view w) { return isOneOf(w, particles); });
+    std::string_view last;
+    Words givenWords(given);
+    for (std::string_view word; givenWords.next(word);) last = word;
+    return inner && !last.empty() && isInitialsWord(last);
+}
+
 bool isFamilyCommaGiven(const std::vector<std::string_view>& pieces) {
-    return pieces.size() == 2 && isOneFamilyWord(pieces[0]);
+    return pieces.size() == 2 && (isOneFamilyWord(pieces[0]) || isFamilyOfSeveralWords(pieces[0], pieces[1]));
 }
 
 bool commaSeparatesPersons(const std::vector<std::string_view>& pieces) {
@@ -378,7 +426,11 @@ std::size_t iberianSuffixAt(WordList words, bool wholeName) {
     bool initialsAfter = isPubMedInitials(words[at]);
     if (initialsAfter) --at;
     std::size_t needed = wholeName && !initialsAfter ? 2 : 1;
-    return at >= needed && isOneOf(words[at], iberianSuffixes) ? at : std::string_view::npos;
+    // A suffix needs a family name before it: "Guilherme F. S. Sobrinho"
+    // is the family name after initials.
+    return at >= needed && isOneOf(words[at], iberianSuffixes) && !isInitialsWord(words[at - 1])
+               ? at
+               : std::string_view::npos;
 }
 
 void namePartsOf(std::string_view text, NameParts& parts) {
@@ -429,27 +481,16 @@ bool isGroupWord(std::string_view word) {
                        [word](std::string_view g) { return equalsIgnoringAsciiCase(word, g); });
 }
 
-// The words of the whole text, commas and all: "The" leading a name of
-// several words, or a group word anywhere. In a text without commas they
-// are the words of its one piece and the suffix taken out of them, which
-// is no group word and stands first only when it is the whole text.
+// A group word anywhere among the words of the whole text, commas and
+// all; a leading "The" alone makes no group ("The Duy Nguyen"). In a text
+// without commas they are the words of its one piece and the suffix taken
+// out of them, which is no group word.
 bool namesGroup(const NameParts& parts) {
-    if (parts.text.find(',') == std::string_view::npos) {
-        if (parts.words.empty()) return false;
-        std::size_t count = parts.words.size() + (parts.suffix.empty() ? 0 : 1);
-        if (count > 1 && equalsIgnoringAsciiCase(parts.words[0], "The")) return true;
+    if (parts.text.find(',') == std::string_view::npos)
         return std::any_of(parts.words.begin(), parts.words.end(), isGroupWord);
-    }
     Words words(parts.text);
-    bool ledByThe = false;
-    bool first = true;
-    for (std::string_view word; words.next(word); first = false) {
+    for (std::string_view word; words.next(word);)
         if (isGroupWord(word)) return true;
-        if (first)
-            ledByThe = equalsIgnoringAsciiCase(word, "The");
-        else if (ledByThe)
-            return true;
-    }
     return false;
 }
 
@@ -478,6 +519,22 @@ std::string spacedInitials(std::string given) {
     return given;
 }
 
+// Particles that end the given names after the comma lead the family
+// name: "Silva, Denise Brentan da" is "da Silva, Denise Brentan".
+void movePrefixParticles(Person& person) {
+    std::size_t cut = person.given.size();
+    while (true) {
+        std::size_t blank = person.given.rfind(' ', cut == 0 ? 0 : cut - 1);
+        if (blank == std::string::npos || blank == 0) break;
+        std::string_view word = std::string_view(person.given).substr(blank + 1, cut - blank - 1);
+        if (!isOneOf(word, particles) && !isCapitalisedParticle(word)) break;
+        cut = blank;
+    }
+    if (cut == person.given.size()) return;
+    person.family = person.given.substr(cut + 1) + ' ' + person.family;
+    person.given.resize(cut);
+}
+
 // "Family, Given": the comma settles where the family name ends.
 Person readFamilyCommaGiven(const NameParts& parts) {
     Person person;
@@ -488,6 +545,7 @@ Person readFamilyCommaGiven(const NameParts& parts) {
     }
     person.given = spacedInitials(initialsInCapitals(std::move(person.given)));
     person.suffix = parts.suffix;
+    movePrefixParticles(person);
     return person;
 }
 
@@ -541,21 +599,37 @@ bool isVietnameseFamilyName(std::string_view word) {
 // family name: a lower-case particle, or a capitalised one after a given
 // name, unless it is the Vietnamese middle name "Van" ("Loc Van Tran",
 // and "Nguyen Van Anh" written family name first).
-bool leadsFamilyName(WordList words, std::size_t at) {
-    if (isOneOf(words[at], particles)) return true;
-    if (at == 0 || !isOneOf(words[at], capitalisedParticles)) return false;
+bool isCapitalisedParticleAt(WordList words, std::size_t at) {
+    if (at == 0 || !isCapitalisedParticle(words[at])) return false;
     bool vietnamese = words[at] == "Van" && ((at + 2 == words.size() && isVietnameseFamilyName(words.back())) ||
                                              isVietnameseFamilyName(words.front()));
     return !vietnamese;
 }
 
+bool leadsFamilyName(WordList words, std::size_t at) {
+    return isOneOf(words[at], particles) || isCapitalisedParticleAt(words, at);
+}
+
 // "Given Family": the family name is the last word, with the run of
 // particles that leads up to it ("Jean de la Fontaine", "Julian De
-// Freitas").
+// Freitas"); a capitalised particle or a hyphenated one further in starts
+// it, with every word after it ("Solange Da Silva Pinto", "Anke H.
+// Maitland-van der Zee").
 Person readGivenFamily(const NameParts& parts) {
     WordList words = parts.piece(0);
     std::size_t familyStart = words.size() - 1;
     while (familyStart > 0 && leadsFamilyName(words, familyStart - 1)) --familyStart;
+    // Not in a Vietnamese name, whose "Le" and "Van" are syllables of their
+    // own ("Hoang Le Tuan Anh"), nor before an initial ("Pilar Del C.
+    // Morales").
+    bool vietnamese = isVietnameseFamilyName(words.front()) || isVietnameseFamilyName(words.back());
+    for (std::size_t at = 1; at < familyStart && !vietnamese; ++at) {
+        if (isInitialsWord(words[at + 1])) continue;
+        if (isCapitalisedParticleAt(words, at) || endsWithHyphenatedParticle(words[at])) {
+            familyStart = at;
+            break;
+        }
+    }
     Person person;
     person.family = joined(words, familyStart, words.size());
     person.given = spacedInitials(joined(words, 0, familyStart));
@@ -608,6 +682,85 @@ std::vector<Person> parsePersons(std::string_view text) {
         }
     }
     return persons;
+}
+
+namespace {
+
+std::string asciiLowered(std::string_view word) {
+    std::string out(word);
+    for (char& c : out) c = text::asciiLower(c);
+    return out;
+}
+
+bool isAsciiLetterByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A word in capitals as a cataloguer writes it: "LAPALU" is "Lapalu",
+// "O'CONNELL" "O'Connell", "MCDONALD" "McDonald", "SMITH-JONES"
+// "Smith-Jones", and a particle ("VAN") in small letters. Words of other
+// letters than ASCII's, and initials, stay.
+std::string inMixedCase(std::string_view word) {
+    std::string out(word);
+    if (isOneOf(std::string_view(asciiLowered(word)), particles)) return asciiLowered(word);
+    bool start = true;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        char c = out[i];
+        if (c >= 'A' && c <= 'Z') {
+            bool mc = i >= 2 && (out.compare(i - 2, 2, "Mc") == 0) && (i == 2 || !isAsciiLetterByte(out[i - 3]));
+            if (!start && !mc) out[i] = static_cast<char>(c - 'A' + 'a');
+            start = false;
+        } else {
+            start = c == '-' || c == '\'';
+        }
+    }
+    return out;
+}
+
+// True for a word of two capitals or more and no other letter.
+bool isCapitalsWord(std::string_view word) {
+    std::size_t capitals = 0;
+    for (char c : word) {
+        if (c >= 'A' && c <= 'Z') ++capitals;
+        else if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return capitals >= 2;
+}
+
+// The words of a name part, those in capitals in mixed case; in given
+// names, initials ("JA") stay.
+void writeInMixedCase(std::string& part, bool given) {
+    std::string out;
+    Words words(part);
+    bool changed = false;
+    for (std::string_view word; words.next(word);) {
+        if (!out.empty()) out += ' ';
+        if (isCapitalsWord(word) && !(given && isInitialsWord(word))) {
+            out += inMixedCase(word);
+            changed = true;
+        } else {
+            out += word;
+        }
+    }
+    if (changed) part = std::move(out);
+}
+
+bool hasSmallLetter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+}  // namespace
+
+void writeCapitalNamesInMixedCase(std::vector<Person>& persons) {
+    bool mixed = std::any_of(persons.begin(), persons.end(),
+                             [](const Person& p) { return !p.isGroup && hasSmallLetter(p.family); });
+    if (!mixed) return;
+    for (Person& person : persons) {
+        bool capitals = false;
+        Words words(person.family);
+        for (std::string_view word; words.next(word);) capitals = capitals || isCapitalsWord(word);
+        if (person.isGroup || !capitals || hasSmallLetter(person.family)) continue;
+        writeInMixedCase(person.family, false);
+        writeInMixedCase(person.given, true);
+    }
 }
 
 std::vector<Person> parseRssAuthor(std::string_view text) {

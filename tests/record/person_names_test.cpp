@@ -77,6 +77,35 @@ TEST(PersonNames, ReadEveryFormAndList) {
         {"Minh Van Tr\xE1\xBA\xA7n", {"Tr\xE1\xBA\xA7n | Minh Van"}},
         {"Nguyen Van Anh", {"Anh | Nguyen Van"}},
         {"De Freitas, Julian", {"De Freitas | Julian"}},
+        // A capitalised particle inside a name starts the family name, with
+        // every word after it; not in a Vietnamese name, nor before an
+        // initial. Lower-case particles lead up to the last word.
+        {"Solange Da Silva Pinto", {"Da Silva Pinto | Solange"}},
+        {"Gianmarco De Francisci Morales", {"De Francisci Morales | Gianmarco"}},
+        {"Lisa Van den Broeck", {"Van den Broeck | Lisa"}},
+        {"Daiane Flores Dalla Lana", {"Dalla Lana | Daiane Flores"}},
+        {"Claudio Lo Sterzo", {"Lo Sterzo | Claudio"}},
+        {"Val\xC3\xA9ria Dal Pr\xC3\xA1", {"Dal Pr\xC3\xA1 | Val\xC3\xA9ria"}},
+        {"Aly M. EL Sayed", {"EL Sayed | Aly M."}},
+        {"Hoang Le Tuan Anh", {"Anh | Hoang Le Tuan"}},
+        {"Pilar Del C. Morales", {"Morales | Pilar Del C."}},
+        {"Tassio Lessa do Nascimento", {"do Nascimento | Tassio Lessa"}},
+        {"Maria de Lourdes Silva", {"Silva | Maria de Lourdes"}},
+        {"Jorge Gonz\xC3\xA1lez Alonso", {"Alonso | Jorge Gonz\xC3\xA1lez"}},
+        // A particle after a hyphen stays with the family name.
+        {"Anke H. Maitland-van der Zee", {"Maitland-van der Zee | Anke H."}},
+        {"I\xC3\xB1igo Granzow-de la Cerda", {"Granzow-de la Cerda | I\xC3\xB1igo"}},
+        // The Vietnamese "Van" between Vietnamese syllables is a middle name.
+        {"Chau Van Minh", {"Minh | Chau Van"}},
+        {"Truong Nhat Van Do", {"Do | Truong Nhat Van"}},
+        // One comma: a family name of several words stays whole, and the
+        // particles that end the given names lead it.
+        {"Meyer zu Schwabedissen, Henriette E.", {"Meyer zu Schwabedissen | Henriette E."}},
+        {"De Grandis, Rone Aparecido", {"De Grandis | Rone Aparecido"}},
+        {"Silva, Denise Brentan da", {"da Silva | Denise Brentan"}},
+        {"Rashed, Zeinab El", {"El Rashed | Zeinab"}},
+        {"Di Zhang, Wei Chen", {"Zhang | Di", "Chen | Wei"}},
+        {"Maria de Souza, Jo Lee", {"de Souza | Maria", "Lee | Jo"}},
         {"Julian De Freitas, Maria Rossi", {"De Freitas | Julian", "Rossi | Maria"}},
         // Suffixes, in every place they are written.
         {"Martin Luther King Jr.", {"King | Martin Luther | Jr."}},
@@ -95,10 +124,14 @@ TEST(PersonNames, ReadEveryFormAndList) {
         {"Silva, Jo\xC3\xA3o, Junior", {"Silva | Jo\xC3\xA3o | Junior"}},
         {"Silva Neto JA", {"Silva | J. A. | Neto"}},
         {"Jo\xC3\xA3o Neto", {"Neto | Jo\xC3\xA3o"}},
+        // A suffix needs a family name before it, not initials.
+        {"Guilherme F. S. Sobrinho", {"Sobrinho | Guilherme F. S."}},
         {"Neto, Jo\xC3\xA3o", {"Neto | Jo\xC3\xA3o"}},
         {"Junior Santos", {"Santos | Junior"}},
         // Footnote and affiliation marks go before the name is read.
         {"Wei Li\xE2\x88\xA5", {"Li | Wei"}},
+        {"Li-Hao Liu&, Chia-Her Lin&", {"Liu | Li-Hao", "Lin | Chia-Her"}},
+        {"Ana Lima & Bo Chen", {"Lima | Ana", "Chen | Bo"}},
         {"Kenry, *", {"Kenry | "}},
         {"Ann Example1", {"Example | Ann"}},
         {"A. Smith1,2, B. Jones2", {"Smith | A.", "Jones | B."}},
@@ -170,9 +203,10 @@ TEST(PersonNames, ReadEveryFormAndList) {
         {"The  Garc\xC3\xAD" "a Group", {"{The Garc\xC3\xAD" "a Group}"}},
         {"The  Example Group", {"{The  Example Group}"}},
         {"Ma\xFFria Group", {"{Ma\xEF\xBF\xBDria Group}"}},
-        // "The" makes a group of a name of several words, a suffix among
-        // them; a comma parts it from the word after it.
-        {"The Jr.", {"{The Jr.}"}},
+        // "The" alone makes no group: a group word must follow it.
+        {"The Jr.", {"The |  | Jr."}},
+        {"The Duy Nguyen", {"Nguyen | The Duy"}},
+        {"The Example Neuroimaging Initiative", {"{The Example Neuroimaging Initiative}"}},
         {"The", {"The | "}},
         {"Group, The", {"Group | The"}},
         // Nothing to read.
@@ -188,6 +222,26 @@ TEST(PersonNames, ReadEveryFormAndList) {
     for (const NameCase& c : cases) {
         std::vector<Person> persons = c.reading == Reading::rssAuthor ? parseRssAuthor(c.text) : parsePersons(c.text);
         EXPECT_EQ(shown(persons), c.persons) << "text: '" << c.text << "'";
+    }
+}
+
+// A family name in capitals among names in mixed case is written as a
+// cataloguer writes it; among names all in capitals, none changes.
+TEST(PersonNames, CapitalsAmongMixedCaseNamesAreWrittenInMixedCase) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"LAPALU, N., SIMON, A., Lu, A., O'Connell, R. J.",
+         {"Lapalu | N.", "Simon | A.", "Lu | A.", "O'Connell | R. J."}},
+        {"Misato Akiyoshi, MASAHIRO RIKUKAWA", {"Akiyoshi | Misato", "Rikukawa | Masahiro"}},
+        {"Ann Lee; O'CONNELL, R.; MCDONALD-SMITH, JOHN JA; VAN DER BERG, K.",
+         {"Lee | Ann", "O'Connell | R.", "McDonald-Smith | John JA", "van der Berg | K."}},
+        {"LAPALU, N., SIMON, A.", {"LAPALU | N.", "SIMON | A."}},
+        {"Ana Lima; M\xC3\x9CLLER, J.", {"Lima | Ana", "M\xC3\x9CLLER | J."}},
+        {"Ana Lima; NG, Bo", {"Lima | Ana", "Ng | Bo"}},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::vector<Person> persons = parsePersons(text);
+        writeCapitalNamesInMixedCase(persons);
+        EXPECT_EQ(shown(persons), expected) << "text: '" << text << "'";
     }
 }
 

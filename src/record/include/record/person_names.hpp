@@ -21,4 +21,11 @@ std::vector<Person> parsePersons(std::string_view text);
 // parsePersons reads it.
 std::vector<Person> parseRssAuthor(std::string_view text);
 
+// Where the other persons' family names are in mixed case, a family name
+// in capitals and the given names beside it are written as a cataloguer
+// writes them: "LAPALU, N." gives "Lapalu, N.", "MASAHIRO RIKUKAWA"
+// "Rikukawa, Masahiro"; particles go in small letters, "Mc" and "O'"
+// keep the capital after them. Words of letters beyond ASCII stay.
+void writeCapitalNamesInMixedCase(std::vector<Person>& persons);
+
 }  // namespace feedbib::record

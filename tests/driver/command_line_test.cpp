@@ -1,9 +1,12 @@
 #include "driver/command_line.hpp"
 
 #include "formats/format_table.hpp"
+#include "option_table.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -293,30 +296,37 @@ TEST(ParseCommandLine, ReadsTheFormatAndTheFileOfTheOutput) {
     }
 }
 
-TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
-    // Each option word the parser lists is one it takes: none of them is
-    // read as a feed.
-    for (std::string_view option : knownOptions()) {
-        std::vector<std::string> words = {"--cite", std::string(option)};
-        if (option == "--known" || option == "-o" || option == "--output" || option == "--update") words.push_back("r.bib");
-        if (option == "--format") words.push_back("ris");
-        if (option == "-j" || option == "--jobs" || option == "--timeout" || option == "--max-time") words.push_back("2");
-        if (option == "--max-size") words.push_back("1M");
-        if (option == "--feeds") words.push_back("l.txt");
-        if (option == "--cache") words.push_back("cache");
-        if (option == "--crossref-api" || option == "--datacite-api") words.push_back("http://127.0.0.1:1");
-        if (option == "--mailto") words.push_back("jane@example.org");
-        if (option == "--crossref-api" || option == "--datacite-api" || option == "--mailto")
-            words.push_back("--enrich");
-        words.push_back("f.xml");
-        Result<CommandLine> line = parseCommandLine(words);
-        ASSERT_TRUE(line.ok()) << option << ": " << line.message();
-        if (line->action == Action::convert && option == "--feeds") {
-            EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"l.txt", false, true}, {"f.xml", false}}));
-        } else if (line->action == Action::convert) {
-            EXPECT_EQ(line->feeds, (std::vector<FeedArgument>{{"f.xml", option == "--pubmed"}})) << option;
+TEST(ParseCommandLine, TakesEveryOptionOfTheTable) {
+    // A value of each kind the rows name, so that a new row is tried too.
+    const std::map<std::string_view, std::string> samples = {
+        {"FILE", "r.bib"}, {"FORMAT", "ris"},  {"DIR", "cache"},          {"N", "2"},
+        {"SECONDS", "2"},  {"BYTES", "1M"},    {"URL", "http://127.0.0.1:1"}, {"ADDRESS", "jane@example.org"},
+    };
+    for (const OptionRow& row : optionTable()) {
+        if (row.endsOptions) continue;
+        std::vector<std::string> spellings = {std::string(row.name)};
+        if (row.letter != 0) spellings.push_back(std::string("-") + row.letter);
+        for (const std::string& spelling : spellings) {
+            std::vector<std::string> words = {"--cite", spelling};
+            if (!row.valueName.empty()) {
+                ASSERT_TRUE(samples.count(row.valueName)) << "no sample " << row.valueName << " for " << row.name;
+                words.push_back(samples.at(row.valueName));
+            }
+            if (!row.needs.empty()) words.emplace_back(row.needs);
+            words.push_back("f.xml");
+            Result<CommandLine> line = parseCommandLine(words);
+            ASSERT_TRUE(line.ok()) << spelling << ": " << line.message();
+            EXPECT_EQ(line->action, row.action) << spelling;
+            if (line->action != Action::convert) continue;
+            std::vector<FeedArgument> feeds = {{"f.xml", row.name == "--pubmed"}};
+            if (row.name == "--feeds") feeds.insert(feeds.begin(), FeedArgument{"r.bib", false, true});
+            EXPECT_EQ(line->feeds, feeds) << spelling;
         }
     }
+    // Each option word the parser lists is one of the table's.
+    EXPECT_EQ(knownOptions().size(), std::count_if(optionTable().begin(), optionTable().end(), [](const OptionRow& row) {
+                                         return row.letter != 0;
+                                     }) + optionTable().size());
 }
 
 }  // namespace

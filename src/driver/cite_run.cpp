@@ -99,17 +99,10 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         }
     }
 
-    // Feeds kept from earlier runs are asked for only if they changed.
-    std::unique_ptr<store::Store> store = openCacheStore(line, err);
-    CacheWarning cacheWarning;
-    std::optional<FeedCacheStore> feedCache;
-    if (store) feedCache.emplace(*store);
-    io::LoadSettings settings = loadSettingsOf(line);
-    settings.cache = feedCache ? &*feedCache : nullptr;
-
     // Where the entries go: standard output, or a file put in place at the
-    // end; an --update file's entries are known too.
-    // A failure of a file named on the command line names it first.
+    // end; an --update file's entries are known too. It is opened first, so
+    // that a file that cannot be written stops the run at once. A failure
+    // of a file named on the command line names it first.
     const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
     auto sayOfOutput = [&](const std::string& why) {
         if (path.empty())
@@ -123,6 +116,15 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         return exitStatusOf(opened.kind());
     }
     std::unique_ptr<EntryDestination> entries = std::move(*opened);
+
+    // Feeds kept from earlier runs are asked for only if they changed.
+    std::unique_ptr<store::Store> store = openCacheStore(line, err);
+    CacheWarning cacheWarning;
+    std::optional<FeedCacheStore> feedCache;
+    if (store) feedCache.emplace(*store);
+    io::LoadSettings settings = loadSettingsOf(line);
+    settings.cache = feedCache ? &*feedCache : nullptr;
+
     // A failed output ends the run. A reader that has gone wants no more,
     // and no word of it, as from any filter; a full disk is told.
     auto outputFailed = [&](const std::string& why) {

@@ -203,6 +203,22 @@ TEST_F(Messages, TheOptionsOfCitationModeImplyIt) {
     EXPECT_EQ(plain.status, 1);
 }
 
+TEST_F(Messages, AnOutputFileThatCannotBeWrittenStopsTheRunBeforeAnyFeed) {
+    std::atomic<int> asked{0};
+    TestServer server;
+    server.server.Get("/feed.xml", [&](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        res.set_content(rss(item), "application/rss+xml");
+    });
+    server.start();
+    for (const char* option : {"-o", "--update"}) {
+        RunResult r = runFeedbib({option, dir + "/none/refs.bib", server.url("/feed.xml")});
+        EXPECT_EQ(r.err, "feedbib: " + dir + "/none/refs.bib: cannot write: No such file or directory\n") << option;
+        EXPECT_EQ(r.status, 2) << option;
+    }
+    EXPECT_EQ(asked.load(), 0);
+}
+
 TEST_F(Messages, ARunStoppedByASignalSaysSoAndEndsByIt) {
     const std::string first = put("first.xml", rss(item));
     std::atomic<int> pid{0};

@@ -12,7 +12,7 @@ packages=(
   scdoc gzip dpkg-dev file lintian man-db zsh
   texlive-latex-base texlive-latex-recommended texlive-bibtex-extra texlive-luatex biber
   libsqlite3-dev nlohmann-json3-dev libicu-dev libacl1-dev
-  pandoc bibutils jq tmux
+  pandoc bibutils jq tmux python3
 )
 
 missing=()

@@ -2,7 +2,7 @@
 
 #include "io/update_lock.hpp"
 #include "io/whole_file.hpp"
-#include "formats/format_table.hpp"
+#include "formats/destination_format.hpp"
 #include "formats/known_text.hpp"
 
 #include <cerrno>
@@ -68,7 +68,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
     const CommandLine& line, io::Output& standardOutput, const std::function<void(const known::KnownFile&)>& takeKnown) {
     std::unique_ptr<EntryDestination> destination(new EntryDestination());
     const std::string& path = line.updateFile.empty() ? line.outputFile : line.updateFile;
-    const formats::Format* format = line.format ? line.format : &formats::defaultFormat();
+    const formats::Format* format = nullptr;
     std::unique_ptr<writers::CitationWriter> writer;
     io::Output* out = &standardOutput;
 
@@ -93,10 +93,13 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
             if (!read) return Failure{read.message(), FailureKind::usage};
             text = std::move(*read);
         }
-        Result<formats::FileContent> known = formats::parseKnownText(text, path, format);
+        Result<formats::FileContent> known = formats::parseKnownText(text, path, line.format);
         if (!known) return Failure{known.message(), FailureKind::usage};
+        // The format follows the file: its content's, else its name's.
+        Result<const formats::Format*> chosen = formats::destinationFormat(path, line.format, known->format);
+        if (!chosen) return Failure{chosen.message(), FailureKind::usage};
+        format = *chosen;
         takeKnown(known->entries);
-        if (known->format) format = known->format;
         known::AppendPoint point = formats::appendPoint(text, *format);
         writer = format->makeWriter({point.afterEntries, point.risLineEnd});
         std::string head = text.substr(0, point.offset) + point.before;
@@ -114,6 +117,10 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         destination->growing_ = std::make_unique<Growing>(*destination->file_, std::move(head), std::move(tail));
         out = destination->growing_.get();
     } else {
+        // A new output: the format --format names, else the file's name's.
+        Result<const formats::Format*> chosen = formats::destinationFormat(path, line.format, nullptr);
+        if (!chosen) return Failure{chosen.message(), FailureKind::usage};
+        format = *chosen;
         writer = format->makeWriter({});
         if (!line.outputFile.empty()) {
             Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);

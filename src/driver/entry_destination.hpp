@@ -3,6 +3,8 @@
 // that grows (--update FILE): read first as a known file, then written
 // again with its own bytes as they were and the new entries added in its
 // own format, and put in place at the end only if an entry was added.
+// The format follows the file (formats' destination format): an --update
+// file's content, else the file's extension, else --format, else BibTeX.
 // A file is put in place whole or not at all (io's replacement file), and
 // an --update file is locked against other runs from before it is read
 // until it is in place (io's update lock).
@@ -29,12 +31,13 @@ public:
     // the entries of an --update file were given to `takeKnown` first. On
     // failure, of kind usage, before any feed is loaded: an --update file
     // that cannot be read or parsed (as for --known: "refs.bib:12: syntax
-    // error ..."), or a file whose temporary file cannot be made beside it
-    // or its lock file ("cannot write none/refs.bib: No such file or
-    // directory"); of another kind: an --update file that another run
-    // holds for longer than the timeout, or that is not a regular file, or
-    // standard output that cannot be written (no message when its reader
-    // has gone).
+    // error ..."), a --format that contradicts the file's content or
+    // extension ("refs.json: holds CSL JSON; --format ris asks for RIS"),
+    // or a file whose temporary file cannot be made beside it or its lock
+    // file ("cannot write none/refs.bib: No such file or directory"); of
+    // another kind: an --update file that another run holds for longer
+    // than the timeout, or that is not a regular file, or standard output
+    // that cannot be written (no message when its reader has gone).
     static Result<std::unique_ptr<EntryDestination>> open(
         const CommandLine& line, io::Output& standardOutput,
         const std::function<void(const known::KnownFile&)>& takeKnown);

@@ -21,7 +21,7 @@ constexpr std::string_view extensions[] = {".bib"};
 
 }  // namespace
 
-extern const Format biblatexFormat{
+extern constinit const Format biblatexFormat{
     .name = "biblatex",
     .title = "biblatex",
     .syntax = "TeX",

@@ -20,7 +20,7 @@ constexpr std::string_view extensions[] = {".bib"};
 
 }  // namespace
 
-extern const Format bibtexFormat{
+extern constinit const Format bibtexFormat{
     .name = "bibtex",
     .title = "BibTeX",
     .syntax = "TeX",

@@ -61,7 +61,7 @@ Result<FileContent> readCslJson(std::string_view text, std::string_view shownNam
 
 }  // namespace
 
-extern const Format cslJsonFormat{
+extern constinit const Format cslJsonFormat{
     .name = "csl-json",
     .title = "CSL JSON",
     .syntax = "CSL JSON",

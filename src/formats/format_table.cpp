@@ -1,5 +1,6 @@
 // The table of formats. A format is one unit of this folder, declared
-// and listed here, in one row each.
+// and listed here, in one row each. Every unit defines its format
+// constinit, so that the table may be read from any static initialiser.
 #include "formats/format_table.hpp"
 
 #include "text/ascii.hpp"

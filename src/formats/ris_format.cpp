@@ -36,7 +36,7 @@ Result<FileContent> readRis(std::string_view text, std::string_view shownName, c
 
 }  // namespace
 
-extern const Format risFormat{
+extern constinit const Format risFormat{
     .name = "ris",
     .title = "RIS",
     .syntax = "RIS",

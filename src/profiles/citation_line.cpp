@@ -90,16 +90,6 @@ bool isCitingPart(std::string_view part) {
     return isDatePart(part);
 }
 
-std::vector<std::string_view> splitParts(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t comma = std::min(text.find(',', start), text.size());
-        parts.push_back(record::trimmedText(text.substr(start, comma - start)));
-        start = comma + 1;
-    }
-    return parts;
-}
-
 }  // namespace
 
 bool isCitationLine(std::string_view text, std::string_view journal) {
@@ -117,7 +107,7 @@ bool isCitationLine(std::string_view text, std::string_view journal) {
         cited.remove_prefix(journal.size() + 1);
         named = true;
     }
-    std::vector<std::string_view> parts = splitParts(cited);
+    std::vector<std::string_view> parts = record::commaParts(cited);
     std::size_t first = 0;
     if (!named && !isCitingPart(parts[0])) {
         // Any other name may lead the line, when parts that cite follow it.

@@ -28,21 +28,11 @@ namespace feedbib::profiles {
 
 namespace {
 
-std::vector<std::string_view> commaParts(std::string_view value) {
-    std::vector<std::string_view> parts;
-    for (std::size_t at = 0; at <= value.size();) {
-        std::size_t comma = std::min(value.find(',', at), value.size());
-        parts.push_back(record::trimmedText(value.substr(at, comma - at)));
-        at = comma + 1;
-    }
-    return parts;
-}
-
 // "Example Commun., 2021, Accepted Manuscript", "Example Commun., 2021,
 // 57, 1234-1237": the journal, the year, then the volume and pages, or
 // the state of the article.
 bool readJournalAndYear(std::string_view value, ProfileFields& fields) {
-    std::vector<std::string_view> parts = commaParts(value);
+    std::vector<std::string_view> parts = record::commaParts(value);
     if (parts.size() < 2 || !isNameText(parts[0]) || parts[1].size() != 4 || !record::isAllDigits(parts[1]))
         return false;
     ProfileFields read;
@@ -68,7 +58,7 @@ bool readJournalAndYear(std::string_view value, ProfileFields& fields) {
 
 // "10.1039/D1EX00001A, Communication": the DOI, then the article's type.
 bool readDoi(std::string_view value, ProfileFields& fields) {
-    std::string doi = record::doiFromText(commaParts(value).front());
+    std::string doi = record::doiFromText(record::commaParts(value).front());
     if (doi.empty()) return false;
     fields.doi = std::move(doi);
     return true;

@@ -67,6 +67,16 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view word) {
     }
 }
 
+std::vector<std::string_view> commaParts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t comma = std::min(text.find(',', start), text.size());
+        parts.push_back(trimmedText(text.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    return parts;
+}
+
 bool consumePrefix(std::string_view& text, std::string_view prefix) {
     if (!startsWithIgnoringCase(text, prefix)) return false;
     text.remove_prefix(prefix.size());

@@ -15,6 +15,7 @@ std::string_view typeName(WorkKind kind) {
         case WorkKind::preprint: return "online";
         case WorkKind::proceedingsPaper: return "inproceedings";
         case WorkKind::bookChapter: return "incollection";
+        case WorkKind::fromFields:  // workKind never gives it
         case WorkKind::other: break;
     }
     return "misc";

@@ -20,6 +20,7 @@ std::string_view typeName(WorkKind kind) {
         case WorkKind::proceedingsPaper: return "inproceedings";
         case WorkKind::bookChapter: return "incollection";
         case WorkKind::preprint:
+        case WorkKind::fromFields:  // workKind never gives it
         case WorkKind::other: break;
     }
     return "misc";

@@ -4,14 +4,7 @@
 namespace feedbib::writers {
 
 WorkKind workKind(const record::Citation& citation) {
-    switch (citation.kind) {
-        case record::WorkKind::fromFields: break;
-        case record::WorkKind::article: return WorkKind::article;
-        case record::WorkKind::preprint: return WorkKind::preprint;
-        case record::WorkKind::proceedingsPaper: return WorkKind::proceedingsPaper;
-        case record::WorkKind::bookChapter: return WorkKind::bookChapter;
-        case record::WorkKind::other: return WorkKind::other;
-    }
+    if (citation.kind != WorkKind::fromFields) return citation.kind;
     if (citation.isArticle()) return WorkKind::article;
     if (!citation.eprint.empty()) return WorkKind::preprint;
     return WorkKind::other;

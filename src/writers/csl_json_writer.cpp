@@ -102,6 +102,7 @@ std::string_view typeName(WorkKind kind) {
         case WorkKind::preprint: return "article";
         case WorkKind::proceedingsPaper: return "paper-conference";
         case WorkKind::bookChapter: return "chapter";
+        case WorkKind::fromFields:  // workKind never gives it
         case WorkKind::other: break;
     }
     return "document";

@@ -16,6 +16,7 @@ std::string_view typeName(WorkKind kind) {
         case WorkKind::preprint: return "UNPB";
         case WorkKind::proceedingsPaper: return "CPAPER";
         case WorkKind::bookChapter: return "CHAP";
+        case WorkKind::fromFields:  // workKind never gives it
         case WorkKind::other: break;
     }
     return "GEN";

@@ -102,7 +102,8 @@ TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
         {{"--jobs", "4x"}, "--jobs needs a number from 1 to 1000, not '4x'"},
         {{"--jobs="}, "--jobs needs a number from 1 to 1000, not ''"},
         // The options of citation mode's output.
-        {{"--cite", "--format", "xml", "a"}, "--format needs one of bibtex, biblatex, csl-json, ris, not 'xml'"},
+        // Every format of the table, in its order ("bibtex, biblatex, ...").
+        {{"--cite", "--format", "xml", "a"}, "--format needs one of " + formats::formatNames() + ", not 'xml'"},
         {{"--cite", "--format"}, "--format needs a value"},
         {{"--update", "-", "a"}, "--update needs a file name, not '-'"},
         {{"-o", "-", "--update", "refs.bib", "a"}, "--output and --update cannot be used together"},

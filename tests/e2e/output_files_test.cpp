@@ -1,6 +1,6 @@
 // Citation mode's files, end to end: -o FILE written whole in place of the
 // old file, --update FILE grown in its own format and left untouched when
-// nothing is new, --known files of every format, and a file that stays as
+// nothing is new, the format of a new file taken from its name, --known files of every format, and a file that stays as
 // it was whatever stops the run: a full disk, a file size limit, a signal.
 #include "feed_test_support.hpp"
 #include "http_server.hpp"
@@ -96,14 +96,15 @@ TEST_F(OutputFiles, OutputGoesToTheFileWholeInPlaceOfTheOldOne) {
     std::snprintf(expectedMode, sizeof expectedMode, "%o", 0666 & ~mask);
     EXPECT_EQ(mode(dir + "/new.ris"), expectedMode);
 
-    // A feed that fails does not keep the file from being written; a usage
-    // error leaves it as it was.
-    RunResult failed = runFeedbib({"--cite", "--format", "csl-json", "-o", refs, dir + "/missing.xml"});
+    // A feed that fails does not keep the file from being written (in the
+    // format of its name); a usage error leaves it as it was.
+    const std::string json = put("refs.json", "an old file\n");
+    RunResult failed = runFeedbib({"--cite", "-o", json, dir + "/missing.xml"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(readFile(refs), "[\n]\n");
-    RunResult usage = runFeedbib({"--cite", "-o", refs, "--bogus", feed});
+    EXPECT_EQ(readFile(json), "[\n]\n");
+    RunResult usage = runFeedbib({"--cite", "-o", json, "--bogus", feed});
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(readFile(refs), "[\n]\n");
+    EXPECT_EQ(readFile(json), "[\n]\n");
 }
 
 TEST_F(OutputFiles, UpdateGrowsTheFileInItsOwnFormatAndOnlyWithWhatIsNew) {
@@ -153,6 +154,96 @@ TEST_F(OutputFiles, UpdateGrowsTheFileInItsOwnFormatAndOnlyWithWhatIsNew) {
         EXPECT_EQ(modificationTime(refs), before) << format;
         EXPECT_TRUE(hiddenFiles(dir).empty()) << format;
     }
+}
+
+TEST_F(OutputFiles, TheFormatFollowsTheFile) {
+    const std::string feed = put("feed.xml", rss(sleep + dreams));
+    const std::string bibtex = runFeedbib({"--cite", feed}).out;
+    const std::string biblatex = runFeedbib({"--cite", "--format", "biblatex", feed}).out;
+    const std::string cslJson = runFeedbib({"--cite", "--format", "csl-json", feed}).out;
+    const std::string ris = runFeedbib({"--cite", "--format", "ris", feed}).out;
+    struct Case {
+        std::vector<std::string> options;  // the file is FILE
+        std::string name;
+        std::string old;  // what the file holds before; "-" when it does not exist
+        const std::string& written;
+    };
+    const std::string bibEntry = "@misc{mine, title = {Mine}}\n";
+    const Case cases[] = {
+        // A new file takes the format of its extension.
+        {{"--update"}, "new.json", "-", cslJson},
+        {{"-o"}, "new.json", "-", cslJson},
+        {{"-o"}, "new.ris", "-", ris},
+        {{"--update"}, "new.RIS", "-", ris},
+        {{"-o"}, "new.bib", "-", bibtex},
+        {{"-o"}, "new.txt", "-", bibtex},
+        {{"--update"}, "blank.json", " \n", cslJson},
+        // biblatex's files are .bib files too: asked for by --format.
+        {{"--format", "biblatex", "-o"}, "new.bib", "-", biblatex},
+        {{"--format", "ris", "-o"}, "new.txt", "-", ris},
+        // An -o file is written anew, in the format of its name.
+        {{"-o"}, "old.json", bibEntry, cslJson},
+        // An existing --update file keeps its own format, whatever its name.
+        {{"--update"}, "odd.json", bibEntry, bibtex},
+        {{"--update"}, "odd.bib", "[]\n", cslJson},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        fs::remove(path);
+        if (c.old != "-") writeFile(path, c.old);
+        std::vector<std::string> words = {"--cite"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        words.push_back(path);
+        words.push_back(feed);
+        RunResult r = runFeedbib(words);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        std::string expected = c.written;
+        if (c.options.front() == "--update" && c.old != "-" && c.old != " \n") {
+            if (c.old == "[]\n")
+                expected = "[\n" + cslJson.substr(2);
+            else
+                expected = c.old + "\n" + c.written;
+        } else if (c.old == " \n") {
+            expected = c.old + c.written;
+        }
+        EXPECT_EQ(readFile(path), expected) << c.name;
+        if (c.written == cslJson) EXPECT_EQ(nlohmann::json::parse(readFile(path)).size(), 2u) << c.name;
+    }
+}
+
+TEST_F(OutputFiles, AFormatThatContradictsTheFileIsAUsageErrorNamingBoth) {
+    const std::string feed = put("feed.xml", rss(sleep));
+    const std::string json = put("refs.json", "[\n  {\"id\": \"mine\"}\n]\n");
+    const std::string bib = put("refs.txt", "@misc{mine, title = {Mine}}\n");
+    struct Case {
+        std::vector<std::string> words;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--format", "ris", "--update", json}, json + ": holds CSL JSON; --format ris asks for RIS"},
+        {{"--format", "csl-json", "--update", bib}, bib + ": holds BibTeX; --format csl-json asks for CSL JSON"},
+        {{"--format", "ris", "-o", json}, json + ": .json names CSL JSON; --format ris asks for RIS"},
+        {{"--format", "ris", "-o", dir + "/new.json"}, dir + "/new.json: .json names CSL JSON; --format ris asks for RIS"},
+        {{"--format", "bibtex", "--update", dir + "/new.ris"},
+         dir + "/new.ris: .ris names RIS; --format bibtex asks for BibTeX"},
+        {{"--format", "csl-json", "-o", dir + "/new.bib"},
+         dir + "/new.bib: .bib names BibTeX; --format csl-json asks for CSL JSON"},
+    };
+    const std::string oldJson = readFile(json), oldBib = readFile(bib);
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"--cite"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        words.push_back(feed);
+        RunResult r = runFeedbib(words);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "feedbib: " + c.message + "\n");
+    }
+    // Nothing was written: the old files are as they were, no new one is made.
+    EXPECT_EQ(readFile(json), oldJson);
+    EXPECT_EQ(readFile(bib), oldBib);
+    for (const char* name : {"new.json", "new.ris", "new.bib"}) EXPECT_FALSE(fs::exists(dir + "/" + name)) << name;
+    EXPECT_TRUE(hiddenFiles(dir).empty());
 }
 
 TEST_F(OutputFiles, UpdateKeepsAFilesOwnLineEnds) {
@@ -241,8 +332,9 @@ TEST_F(OutputFiles, AFullDiskLeavesTheFileAsItWas) {
     for (int i = 0; i < 60; ++i) items += item("Entry number " + std::to_string(i), "10.5555/full." + std::to_string(i));
     const std::string feed = put("many.xml", rss(items));
     const std::string old = runFeedbib({"--cite", put("one.xml", rss(sleep))}).out;
-    // The file, and a filler that leaves little room beside it.
-    const std::string refs = disk + "/refs.bib";
+    // The file, and a filler that leaves little room beside it; its name
+    // has no extension, so that any format may be written to it.
+    const std::string refs = disk + "/refs";
     writeFile(refs, old);
     writeFile(disk + "/filler", std::string(56 * 1024, 'x'));
     for (const std::string format : {"bibtex", "csl-json"}) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace feedbib::record {
 namespace {
@@ -59,6 +60,17 @@ struct PrefixCase {
 };
 
 // A prefix is consumed whole, its ASCII letters in either case, or not at all.
+TEST(CommaParts, CutsAtEveryCommaAndTrimsEachPart) {
+    const std::pair<std::string_view, std::vector<std::string_view>> cases[] = {
+        {"Chem. Sci., 2021,, 12", {"Chem. Sci.", "2021", "", "12"}},
+        {"  one part  ", {"one part"}},
+        {"", {""}},
+        {",", {"", ""}},
+        {"a,\xC2\xA0" "b ,\n", {"a", "b", ""}},
+    };
+    for (const auto& [text, parts] : cases) EXPECT_EQ(commaParts(text), parts) << text;
+}
+
 TEST(ConsumePrefix, DropsTheWholePrefixInEitherCase) {
     const PrefixCase cases[] = {
         {"doi:10.1/x", "doi:", true, "10.1/x"},

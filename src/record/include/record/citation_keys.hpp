@@ -1,7 +1,7 @@
 // Citation keys: `family` + `year` + `word` (muller2024dynamics), and the
 // set of keys already taken in a run, which gives each citation the next
-// free one. Relies on the LaTeX character table of this folder for the
-// ASCII forms of letters and on the Unicode operations of the text folder.
+// free one. Relies on the ASCII forms of letters of this folder
+// (ascii_letters) and on the Unicode operations of the text folder.
 #pragma once
 
 #include "record/citation.hpp"

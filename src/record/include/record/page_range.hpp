@@ -1,5 +1,6 @@
 // Page ranges as publishers write them: "101-110", "101–110" (an en
-// dash), "e1234", "S12". Private to the citation readers.
+// dash), "e1234", "S12", as the feed readers and the publisher profiles
+// find them.
 #pragma once
 
 #include <optional>

@@ -1,8 +1,9 @@
 // The items already written, in this run or in a --known file, by their
 // identifiers: the DOI, letter case ignored, and the URL of an item that
-// has no DOI. An item seen gives no entry. Relies on the LaTeX text of
-// this folder (URLs are compared as written), on case folding and on the
-// fingerprints of this folder, which the identifiers are kept as.
+// has no DOI. An item seen gives no entry. Relies on the verbatim text
+// and the page URLs of this folder (URLs are compared as written), on
+// case folding and on the fingerprints of this folder, which the
+// identifiers are kept as.
 #pragma once
 
 #include "record/citation.hpp"

@@ -1,10 +1,12 @@
-// Small steps for reading values left to right: trimming, prefixes matched
+// Small steps for reading values left to right: trimming, parts between
+// commas, prefixes matched
 // without ASCII letter case, runs of digits. Private to the citation
 // readers; relies on the text operations of the platform layer.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace feedbib::record {
 
@@ -15,6 +17,11 @@ constexpr bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' 
 // The text without white space at either end: ASCII white space, line
 // breaks and every blank character (the no-break space among them).
 std::string_view trimmedText(std::string_view text);
+
+// The text cut at every comma, each part trimmed as trimmedText trims it:
+// "Chem. Sci., 2021,, 12" gives "Chem. Sci.", "2021", "" and "12"; a text
+// without a comma is one part.
+std::vector<std::string_view> commaParts(std::string_view text);
 
 // True when the text starts with the prefix, ASCII letters compared
 // without case.

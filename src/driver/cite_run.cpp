@@ -75,12 +75,15 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
 
 ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress) {
     Bibliography bibliography;
-    auto takeKnown = [&bibliography](const known::KnownFile& known) {
+    // A known file read with warnings is used all the same; each is told.
+    auto takeKnown = [&bibliography, &err](const known::KnownFile& known) {
+        for (const std::string& warning : known.warnings) say(err, warning);
         for (const std::string& key : known.keys) bibliography.keys.take(key);
-        for (const std::string& doi : known.dois) bibliography.seen.addDoi(doi);
-        for (const std::string& url : known.urls) bibliography.seen.addUrl(url);
-        for (const std::string& doi : known.dois) bibliography.written.addDoi(doi);
-        for (const std::string& url : known.urls) bibliography.written.addUrl(url);
+        for (record::SeenItems* items : {&bibliography.seen, &bibliography.written}) {
+            for (const std::string& doi : known.dois) items->addDoi(doi);
+            for (const std::string& url : known.urls) items->addUrl(url);
+            for (const std::string& url : known.urlsWithoutDoi) items->addUrlWithoutDoi(url);
+        }
     };
     for (const std::string& file : line.knownFiles) {
         Result<formats::FileContent> known = formats::readKnownFile(file, line.maxSize);

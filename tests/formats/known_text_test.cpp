@@ -114,7 +114,7 @@ TEST(KnownFile, RefusesWhatIsNoFileOfItsFormatNamingTheLine) {
         {"TY  - JOUR\nER  - \nAU  - Doe, Jane\n", "refs:3: a tag outside a record"},
         {"TY  - JOUR\nID  - a\nTY  - JOUR\nER  - \n", "refs:3: a record starts before the one of line 1 ends"},
         {"TY  - JOUR\nER  - \nsome words\n", "refs:3: not a RIS tag line"},
-        {"@article{a,\n  title = {unclosed\n", "refs:3: "},
+        {"@article{a,\n  title = {unclosed\n", "refs:1: entry a is still open at the end of the file"},
     };
     for (const auto& [text, message] : cases) {
         Result<FileContent> file = parseKnownText(text, "refs");

@@ -308,6 +308,10 @@ TEST(ParseCommandLine, KnowsEveryOptionItAccepts) {
         if (option == "--mailto") words.push_back("jane@example.org");
         if (option == "--crossref-api" || option == "--datacite-api" || option == "--mailto")
             words.push_back("--enrich");
+        if (option == "--readd") {
+            words.push_back("--update");
+            words.push_back("r.bib");
+        }
         words.push_back("f.xml");
         Result<CommandLine> line = parseCommandLine(words);
         ASSERT_TRUE(line.ok()) << option << ": " << line.message();

@@ -14,7 +14,7 @@ Result<FileText> fileTextOf(std::string_view bytes, std::string_view shownName) 
     FileText file;
     if (text::isValidUtf8(bytes)) {
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-        file.utf8 = std::string(bytes);
+        file.utf8 = bytes;
         return file;
     }
     // The bytes that stand in no UTF-8 sequence say what the text is.
@@ -35,8 +35,8 @@ Result<FileText> fileTextOf(std::string_view bytes, std::string_view shownName) 
     }
     file.latin1 = true;
     file.firstNonUtf8 = lineAt(bytes, first == std::string_view::npos ? 0 : first);
-    file.utf8.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) text::appendUtf8(file.utf8, static_cast<unsigned char>(c));
+    file.converted.reserve(bytes.size() + bytes.size() / 8);
+    for (char c : bytes) text::appendUtf8(file.converted, static_cast<unsigned char>(c));
     return file;
 }
 

@@ -12,13 +12,15 @@
 namespace feedbib::bibtex {
 
 struct FileText {
-    std::string utf8;      // the text in UTF-8, a leading byte order mark left out
-    bool latin1 = false;   // the bytes were not UTF-8 and were read as Latin-1
-    int firstNonUtf8 = 0;  // then: the line of the first byte that is not UTF-8
+    std::string_view utf8;  // the text in UTF-8, a leading byte order mark left out
+    bool latin1 = false;    // the bytes were not UTF-8 and were read as Latin-1
+    int firstNonUtf8 = 0;   // then: the line of the first byte that is not UTF-8
+    std::string converted;  // then: the text `utf8` shows
 };
 
-// On success, the text: the bytes themselves when they are UTF-8, else
-// each byte read as the Latin-1 character of its value. On failure, why
+// On success, the text: the bytes themselves when they are UTF-8 (which
+// must outlive it), else each byte read as the Latin-1 character of its
+// value. On failure, why
 // the bytes are no text of either encoding, named as `shownName` and the
 // line: a NUL byte ("refs.bib:2: a NUL byte, which BibTeX text cannot
 // hold"), or, in bytes that are not UTF-8, a byte from 0x80 to 0x9F, which

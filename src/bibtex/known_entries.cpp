@@ -11,7 +11,8 @@ namespace feedbib::bibtex {
 Result<KnownEntries> parseKnownEntries(std::string_view text, std::string_view shownName) {
     Result<FileText> file = fileTextOf(text, shownName);
     if (!file) return file.failure();
-    Result<KnownEntries> entries = readDatabase(file->utf8, shownName);
+    std::string_view utf8 = file->latin1 ? std::string_view(file->converted) : file->utf8;
+    Result<KnownEntries> entries = readDatabase(utf8, shownName);
     if (entries && file->latin1)
         entries->warnings.insert(entries->warnings.begin(),
                                  located(shownName, file->firstNonUtf8, "not UTF-8, read as Latin-1"));

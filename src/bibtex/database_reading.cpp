@@ -80,6 +80,8 @@ const std::unordered_map<std::string, std::string>& monthMacros() {
     return months;
 }
 
+constexpr std::size_t longestMacroValue = 1 << 16;
+
 class DatabaseReader {
 public:
     DatabaseReader(std::string_view text, std::string_view shownName)
@@ -207,8 +209,11 @@ private:
                 while (!atEnd() && isDigit(here())) ++position_;
                 pasted += text_.substr(start, position_ - start);
             } else if (isNameCharacter(c)) {
+                // Macros pasted into macros could double a value at each
+                // step: what they add stops at a bound no DOI or URL reaches.
                 auto macro = macros_.find(asciiLowered(name()));
-                if (macro != macros_.end()) pasted += macro->second;
+                if (macro != macros_.end() && pasted.size() < longestMacroValue)
+                    pasted += std::string_view(macro->second).substr(0, longestMacroValue - pasted.size());
             } else {
                 return std::nullopt;
             }
@@ -232,7 +237,9 @@ private:
             // Its text in braces is passed over, as biber does; bibtex
             // passes over the word alone, which an unclosed one falls back to.
             ++entriesRead_;
-            if (!delimited) return;
+            // Once one is still open at the end, so may every later one be:
+            // each is then its word alone, so that no text is scanned twice.
+            if (!delimited || commentOpenAtEnd_) return;
             std::size_t after = position_;
             bool closed = false;
             if (here() == '{') {
@@ -241,7 +248,10 @@ private:
                 ++position_;
                 closed = skipRestOfEntry(')');
             }
-            if (!closed) position_ = after;
+            if (!closed) {
+                position_ = after;
+                commentOpenAtEnd_ = true;
+            }
             return;
         }
         if (!delimited) {
@@ -394,6 +404,7 @@ private:
     // Set when an entry is still open at the end of the text; its message
     // once stillOpen has named the entry.
     std::optional<std::string> open_;
+    bool commentOpenAtEnd_ = false;
     std::size_t lineOffset_ = 0;
     int line_ = 1;
 };

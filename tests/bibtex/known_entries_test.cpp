@@ -174,6 +174,34 @@ TEST(KnownEntries, TellsEntriesWithoutADoiAndTheDialect) {
     EXPECT_EQ(entries->bibtexEntries, 1u);
 }
 
+// Text that costs more to read than its size: macros pasted into macros,
+// comments open to the end; and a file of many faults is told in a few
+// lines.
+TEST(KnownEntries, ReadsCostlyShapesInBoundedTimeAndWords) {
+    std::string doubling = "@string{m0 = \"0123456789\"}\n";
+    for (int i = 0; i < 40; ++i)
+        doubling += "@string{m" + std::to_string(i + 1) + " = m" + std::to_string(i) + " # m" + std::to_string(i) + "}\n";
+    doubling += "@misc{k, url = \"https://e.org/\" # m40}\n";
+    Result<KnownEntries> doubled = parseKnownEntries(doubling, "refs.bib");
+    ASSERT_TRUE(doubled.ok()) << doubled.message();
+    ASSERT_EQ(doubled->urls.size(), 1u);
+    EXPECT_LE(doubled->urls[0].size(), std::size_t{1} << 16);
+
+    std::string comments;
+    for (int i = 0; i < 100000; ++i) comments += "@comment{";
+    comments += "\n@misc{k, doi = {10.1/k}}\n";
+    Result<KnownEntries> open = parseKnownEntries(comments, "refs.bib");
+    ASSERT_TRUE(open.ok()) << open.message();
+    EXPECT_EQ(open->dois, std::vector<std::string>{"10.1/k"});
+
+    std::string faults = "@misc{k, doi = {10.1/k}}\n";
+    for (int i = 0; i < 500; ++i) faults += "mail " + std::to_string(i) + "@example.org\n";
+    Result<KnownEntries> many = parseKnownEntries(faults, "refs.bib");
+    ASSERT_TRUE(many.ok()) << many.message();
+    ASSERT_EQ(many->warnings.size(), 20u);
+    EXPECT_EQ(many->warnings.back(), "refs.bib: 481 more warnings like these");
+}
+
 TEST(KnownEntries, ALargeEntryIsReadWhole) {
     std::string many = "@misc{ok, title = {fine}}\n\n@misc{big,\n";
     for (int i = 0; i < 5000; ++i) many += "  f" + std::to_string(i) + " = {x},\n";

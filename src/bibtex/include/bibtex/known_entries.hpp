@@ -39,7 +39,9 @@ struct KnownEntries {
     std::size_t bibtexEntries = 0;
     // One line for each thing read otherwise than a well-formed file
     // would be, naming the file and the line of the entry, fit to show:
-    // "refs.bib:12: entry without fields, read as key c".
+    // "refs.bib:12: entry without fields, read as key c"; past 19 of
+    // them, one more line counts the rest ("refs.bib: 40 more warnings
+    // like these").
     std::vector<std::string> warnings;
 };
 

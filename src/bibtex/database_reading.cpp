@@ -317,9 +317,10 @@ private:
         if (!key.empty()) entries_.keys.push_back(key);
         Fields fields;
         fields.biblatex = type == "online";
-        std::string fault = readFields(key, close, fields);
+        std::size_t faultAt = at;
+        std::string fault = readFields(key, close, fields, faultAt);
         if (open_) return stillOpen(at, key);
-        if (!fault.empty()) warn(at, fault);
+        if (!fault.empty()) warn(faultAt, fault);
         if (!fields.doi.empty()) entries_.dois.push_back(fields.doi);
         if (!fields.url.empty()) {
             entries_.urls.push_back(fields.url);
@@ -331,13 +332,20 @@ private:
 
     // Reads the entry from after its key to after its end, into `fields`.
     // Gives what was read otherwise than a well-formed entry would be, in
-    // words for a warning (empty when nothing was); sets open_ through
-    // the caller when the entry does not end.
-    std::string readFields(const std::string& key, char close, Fields& fields) {
+    // words for a warning (empty when nothing was), and where a fault in
+    // its fields stands in `faultAt` (a fault of the entry as a whole
+    // leaves it at the entry's start); sets open_ through the caller when
+    // the entry does not end.
+    std::string readFields(const std::string& key, char close, Fields& fields, std::size_t& faultAt) {
         const std::string asKey = key.empty() ? std::string("without a key") : "as key " + shown(key);
         std::string fault;
-        auto giveUp = [&](std::string why) {
-            if (fault.empty()) fault = why + ", read " + asKey + " with the fields before it";
+        auto note = [&](std::string why) {
+            if (!fault.empty()) return;
+            fault = std::move(why);
+            faultAt = position_;
+        };
+        auto giveUp = [&](const std::string& why) {
+            note(why + ", read " + asKey + " with the fields before it");
             if (!skipRestOfEntry(close)) open_ = std::string();
             return fault;
         };
@@ -389,8 +397,7 @@ private:
             const bool isField = !following.empty() && !atEnd() && here() == '=';
             position_ = next;
             if (!isField) return giveUp("text after field " + shown(field) + " where a comma belongs");
-            if (fault.empty())
-                fault = "a comma missing before field " + shown(following) + ", read " + asKey + " as if it stood there";
+            note("a comma missing before field " + shown(following) + ", read " + asKey + " as if it stood there");
         }
     }
 

@@ -58,7 +58,7 @@ TEST_F(UserFiles, ImperfectKnownFilesAreReadWithAWarning) {
         {"nofields.bib", "@article{c}\n\n@article{mine,\n  doi = {10.5555/ex.1}\n}\n",
          ":1: entry without fields, read as key c"},
         {"comma.bib", "@article{mine,\n  title = {Sleep and memory}\n  doi = {10.5555/ex.1}\n}\n",
-         ":1: a comma missing before field doi, read as key mine as if it stood there"},
+         ":3: a comma missing before field doi, read as key mine as if it stood there"},
         {"freetext.bib",
          "Jane's references; questions to user@example.org, please.\n\n@article{mine,\n  doi = {10.5555/ex.1}\n}\n",
          ":1: \"@example.org\" followed by neither \"{\" nor \"(\", read as a comment"},
@@ -154,7 +154,13 @@ TEST_F(UserFiles, ADeletedEntryStaysDeleted) {
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(readFile(refs), now);
 
-    // A file made anew owes nothing to the one before it.
+    // A file made anew (or emptied) owes nothing to the one before it.
+    writeFile(refs, withoutEntry(readFile(refs), "doe2024sleep"));
+    ASSERT_EQ(runFeedbib({"--cite", "--cache", cache(), "--update", refs, more}).status, 0);
+    EXPECT_EQ(entriesIn(readFile(refs)), 2u);
+    writeFile(refs, "\n");
+    ASSERT_EQ(runFeedbib({"--cite", "--cache", cache(), "--update", refs, more}).status, 0);
+    EXPECT_EQ(entriesIn(readFile(refs)), 3u);
     std::remove(refs.c_str());
     ASSERT_EQ(runFeedbib({"--cite", "--cache", cache(), "--update", refs, more}).status, 0);
     EXPECT_EQ(entriesIn(readFile(refs)), 3u);

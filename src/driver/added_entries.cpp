@@ -27,9 +27,9 @@ store::Store::AddedEntry identifiersOf(const record::Citation& citation) {
 AddedEntries::AddedEntries(store::Store& store, const std::string& path, bool exists, const known::KnownFile& file,
                            bool readd)
     : store_(&store), file_(absolutePath(path)) {
-    if (!exists || !file.format) {
-        // A file made anew (or emptied to be) owes nothing to the one
-        // of the same name before it.
+    if (!exists || (file.keys.empty() && file.dois.empty() && file.urls.empty())) {
+        // A file made anew (or emptied of every entry) owes nothing to
+        // the one of the same name before it.
         store_->forgetAddedEntries(file_);
         return;
     }

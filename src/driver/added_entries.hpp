@@ -2,8 +2,8 @@
 // remembers it, set against what the file holds now: an entry added and
 // no longer there was deleted by the user, and is not added again (unless
 // --readd). The entries written in this run are remembered once the file
-// is in place. A file that does not exist, or holds only white space, is
-// made anew and starts with nothing remembered. Without a store nothing is remembered, and nothing
+// is in place. A file that does not exist, or holds no entry, is made
+// anew and starts with nothing remembered. Without a store nothing is remembered, and nothing
 // is held back. Internal to the driver; relies on the store, the known
 // files and the record's identifiers.
 #pragma once

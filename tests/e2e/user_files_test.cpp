@@ -220,8 +220,8 @@ TEST_F(UserFiles, TheVerboseReport) {
     RunResult second = runFeedbib({"--cite", "--cache", cache(), "--verbose", "--known", known, url, local, missing});
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, "feedbib: " + missing + ": cannot open " + missing +
-                              ": No such file or directory\n"
+    EXPECT_EQ(second.err, "feedbib: " + missing +
+                              ": cannot open: No such file or directory\n"
                               "feedbib: standard output: 0 entries written (3 known); 3 feeds: 1 unchanged, 1 failed\n");
     const std::string out = dir + "/out.bib";
     RunResult toFile = runFeedbib({"--cite", "--no-cache", "-v", "-o", out, local});

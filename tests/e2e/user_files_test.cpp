@@ -72,6 +72,15 @@ TEST_F(UserFiles, ImperfectKnownFilesAreReadWithAWarning) {
         EXPECT_EQ(r.status, 0) << each.name;
         EXPECT_EQ(entriesIn(r.out), 1u) << each.name << r.out;
         EXPECT_NE(r.out.find("10.5555/ex.2"), std::string::npos) << each.name << r.out;
+
+        // As an --update file it grows, every old byte kept.
+        const std::string grown = put("update-" + each.name, each.text);
+        RunResult update = runFeedbib({"--cite", "--no-cache", "--update", grown, feed});
+        EXPECT_EQ(update.err, "feedbib: " + grown + each.warning + "\n") << each.name;
+        EXPECT_EQ(update.status, 0) << each.name;
+        const std::string now = readFile(grown);
+        EXPECT_EQ(now.substr(0, each.text.size()), each.text) << each.name;
+        EXPECT_NE(now.find("10.5555/ex.2", each.text.size()), std::string::npos) << each.name << now;
     }
 }
 

@@ -70,7 +70,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format -o --output --update --cache --no-cache --enrich --crossref-api --datacite-api --mailto --feeds --jobs -j --timeout --max-time --max-size -q --quiet -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format -o --output --update --cache --no-cache --readd --enrich --crossref-api --datacite-api --mailto --feeds --jobs -j --timeout --max-time --max-size -q --quiet -v --verbose -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

@@ -1,5 +1,6 @@
 #include "driver/cite_run.hpp"
 
+#include "added_entries.hpp"
 #include "base/platform_error.hpp"
 #include "cache_store.hpp"
 #include "citation_queue.hpp"
@@ -15,11 +16,13 @@
 #include "io/feed_loader.hpp"
 #include "load_settings.hpp"
 #include "message.hpp"
+#include "run_report.hpp"
 #include "io/url.hpp"
 #include "text/text.hpp"
 #include "xml/xml_document.hpp"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 
@@ -52,7 +55,7 @@ struct Bibliography {
 // why the feed could not be read, in the words of the default mode's
 // messages.
 Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliography& bibliography,
-                CitationQueue& queue) {
+                AddedEntries& added, CitationQueue& queue) {
     if (location.exception) std::rethrow_exception(location.exception);
     if (!location.url) return Status::failure(location.failure);
     // Some feeds start with a line break before their XML declaration.
@@ -64,6 +67,7 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
     Status read = reading::readCitations(**document, [&](record::Citation citation) {
         if (bibliography.seen.isSeen(citation)) return;
         bibliography.seen.record(citation);
+        if (added.deletedByUser(citation)) return;
         queue.add(std::move(citation));
     });
     // Only a body read whole is kept for the next run.
@@ -75,12 +79,17 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
 
 ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress) {
     Bibliography bibliography;
-    auto takeKnown = [&bibliography](const known::KnownFile& known) {
+    RunReport report;
+    // A known file read with warnings is used all the same; each is told.
+    auto takeKnown = [&bibliography, &err, &report](const known::KnownFile& known) {
+        report.known += known.keys.size();
+        for (const std::string& warning : known.warnings) say(err, warning);
         for (const std::string& key : known.keys) bibliography.keys.take(key);
-        for (const std::string& doi : known.dois) bibliography.seen.addDoi(doi);
-        for (const std::string& url : known.urls) bibliography.seen.addUrl(url);
-        for (const std::string& doi : known.dois) bibliography.written.addDoi(doi);
-        for (const std::string& url : known.urls) bibliography.written.addUrl(url);
+        for (record::SeenItems* items : {&bibliography.seen, &bibliography.written}) {
+            for (const std::string& doi : known.dois) items->addDoi(doi);
+            for (const std::string& url : known.urls) items->addUrl(url);
+            for (const std::string& url : known.urlsWithoutDoi) items->addUrlWithoutDoi(url);
+        }
     };
     for (const std::string& file : line.knownFiles) {
         Result<formats::FileContent> known = formats::readKnownFile(file, line.maxSize);
@@ -99,6 +108,14 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         }
     }
 
+    // Feeds kept from earlier runs are asked for only if they changed.
+    std::unique_ptr<store::Store> store = openCacheStore(line, err);
+    CacheWarning cacheWarning;
+    std::optional<FeedCacheStore> feedCache;
+    if (store) feedCache.emplace(*store);
+    io::LoadSettings settings = loadSettingsOf(line);
+    settings.cache = feedCache ? &*feedCache : nullptr;
+
     // Where the entries go: standard output, or a file put in place at the
     // end; an --update file's entries are known too. It is opened first, so
     // that a file that cannot be written stops the run at once. A failure
@@ -110,20 +127,21 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         else
             sayAbout(err, path, why);
     };
-    Result<std::unique_ptr<EntryDestination>> opened = EntryDestination::open(line, out, takeKnown);
+    // What feedbib added to an --update file before, and the user deleted,
+    // stays deleted: the store remembers what each run added.
+    AddedEntries added;
+    struct stat updateStatus {};
+    const bool updateExists = !line.updateFile.empty() && ::stat(line.updateFile.c_str(), &updateStatus) == 0;
+    auto takeUpdate = [&](const known::KnownFile& known) {
+        takeKnown(known);
+        if (store) added = AddedEntries(*store, line.updateFile, updateExists, known, line.readd);
+    };
+    Result<std::unique_ptr<EntryDestination>> opened = EntryDestination::open(line, out, takeUpdate);
     if (!opened) {
         if (!opened.message().empty()) sayOfOutput(opened.message());
         return exitStatusOf(opened.kind());
     }
     std::unique_ptr<EntryDestination> entries = std::move(*opened);
-
-    // Feeds kept from earlier runs are asked for only if they changed.
-    std::unique_ptr<store::Store> store = openCacheStore(line, err);
-    CacheWarning cacheWarning;
-    std::optional<FeedCacheStore> feedCache;
-    if (store) feedCache.emplace(*store);
-    io::LoadSettings settings = loadSettingsOf(line);
-    settings.cache = feedCache ? &*feedCache : nullptr;
 
     // A failed output ends the run. A reader that has gone wants no more,
     // and no word of it, as from any filter; a full disk is told.
@@ -146,8 +164,12 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         if (enrichment) {
             if (bibliography.written.isSeen(citation)) return false;
             bibliography.written.record(citation);
+            // Completed, it may show a DOI of an entry the user deleted.
+            if (added.deletedByUser(citation)) return false;
         }
         entries->write(citation, bibliography.keys.assign(citation));
+        added.written(citation);
+        ++report.written;
         return true;
     });
     // Every feed is loaded, a few at a time, and read in its turn.
@@ -166,10 +188,13 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         const FeedArgument& feed = line.feeds[i];
         std::string why;
         try {
-            Status read = readFeed(locations.feeds[i], *loader, bibliography, queue);
+            Status read = readFeed(locations.feeds[i], *loader, bibliography, added, queue);
             if (progress != nullptr) progress->feedDone(!read.ok());
             cacheWarning.check(store.get(), err);
-            if (read.ok()) continue;
+            if (read.ok()) {
+                if (feedCache && feedCache->unchanged(locations.feeds[i].url->location())) ++report.unchanged;
+                continue;
+            }
             why = whyFeedFailed(read);
         } catch (const std::exception& exception) {
             if (progress != nullptr) progress->feedDone(true);
@@ -180,6 +205,7 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         // A local feed's failure names the file as the loader opened it.
         sayAbout(err, feed.text, why, {location.url ? std::string_view(location.url->localPath()) : std::string_view()});
         anyFailed = true;
+        ++report.failed;
     }
     try {
         queue.finish();
@@ -197,6 +223,23 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         if (!finished.ok()) return outputFailed(finished.message());
     } catch (const std::exception& exception) {
         return outputFailed(exception.what());
+    }
+    // The entries are in the file: they are remembered as added to it.
+    added.remember();
+    cacheWarning.check(store.get(), err);
+    if (line.verbose) {
+        const bool toFile = !path.empty() && path != "-";
+        report.output = toFile ? path : std::string("standard output");
+        report.update = !line.updateFile.empty();
+        report.deletedNotAdded = added.deletedNotAdded();
+        report.feeds = line.feeds.size();
+        report.kept = feedCache.has_value();
+        if (enrichment) {
+            report.enriched = true;
+            report.completed = enrichment->entriesCompleted();
+            report.lookedFor = enrichment->entriesCounted();
+        }
+        say(err, reportLine(report));
     }
     return anyFailed ? ExitStatus::failed : ExitStatus::success;
 }

@@ -121,6 +121,12 @@ void Enrichment::count(const std::string& why) {
     if (!why.empty()) ++reasons_[why];
 }
 
+std::size_t Enrichment::entriesCompleted() const {
+    std::size_t notCompleted = 0;
+    for (const auto& [why, count] : reasons_) notCompleted += count;
+    return written_ - notCompleted;
+}
+
 std::string Enrichment::summary() const {
     std::size_t notCompleted = 0;
     std::vector<std::pair<std::string, std::size_t>> reasons(reasons_.begin(), reasons_.end());

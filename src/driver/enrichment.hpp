@@ -60,6 +60,10 @@ public:
     // entry written was completed.
     std::string summary() const;
 
+    // The entries counted, and of those the ones completed.
+    std::size_t entriesCounted() const { return written_; }
+    std::size_t entriesCompleted() const;
+
 private:
     // Keeps what the registries answered, for later runs.
     void keep(const Pending& pending, const enrich::LookupOutcome& outcome);

@@ -130,6 +130,15 @@ const OptionRow rows[] = {
          return Status::success();
      },
      .help = "with --cite: keep and ask nothing"},
+    {.name = "--readd",
+     .citation = Citation::needed,
+     .apply = [](std::string_view, ParseState& state) {
+         state.line.readd = true;
+         return Status::success();
+     },
+     .help = "with --cite and --update: add again the entries feedbib\n"
+             "added to FILE before and you deleted from it",
+     .needs = "--update"},
     {.name = "--feeds",
      .valueName = "FILE",
      .apply = [](std::string_view value, ParseState& state) {
@@ -193,6 +202,15 @@ const OptionRow rows[] = {
          return Status::success();
      },
      .help = "show no progress line on a terminal"},
+    {.name = "--verbose",
+     .letter = 'v',
+     .citation = Citation::needed,
+     .apply = [](std::string_view, ParseState& state) {
+         state.line.verbose = true;
+         return Status::success();
+     },
+     .help = "with --cite: end with one line on standard error of what\n"
+             "the run added, read and completed"},
     {.name = "--enrich",
      .citation = Citation::turnsOn,
      .apply = [](std::string_view, ParseState& state) {

@@ -1,6 +1,7 @@
 #include "enrich/work_merge.hpp"
 
 #include "html/styled_text.hpp"
+#include "record/page_urls.hpp"
 #include "text/ascii.hpp"
 
 #include <string>
@@ -146,7 +147,7 @@ record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
     }
     if (!work.issn.empty()) citation.issn = work.issn;
     if (!work.doi.empty()) citation.doi = work.doi;
-    if (citation.url.empty()) citation.url = work.url;
+    if (citation.url.empty()) citation.url = record::pageUrl(work.url);
     if (citation.keywords.empty()) citation.keywords = work.keywords;
     if (!hasText(citation.title) && !work.title.empty())
         if (std::optional<record::StyledText> title = registryMarkupText(work.title)) citation.title = std::move(*title);

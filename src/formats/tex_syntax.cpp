@@ -17,6 +17,8 @@ Result<FileContent> readTexText(std::string_view text, std::string_view shownNam
     content.entries.keys = std::move(entries->keys);
     content.entries.dois = std::move(entries->dois);
     content.entries.urls = std::move(entries->urls);
+    content.entries.urlsWithoutDoi = std::move(entries->urlsWithoutDoi);
+    content.entries.warnings = std::move(entries->warnings);
     return content;
 }
 

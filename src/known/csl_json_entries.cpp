@@ -36,6 +36,12 @@ public:
     }
     bool end_object() override {
         --depth_;
+        if (depth_ == 1) {
+            // The item's URL names it for items with a DOI too when it has none.
+            if (itemDoi_.empty() && !itemUrl_.empty()) file_.urlsWithoutDoi.push_back(itemUrl_);
+            itemDoi_.clear();
+            itemUrl_.clear();
+        }
         return true;
     }
     bool start_array(std::size_t) override {
@@ -64,8 +70,8 @@ private:
         if (depth_ == 1) return wrongShape("an item is not an object");
         if (depth_ != 2) return true;
         if (key_ == "id" && !value.empty()) file_.keys.push_back(value);
-        if (isString && key_ == "DOI" && !value.empty()) file_.dois.push_back(value);
-        if (isString && key_ == "URL" && !value.empty()) file_.urls.push_back(value);
+        if (isString && key_ == "DOI" && !value.empty()) file_.dois.push_back(itemDoi_ = value);
+        if (isString && key_ == "URL" && !value.empty()) file_.urls.push_back(itemUrl_ = value);
         return true;
     }
 
@@ -77,6 +83,7 @@ private:
     KnownFile& file_;
     int depth_ = 0;
     std::string key_;  // the member of the item being read
+    std::string itemDoi_, itemUrl_;  // of the item being read
     std::string shapeProblem_;
     std::size_t errorAt_ = 0;
     std::string errorText_;

@@ -38,6 +38,7 @@ Result<KnownFile> readRisEntries(std::string_view text, std::string_view shownNa
     };
     int lineNumber = 0;
     int recordLine = 0;  // where the open record starts; 0 outside a record
+    std::string_view recordDoi, recordUrl;  // of the open record
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -59,6 +60,9 @@ Result<KnownFile> readRisEntries(std::string_view text, std::string_view shownNa
         }
         if (recordLine == 0) return failure(lineNumber, "a tag outside a record");
         if (tagged->tag == "ER") {
+            // The record's URL names it for items with a DOI too when it has none.
+            if (recordDoi.empty() && !recordUrl.empty()) file.urlsWithoutDoi.emplace_back(recordUrl);
+            recordDoi = recordUrl = {};
             recordLine = 0;
         } else if (tagged->value.empty()) {
             continue;
@@ -66,8 +70,10 @@ Result<KnownFile> readRisEntries(std::string_view text, std::string_view shownNa
             file.keys.emplace_back(tagged->value);
         } else if (tagged->tag == "DO") {
             file.dois.emplace_back(tagged->value);
+            recordDoi = tagged->value;
         } else if (tagged->tag == "UR") {
             file.urls.emplace_back(tagged->value);
+            recordUrl = tagged->value;
         }
     }
     if (recordLine != 0) return failure(recordLine, "a record without its end (ER  - )");

@@ -286,12 +286,12 @@ void setArxivIdentifiers(record::Citation& citation, const ItemSources& item) {
     citation.primaryClass = firstNonEmpty(item, Field::primaryClass);
 }
 
-// The URL without its tracking parameters, or a permalink of the same page
-// that holds fewer parameters.
+// The URL in its one form (without blanks and tracking parameters), or a
+// permalink of the same page that holds fewer parameters.
 std::string urlFrom(const ItemSources& item) {
-    std::string url = record::withoutTracking(firstValue(item, Field::url));
+    std::string url = record::pageUrl(firstValue(item, Field::url));
     for (const SourceValue& value : item.values(Field::permalink)) {
-        std::string permalink = record::withoutTracking(value.value);
+        std::string permalink = record::pageUrl(value.value);
         if (record::isCleanerPermalink(permalink, url)) return permalink;
     }
     return url;

@@ -1,6 +1,7 @@
 #include "record/page_urls.hpp"
 
 #include "record/text_scan.hpp"
+#include "record/verbatim_text.hpp"
 
 #include "text/ascii.hpp"
 
@@ -90,6 +91,21 @@ std::string withoutTracking(std::string_view url) {
     }
     out += parts->fragment;
     return out;
+}
+
+std::string_view pageUrl(std::string_view url, std::string& buffer) {
+    std::string_view written = verbatimText(url, buffer);
+    // Without a query there are no parameters to drop.
+    if (written.find('?') == std::string_view::npos) return written;
+    std::string untracked = withoutTracking(written);
+    if (untracked.size() == written.size()) return written;
+    buffer = std::move(untracked);
+    return buffer;
+}
+
+std::string pageUrl(std::string_view url) {
+    std::string buffer;
+    return std::string(pageUrl(url, buffer));
 }
 
 bool isCleanerPermalink(std::string_view permalink, std::string_view link) {

@@ -33,29 +33,31 @@ void SeenItems::addDoi(std::string_view doi) {
 }
 
 void SeenItems::addUrl(std::string_view url) {
-    // A file written before tracking parameters were dropped names its
-    // items with them.
-    // Without a query it has no parameters to drop.
-    std::string untracked;
-    if (url.find('?') != std::string_view::npos) {
-        untracked = withoutTracking(url);
-        url = untracked;
-    }
     std::string buffer;
-    std::string_view written = verbatimText(url, buffer);
-    if (!written.empty()) urls_.insert(fingerprintOf(written));
+    std::string_view page = pageUrl(url, buffer);
+    if (!page.empty()) urls_.insert(fingerprintOf(page));
+}
+
+void SeenItems::addUrlWithoutDoi(std::string_view url) {
+    std::string buffer;
+    std::string_view page = pageUrl(url, buffer);
+    if (!page.empty()) urlsWithoutDoi_.insert(fingerprintOf(page));
 }
 
 bool SeenItems::isSeen(const Citation& citation) const {
     std::string doi = comparableDoi(citation.doi);
-    if (!doi.empty()) return dois_.contains(fingerprintOf(doi));
+    if (!doi.empty() && dois_.contains(fingerprintOf(doi))) return true;
     std::string buffer;
-    std::string_view url = verbatimText(citation.url, buffer);
-    return !url.empty() && urls_.contains(fingerprintOf(url));
+    std::string_view url = pageUrl(citation.url, buffer);
+    if (url.empty()) return false;
+    Fingerprint page = fingerprintOf(url);
+    return urlsWithoutDoi_.contains(page) || (doi.empty() && urls_.contains(page));
 }
 
 void SeenItems::record(const Citation& citation) {
-    addDoi(citation.doi);
+    std::string doi = comparableDoi(citation.doi);
+    if (doi.empty()) return addUrlWithoutDoi(citation.url);
+    dois_.insert(fingerprintOf(doi));
     addUrl(citation.url);
 }
 

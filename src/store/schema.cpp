@@ -40,6 +40,20 @@ CREATE TABLE feeds(
 CREATE INDEX feeds_by_use ON feeds(used_at);
 )";
 
+// The entries added to --update files, by the file (its absolute path)
+// and the entry's comparable DOI (empty for none) and page URL (empty for
+// none). A step of its own, made in a file of any version that lacks it:
+// the versioned tables may change without it, and it is made again after
+// they are made anew.
+const char* const addedEntriesTable = R"(
+CREATE TABLE IF NOT EXISTS added_entries(
+  file TEXT NOT NULL,
+  doi TEXT NOT NULL,
+  url TEXT NOT NULL,
+  added_at INTEGER NOT NULL,
+  PRIMARY KEY(file, doi, url));
+)";
+
 // A name quoted for SQL: "a""b" for a"b.
 std::string quoted(const std::string& name) {
     std::string text = "\"";
@@ -128,6 +142,8 @@ Status prepareTables(Database& database, std::int64_t now) {
             Status versioned = database.execute(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());
             if (!versioned) return versioned;
         }
+        Status added = database.execute(addedEntriesTable);
+        if (!added) return added;
         Status pruned = prune(database, now);
         if (!pruned) return pruned;
         return database.execute("COMMIT");

@@ -16,7 +16,8 @@ constexpr int schemaVersion = 2;
 
 // Puts the database in WAL mode, then, in one write transaction, makes
 // the tables of schemaVersion unless the file holds them already (any
-// other version's tables are dropped first), and deletes what is past its
+// other version's tables are dropped first), makes the table of the
+// entries added to --update files if it is missing, and deletes what is past its
 // keeping time at `now`. A lock held by another run is waited for up to
 // the busy timeout in all. On success, the store is ready. On failure,
 // why.

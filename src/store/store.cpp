@@ -270,4 +270,54 @@ void Store::dropFeed(std::string_view url) {
     });
 }
 
+// The calls on added entries come once a run: their statements are
+// compiled when used.
+std::vector<Store::AddedEntry> Store::addedEntries(std::string_view file) {
+    return withConnection([&](Connection& connection) -> Result<std::vector<AddedEntry>> {
+        Result<Statement> find = connection.database->prepare("SELECT doi, url FROM added_entries WHERE file = ?1");
+        if (!find) return find.failure();
+        find->bindText(1, file);
+        std::vector<AddedEntry> entries;
+        for (;;) {
+            Result<bool> row = find->step();
+            if (!row) return row.failure();
+            if (!*row) return entries;
+            entries.push_back({find->text(0), find->text(1)});
+        }
+    });
+}
+
+void Store::putAddedEntries(std::string_view file, const std::vector<AddedEntry>& entries) {
+    if (entries.empty()) return;
+    withConnection([&](Connection& connection) -> Status {
+        Result<Statement> put = connection.database->prepare(
+            "INSERT OR REPLACE INTO added_entries(file, doi, url, added_at) VALUES (?1, ?2, ?3, ?4)");
+        if (!put) return put.status();
+        Status begun = connection.database->execute("BEGIN IMMEDIATE");
+        if (!begun) return begun;
+        for (const AddedEntry& entry : entries) {
+            put->bindText(1, file);
+            put->bindText(2, entry.doi);
+            put->bindText(3, entry.url);
+            put->bindInteger(4, clock());
+            Status done = run(*put);
+            put->reset();
+            if (!done) {
+                connection.database->rollback();
+                return done;
+            }
+        }
+        return connection.database->execute("COMMIT");
+    });
+}
+
+void Store::forgetAddedEntries(std::string_view file) {
+    withConnection([&](Connection& connection) -> Status {
+        Result<Statement> forget = connection.database->prepare("DELETE FROM added_entries WHERE file = ?1");
+        if (!forget) return forget.status();
+        forget->bindText(1, file);
+        return run(*forget);
+    });
+}
+
 }  // namespace feedbib::store

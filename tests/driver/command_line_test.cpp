@@ -313,7 +313,13 @@ TEST(ParseCommandLine, TakesEveryOptionOfTheTable) {
                 ASSERT_TRUE(samples.count(row.valueName)) << "no sample " << row.valueName << " for " << row.name;
                 words.push_back(samples.at(row.valueName));
             }
-            if (!row.needs.empty()) words.emplace_back(row.needs);
+            if (!row.needs.empty()) {
+                words.emplace_back(row.needs);
+                // The option needed may take a value of its own (--readd needs --update FILE).
+                for (const OptionRow& needed : optionTable())
+                    if (needed.name == row.needs && !needed.valueName.empty())
+                        words.push_back(samples.at(needed.valueName));
+            }
             words.push_back("f.xml");
             Result<CommandLine> line = parseCommandLine(words);
             ASSERT_TRUE(line.ok()) << spelling << ": " << line.message();

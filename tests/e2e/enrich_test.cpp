@@ -468,4 +468,35 @@ TEST_F(Enrich, UsageErrors) {
     EXPECT_EQ(registry.count(), 0u);
 }
 
+// An entry completed from the registries and then deleted from the
+// --update file stays deleted: it is held back before its lookup, and -v
+// tells the entries the registries completed.
+TEST_F(Enrich, ADeletedCompletedEntryStaysDeleted) {
+    serveTheFourRecords();
+    const std::string feed = put("feed.xml", feedOf(tidalItem + sleepItem));
+    const std::string refs = dir + "/refs.bib";
+    RunResult first = enriched({"-v", "--update", refs, "--cache", cache, feed});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "feedbib: " + refs +
+                             ": 2 entries added (0 known); 1 feed: 0 unchanged, 0 failed; 2 of 2 completed from the "
+                             "registries\n");
+    ASSERT_EQ(readFile(refs), tidalEnriched + sleepEnriched);
+    writeFile(refs, sleepEnriched);
+    const std::size_t asked = registry.count();
+
+    RunResult again = enriched({"-v", "--update", refs, "--no-cache", feed});
+    EXPECT_EQ(again.err, "feedbib: " + refs +
+                             ": 1 entry added (1 known); 1 feed: 0 failed; 1 of 1 completed from the registries\n");
+    EXPECT_EQ(readFile(refs), sleepEnriched + tidalEnriched) << "without the cache nothing is remembered";
+    writeFile(refs, sleepEnriched);
+
+    RunResult kept = enriched({"-v", "--update", refs, "--cache", cache, feed});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.err, "feedbib: " + refs +
+                            ": 0 entries added (1 known, 1 removed by you not added again); 1 feed: 0 unchanged, 0 "
+                            "failed; 0 of 0 completed from the registries\n");
+    EXPECT_EQ(readFile(refs), sleepEnriched);
+    EXPECT_EQ(registry.count(), asked + 1) << "only the run without the cache asked again";
+}
+
 }  // namespace

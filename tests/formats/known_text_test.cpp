@@ -81,6 +81,25 @@ TEST(KnownFile, ReadsTheKeysDoisAndUrlsOfEveryFormat) {
     }
 }
 
+// Every format tells the URLs of its entries without a DOI, which make an
+// item with a DOI known too.
+TEST(KnownFile, TellsTheUrlsOfEntriesWithoutADoi) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"@article{a, doi = {10.1/a}, url = {https://a.example/1}}\n@misc{web, url = {https://a.example/2}}\n",
+         {"https://a.example/2"}},
+        {"[{\"id\": \"a\", \"DOI\": \"10.1/a\", \"URL\": \"https://b.example/1\"},\n"
+         " {\"id\": \"b\", \"URL\": \"https://b.example/2\", \"author\": [{\"family\": \"X\"}]}]\n",
+         {"https://b.example/2"}},
+        {"TY  - JOUR\nDO  - 10.1/r\nUR  - https://c.example/1\nER  - \n\nTY  - GEN\nUR  - https://c.example/2\nER  - \n",
+         {"https://c.example/2"}},
+    };
+    for (const auto& [text, urls] : cases) {
+        Result<FileContent> file = parseKnownText(text, "refs");
+        ASSERT_TRUE(file.ok()) << text << ": " << file.message();
+        EXPECT_EQ(file->entries.urlsWithoutDoi, urls) << text;
+    }
+}
+
 TEST(KnownFile, TellsBiblatexFromBibtexByTheEntriesMostOfThem) {
     const std::string bibtex = "@article{a, journal = {J}, year = {2021}}\n";
     const std::string biblatex = "@article{b, journaltitle = {J}, date = {2021}}\n";
@@ -114,7 +133,7 @@ TEST(KnownFile, RefusesWhatIsNoFileOfItsFormatNamingTheLine) {
         {"TY  - JOUR\nER  - \nAU  - Doe, Jane\n", "refs:3: a tag outside a record"},
         {"TY  - JOUR\nID  - a\nTY  - JOUR\nER  - \n", "refs:3: a record starts before the one of line 1 ends"},
         {"TY  - JOUR\nER  - \nsome words\n", "refs:3: not a RIS tag line"},
-        {"@article{a,\n  title = {unclosed\n", "refs:3: "},
+        {"@article{a,\n  title = {unclosed\n", "refs:1: entry a is still open at the end of the file"},
     };
     for (const auto& [text, message] : cases) {
         Result<FileContent> file = parseKnownText(text, "refs");

@@ -2,12 +2,15 @@
 // binary runs, from the feed reader to the entry writer, with the keys and
 // the items seen of one run. Checks that the output is valid UTF-8, that
 // the braces of every entry balance (as bibtex counts them, escaped ones
-// included) without ever closing more than they opened, and that btparse
-// reads the output back as exactly the entries written, under their keys.
+// included) without ever closing more than they opened, and that both
+// btparse and the program's own reader of known files read the output back
+// as exactly the entries written, under their keys (the reader without a
+// warning: what a run writes, the next run reads as it was written).
 #include "record_checks.hpp"
 
 #include "base/result.hpp"
 #include "bibtex/known_entries.hpp"
+#include "entry_reading.hpp"
 #include "record/citation_keys.hpp"
 #include "writers/bibtex_writer.hpp"
 #include "reading/feed_reader.hpp"
@@ -40,6 +43,16 @@ bool bracesBalance(std::string_view entry) {
     return depth == 0;
 }
 
+// The keys btparse reads.
+struct ReadBack : feedbib::bibtex::EntrySink {
+    std::vector<std::string> keys;
+    void key(std::string_view key) override { keys.emplace_back(key); }
+    void doi(std::string_view) override {}
+    void url(std::string_view) override {}
+    void entryRead(int) override {}
+    void seriousError(int) override {}
+};
+
 void checkDocument(std::string_view bytes) {
     Result<std::unique_ptr<xml::XmlDocument>> document = xml::XmlDocument::parse(std::string(bytes), "fuzz.xml");
     if (!document) return;
@@ -63,8 +76,13 @@ void checkDocument(std::string_view bytes) {
     }
     if (written.empty()) return;
     Result<feedbib::bibtex::KnownEntries> parsed = feedbib::bibtex::parseKnownEntries(output, "fuzz.bib");
-    require(parsed.ok(), "btparse does not read the entries back: " + (parsed.ok() ? std::string() : parsed.message()));
-    require(parsed->keys == written, "btparse reads other keys than were written");
+    require(parsed.ok(), "the known-file reader does not read the entries back: " +
+                             (parsed.ok() ? std::string() : parsed.message()));
+    require(parsed->keys == written, "the known-file reader reads other keys than were written");
+    require(parsed->warnings.empty(), "the known-file reader warns about the entries written");
+    ReadBack back;
+    require(feedbib::bibtex::parseEntriesHere(output, back), "btparse finds a serious error in the entries");
+    require(back.keys == written, "btparse reads other keys than were written");
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 // balance as bibtex and as TeX count them; that no value outside url, doi
 // and eprint holds a `%`, `#` or `&` TeX would act on or an odd number of
 // math shifts; and that btparse reads the text back with exactly the two
-// keys and the DOIs and URLs written. btparse runs in this process (the
-// writer's output has a known shape), not in the child process the user's
-// files get: a fork per input would cost most of the fuzzer's time.
+// keys and the DOIs and URLs written, and the program's reader of known
+// files the same without a warning. btparse runs in this process (the
+// writer's output has a known shape).
 #include "citation_input.hpp"
 #include "record_checks.hpp"
 
+#include "bibtex/known_entries.hpp"
 #include "entry_reading.hpp"
 #include "record/citation_keys.hpp"
 #include "writers/bibtex_writer.hpp"
@@ -160,6 +161,13 @@ void checkCitation(std::string_view bytes) {
             "btparse reads other DOIs");
     require(read.urls == (url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url, url}),
             "btparse reads other URLs");
+
+    // The next run's reader of known files reads the same, without a word.
+    feedbib::Result<feedbib::bibtex::KnownEntries> known = feedbib::bibtex::parseKnownEntries(text, "fuzz.bib");
+    require(known.ok(), "the known-file reader does not read the entries");
+    require(known->warnings.empty(), "the known-file reader warns about the entries");
+    require(known->keys == read.keys && known->dois == read.dois && known->urls == read.urls,
+            "the known-file reader reads otherwise than btparse");
 }
 
 }  // namespace

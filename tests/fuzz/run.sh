@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one of them for a given
-# number of seconds:  tests/fuzz/run.sh [--slow] document|html|pubmed|cite_entry|citations|registry_record|formats|command_line SECONDS [libFuzzer options]
+# number of seconds:  tests/fuzz/run.sh [--slow] document|html|pubmed|cite_entry|citations|registry_record|formats|command_line|known_bib SECONDS [libFuzzer options]
 # The working corpus grows under the build folder, seeded from
 # tests/fuzz/corpus/TARGET; crash inputs land in BUILD/artifacts/TARGET/.
 # Keep each one as a regression case under tests/fuzz/regressions/TARGET/.
@@ -35,7 +35,7 @@ if [ "${1:-}" = --slow ]; then
   shift
 fi
 if [ $# -lt 2 ]; then
-  echo "usage: $0 [--slow] document|html|pubmed|cite_entry|citations|registry_record|formats|command_line SECONDS [libFuzzer options]" >&2
+  echo "usage: $0 [--slow] document|html|pubmed|cite_entry|citations|registry_record|formats|command_line|known_bib SECONDS [libFuzzer options]" >&2
   exit 2
 fi
 target=$1

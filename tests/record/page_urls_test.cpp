@@ -34,6 +34,29 @@ TEST(PageUrls, TrackingParametersGo) {
     for (const auto& [url, expected] : cases) EXPECT_EQ(withoutTracking(url), expected) << url;
 }
 
+// The one form of a URL: tracking that hides behind a blank, a line break
+// or a control byte goes too, and the form is its own form (what a run
+// writes, the next reads back as the same URL).
+TEST(PageUrls, ThePageUrlIsTheWrittenFormWithoutTracking) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://e.org/a?id=7& utm_source=rss", "https://e.org/a?id=7"},
+        {"https://e.org/a?id=7&\n  utm_source=rss&utm_medium=feed", "https://e.org/a?id=7"},
+        {"https://e.org/a?\r\nutm_source=rss", "https://e.org/a"},
+        {"\xC2\xA0https://e.org/a?utm_source=rss", "https://e.org/a"},
+        {"\x01https://e.org/a?af=R", "https://e.org/a"},
+        {" https://e.org/a ?id=8&dgcid=x\t", "https://e.org/a?id=8"},
+        {"https://e.org/{x}?utm_source=rss", "https://e.org/%7Bx%7D"},
+        {"https://e.org/a?id=9#top", "https://e.org/a?id=9#top"},
+        {"", ""},
+    };
+    for (const auto& [url, expected] : cases) {
+        EXPECT_EQ(pageUrl(url), expected) << url;
+        EXPECT_EQ(pageUrl(pageUrl(url)), pageUrl(url)) << url;
+        std::string buffer;
+        EXPECT_EQ(pageUrl(url, buffer), expected) << url;
+    }
+}
+
 TEST(PageUrls, APermalinkOfTheSamePageWithFewerParametersIsCleaner) {
     struct Case {
         std::string permalink;

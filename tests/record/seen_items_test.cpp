@@ -1,5 +1,8 @@
 #include "record/seen_items.hpp"
 
+#include "record/page_urls.hpp"
+#include "record/verbatim_text.hpp"
+
 #include <gtest/gtest.h>
 
 namespace feedbib::record {
@@ -45,6 +48,38 @@ TEST(SeenItems, KnowsItemsByDoiIgnoringCaseAndByUrlWithoutDoi) {
     seen.record(item("10.5555/NEW", "https://example.org/new"));
     EXPECT_TRUE(seen.isSeen(item("10.5555/new", "")));
     EXPECT_TRUE(seen.isSeen(item("", "https://example.org/new")));
+}
+
+// An entry without a DOI names its page for every item; an entry with a
+// DOI names its page only for items without one, so that two items of one
+// page (a table of contents) with DOIs of their own stay two.
+TEST(SeenItems, AnEntryOfThePageAloneKnowsTheItemWithADoi) {
+    SeenItems seen;
+    seen.addUrlWithoutDoi("https://example.org/page?utm_source=rss");
+    EXPECT_TRUE(seen.isSeen(item("10.5555/x", "https://example.org/page")));
+    EXPECT_TRUE(seen.isSeen(item("", "https://example.org/page")));
+    EXPECT_FALSE(seen.isSeen(item("10.5555/x", "https://example.org/other")));
+
+    SeenItems run;
+    run.record(item("", "https://example.org/hand"));
+    EXPECT_TRUE(run.isSeen(item("10.5555/h", "https://example.org/hand")));
+    run.record(item("10.5555/t1", "https://example.org/toc"));
+    EXPECT_FALSE(run.isSeen(item("10.5555/t2", "https://example.org/toc")));
+    EXPECT_TRUE(run.isSeen(item("", "https://example.org/toc")));
+}
+
+// What the reading of a feed gives and what the next run reads back from
+// the entry are the same URL, however the feed hid its tracking.
+TEST(SeenItems, AUrlWrittenOnceIsKnownTheNextTime) {
+    for (std::string link : {"https://e.org/a?id=7&\nutm_source=rss", "\xC2\xA0https://e.org/a?utm_source=rss",
+                             "\x7Fhttps://e.org/a?id=7 &af=R"}) {
+        Citation read = item("", pageUrl(link));
+        SeenItems next;
+        next.addUrlWithoutDoi(verbatimText(read.url));
+        EXPECT_TRUE(next.isSeen(read)) << link;
+        EXPECT_EQ(read.url.find("utm_"), std::string::npos) << read.url;
+        EXPECT_EQ(read.url.find("af="), std::string::npos) << read.url;
+    }
 }
 
 TEST(SeenItems, ComparesDoisBare) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -224,6 +227,58 @@ TEST(Store, KeepsTheRegistryOfEachPrefix) {
     store->putRegistryOfPrefix("10.1021", "datacite");
     EXPECT_EQ(store->registryOfPrefix("10.1021"), "datacite");
     EXPECT_FALSE(store->registryOfPrefix("10.102").has_value());
+    EXPECT_FALSE(store->failed());
+}
+
+TEST(Store, RemembersTheEntriesAddedToEachFile) {
+    using Added = Store::AddedEntry;
+    auto sorted = [](std::vector<Added> entries) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Added& a, const Added& b) { return std::tie(a.doi, a.url) < std::tie(b.doi, b.url); });
+        return entries;
+    };
+    TemporaryFolder folder;
+    {
+        auto store = openStore(folder.path);
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(store->addedEntries("/home/jane/refs.bib").empty());
+        store->putAddedEntries("/home/jane/refs.bib", {{"10.1/a", "https://e.org/a"}, {"", "https://e.org/page"}});
+        store->putAddedEntries("/home/jane/other.bib", {{"10.1/b", ""}});
+        // The same entry again is one entry.
+        store->putAddedEntries("/home/jane/refs.bib", {{"10.1/a", "https://e.org/a"}});
+    }
+    // Across openings, each file its own.
+    auto store = openStore(folder.path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(sorted(store->addedEntries("/home/jane/refs.bib")),
+              (std::vector<Added>{{"", "https://e.org/page"}, {"10.1/a", "https://e.org/a"}}));
+    EXPECT_EQ(store->addedEntries("/home/jane/other.bib"), (std::vector<Added>{{"10.1/b", ""}}));
+    store->forgetAddedEntries("/home/jane/refs.bib");
+    EXPECT_TRUE(store->addedEntries("/home/jane/refs.bib").empty());
+    EXPECT_EQ(store->addedEntries("/home/jane/other.bib").size(), 1u);
+    EXPECT_FALSE(store->failed());
+}
+
+// A store whose versioned tables are made anew (another version's file)
+// gets the table of added entries again, empty.
+TEST(Store, TheTableOfAddedEntriesComesBackWithANewVersion) {
+    TemporaryFolder folder;
+    {
+        auto store = openStore(folder.path);
+        ASSERT_NE(store, nullptr);
+        store->putAddedEntries("/refs.bib", {{"10.1/a", ""}});
+    }
+    {
+        Result<std::unique_ptr<Database>> database =
+            Database::open(folder.path + "/feedbib.sqlite3", std::chrono::milliseconds(1000));
+        ASSERT_TRUE(database.ok());
+        ASSERT_TRUE((*database)->execute("PRAGMA user_version = 0").ok());
+    }
+    auto store = openStore(folder.path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->addedEntries("/refs.bib").empty());
+    store->putAddedEntries("/refs.bib", {{"10.1/b", ""}});
+    EXPECT_EQ(store->addedEntries("/refs.bib").size(), 1u);
     EXPECT_FALSE(store->failed());
 }
 

@@ -45,6 +45,8 @@ struct CommandLine {
     bool quiet = false;                   // no progress line on a terminal
     std::string cacheDirectory;           // --cache; empty: the default place
     bool noCache = false;                 // --no-cache
+    bool readd = false;                   // --readd: entries the user deleted from --update FILE added again
+    bool verbose = false;                 // -v: a report of the run on standard error at the end
     bool enrich = false;                  // --enrich: entries completed from the DOI registries
     std::string crossrefApi;              // --crossref-api; empty: the default
     std::string dataciteApi;              // --datacite-api; empty: the default

@@ -26,10 +26,12 @@ const Format* formatShownBy(std::string_view text);
 // and its format: TeX text is biblatex when more of its entries are
 // written for biblatex than for BibTeX (journaltitle, date, @online
 // against journal, year), BibTeX when fewer, and `asked` when as many
-// (if it is a TeX format, else BibTeX). On failure, why the text cannot
-// be read, with the line where that is known: "refs.bib:12: syntax
-// error: ...", "refs.json:3: not JSON (...)", "refs.json: not CSL JSON:
-// ...", "refs.ris:40: a record without its end (ER  - )".
+// (if it is a TeX format, else BibTeX). TeX text is read as bibtex reads
+// it, on past what bibtex would pass over with a warning (see
+// bibtex/known_entries.hpp). On failure, why the text cannot be read,
+// with the line where that is known: "refs.bib:5: entry b is still open
+// at the end of the file ...", "refs.json:3: not JSON (...)", "refs.json:
+// not CSL JSON: ...", "refs.ris:40: a record without its end (ER  - )".
 Result<FileContent> parseKnownText(std::string_view text, std::string_view shownName, const Format* asked = nullptr);
 
 // As parseKnownText, for the file at `path` read whole, at most `maxSize`

@@ -15,6 +15,13 @@ struct KnownFile {
     std::vector<std::string> keys;  // in the order of the file
     std::vector<std::string> dois;  // as the file writes them
     std::vector<std::string> urls;
+    // The URLs of the entries that hold no DOI (each also in `urls`): an
+    // item with a DOI is known by one of these too.
+    std::vector<std::string> urlsWithoutDoi;
+    // What was read otherwise than a well-formed file would be, one line
+    // each, naming the file and the line ("refs.bib:12: entry without
+    // fields, read as key c"); the file was read all the same.
+    std::vector<std::string> warnings;
 };
 
 }  // namespace feedbib::known

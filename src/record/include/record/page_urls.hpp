@@ -1,13 +1,27 @@
 // The URL of an article's page as a citation gives it: without the
 // parameters that only track where a reader came from, and the test for a
 // permalink that names the same page as a link. Relies on the text scans
-// of this folder.
+// and the verbatim text of this folder.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace feedbib::record {
+
+// The one form of a page's URL that a citation holds, that every format
+// writes and that items are compared by, whether the URL comes from a feed,
+// a registry or a known file: the value as an entry writes it (blanks and
+// control characters left out, braces percent-encoded: see
+// verbatim_text.hpp), then without its tracking parameters. Blanks come
+// out first, so that a tracking parameter behind a line break or a
+// no-break space is dropped too; the form is its own form, so that what
+// one run writes the next run reads back as the same URL.
+std::string pageUrl(std::string_view url);
+
+// The same without a copy where none is needed: the URL itself when it is
+// its own form, otherwise the text made in `buffer`.
+std::string_view pageUrl(std::string_view url, std::string& buffer);
 
 // The URL without its tracking parameters: those named utm_ anything (any
 // letter case), and the publishers' feed markers dgcid, af=R, rss=1,

@@ -1,8 +1,10 @@
 // What citation mode keeps between runs, in one SQLite database
 // DIR/feedbib.sqlite3: the DOI registries' records of works, which
-// registry answered for a DOI prefix, and feeds' bodies with their HTTP
-// validators, every body with a checksum. The store may be lost at any time without losing output;
-// it only saves time. Two runs may use one store at once (it is in WAL
+// registry answered for a DOI prefix, feeds' bodies with their HTTP
+// validators (every body with a checksum), and the entries added to each
+// --update file (so that an entry the user deleted is not added again).
+// The store may be lost at any time without losing output; it only saves
+// time. Two runs may use one store at once (it is in WAL
 // mode, and a run waits up to a busy timeout for the other's lock), and
 // one Store object may be used from several threads. Relies on
 // base/result.hpp; SQLite stays inside this folder.
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace feedbib::store {
 
@@ -102,6 +105,22 @@ public:
     void putFeed(std::string_view url, const KeptFeed& feed);
     // Drops what was kept for the URL, if anything.
     void dropFeed(std::string_view url);
+
+    // --- entries added to --update files ---
+    // An entry feedbib added to a file, by its DOI in comparable form
+    // (empty for none) and its page URL (empty for none).
+    struct AddedEntry {
+        std::string doi;
+        std::string url;
+        bool operator==(const AddedEntry&) const = default;
+    };
+    // The entries added to the file (named by its absolute path) in
+    // earlier runs, in no order; empty when none or the store is off.
+    std::vector<AddedEntry> addedEntries(std::string_view file);
+    // Remembers the entries as added to the file.
+    void putAddedEntries(std::string_view file, const std::vector<AddedEntry>& entries);
+    // Forgets every entry added to the file (a file that is made anew).
+    void forgetAddedEntries(std::string_view file);
 
     // After the first error of any kind (a damaged file, a full disk, a
     // lock held past the busy timeout) the store is off for the rest of

@@ -1,7 +1,7 @@
 // Owners for what btparse hands out: the library's set-up, an entry's
 // syntax tree, the text of a value and a stream over text in memory, each
-// released on every way out. Meant for a process that parses one file and ends (see
-// isolated_parse.hpp): btparse's global state allows one file at a time.
+// released on every way out. btparse's global state allows one text at a
+// time.
 // Relies on btparse and the C library's fmemopen.
 #pragma once
 

@@ -1,10 +1,9 @@
 // Reading every entry of a BibTeX text with btparse in the calling
-// process, reporting what each regular entry holds as it goes. btparse
-// keeps its state in globals, prints on standard error and may end the
-// process on input it cannot handle (see known_entries.hpp): the user's
-// files are read only through parseInChild, and this is called directly
-// only on text whose shape is known (the entry writer's own output).
-// Relies on btparse.
+// process, reporting what each regular entry holds as it goes: the tests'
+// way of reading the writers' output as biber and Text::BibTeX would.
+// btparse keeps its state in globals, prints on standard error and may end
+// the process on input it cannot handle, so it is given only text whose
+// shape is known (the entry writer's own output). Relies on btparse.
 #pragma once
 
 #include <string_view>

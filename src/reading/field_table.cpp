@@ -83,6 +83,9 @@ constexpr FieldSource itemSources[] = {
     {dublinCore, "rights", rights, 0},
     {prism, "copyright", rights, 1},
 
+    {prism, "section", workType, 0},
+    {dublinCore, "type", workType, 1},
+
     {content, "encoded", abstract, 0, markup},
     {atom, "content", abstract, 1, atomText},
     {dublinCore, "description", abstract, 2, markup},

@@ -36,7 +36,8 @@ enum class Field : unsigned char {
     eprint,  // an element that may hold an arXiv identifier
     primaryClass,
     note,
-    rights,  // a copyright statement, whose year stands in for a missing date
+    rights,    // a copyright statement, whose year stands in for a missing date
+    workType,  // the kind of work (prism:section, dc:type), which is no keyword
     abstract,
 };
 inline constexpr std::size_t fieldCount = static_cast<std::size_t>(Field::abstract) + 1;

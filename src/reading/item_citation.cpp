@@ -1,5 +1,6 @@
 #include "item_citation.hpp"
 
+#include "profiles/article_types.hpp"
 #include "profiles/channel_title.hpp"
 #include "profiles/citation_line.hpp"
 #include "record/identifiers.hpp"
@@ -20,6 +21,8 @@
 #include "profiles/title_decorations.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cctype>
 #include <optional>
 
@@ -183,13 +186,23 @@ void setPages(record::Citation& citation, const ItemSources& item) {
     if (!first.empty()) citation.firstPage = first;
 }
 
+// Subjects, repeats and the work's kind left out ("Letters", the item's
+// own prism:section).
 std::vector<std::string> keywordsFrom(const ItemSources& item) {
     std::vector<std::string> keywords;
     keywords.reserve(item.values(Field::keyword).size());
+    constexpr std::size_t mostKinds = 4;
+    std::array<std::string_view, mostKinds> kinds{};
+    std::size_t kindCount = 0;
+    for (const SourceValue& value : item.values(Field::workType))
+        if (kindCount < mostKinds) kinds[kindCount++] = value.value;
     for (const SourceValue& value : item.values(Field::keyword)) {
+        std::string subject =
+            profiles::withoutArticleTypes(value.value, std::span<const std::string_view>(kinds.data(), kindCount));
+        if (subject.empty()) continue;
         bool repeated = false;
-        for (const std::string& kept : keywords) repeated = repeated || text::namesEqual(kept, value.value);
-        if (!repeated) keywords.emplace_back(value.value);
+        for (const std::string& kept : keywords) repeated = repeated || text::namesEqual(kept, subject);
+        if (!repeated) keywords.push_back(std::move(subject));
     }
     return keywords;
 }

@@ -55,17 +55,59 @@ std::optional<UrlParts> urlParts(std::string_view url) {
     return parts;
 }
 
-// Parameters that say where a reader came from, by name, whatever value.
-constexpr std::string_view trackingNames[] = {"dgcid", "fbclid", "gclid", "mc_cid", "mc_eid"};
-// Parameters that are feed markers only with one value.
-constexpr std::string_view trackingParameters[] = {"af=R", "rss=1"};
+// A parameter that says where a reader came from, or marks a feed's link,
+// and only that: its name, and where it is one only with a value, on a
+// host, or beside a partner, those too.
+struct TrackingParameter {
+    std::string_view name;
+    std::string_view value = {};    // empty: any value
+    std::string_view host = {};     // empty: any host; else the host or a host under it
+    std::string_view partner = {};  // empty: alone; else a parameter that stands beside it
+};
 
-bool isTracking(std::string_view parameter) {
-    std::string_view name = parameter.substr(0, parameter.find('='));
+constexpr TrackingParameter trackingParameters[] = {
+    {"dgcid"},
+    {"fbclid"},
+    {"gclid"},
+    {"mc_cid"},
+    {"mc_eid"},
+    {"af", "R"},
+    {"rss", "1"},
+    {"rss", "yes"},
+    // Atypon's feed links: "?ai=2b4&mi=ehikzz".
+    {"ai", {}, {}, "mi"},
+    {"mi", {}, {}, "ai"},
+    // PubMed's feed links: "&fc=20240305000000&ff=20240305120000&v=2.18.0".
+    {"fc", {}, "pubmed.ncbi.nlm.nih.gov"},
+    {"ff", {}, "pubmed.ncbi.nlm.nih.gov"},
+    {"v", {}, "pubmed.ncbi.nlm.nih.gov"},
+};
+
+std::string_view nameOf(std::string_view parameter) { return parameter.substr(0, parameter.find('=')); }
+
+bool isOnHost(std::string_view authority, std::string_view host) {
+    authority = authority.substr(0, authority.find(':'));
+    if (text::equalsIgnoringAsciiCase(authority, host)) return true;
+    return authority.size() > host.size() && authority[authority.size() - host.size() - 1] == '.' &&
+           text::equalsIgnoringAsciiCase(authority.substr(authority.size() - host.size()), host);
+}
+
+bool isTracking(std::string_view parameter, const UrlParts& url) {
+    std::string_view name = nameOf(parameter);
     if (startsWithIgnoringCase(name, "utm_")) return true;
-    if (std::find(std::begin(trackingNames), std::end(trackingNames), name) != std::end(trackingNames)) return true;
-    return std::find(std::begin(trackingParameters), std::end(trackingParameters), parameter) !=
-           std::end(trackingParameters);
+    std::size_t equals = parameter.find('=');
+    std::string_view value = equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1);
+    for (const TrackingParameter& tracking : trackingParameters) {
+        if (name != tracking.name) continue;
+        if (!tracking.value.empty() && value != tracking.value) continue;
+        if (!tracking.host.empty() && !isOnHost(url.authority, tracking.host)) continue;
+        if (!tracking.partner.empty() &&
+            std::none_of(url.parameters.begin(), url.parameters.end(),
+                         [&](std::string_view other) { return nameOf(other) == tracking.partner; }))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 std::string_view withoutWww(std::string_view authority) {
@@ -82,7 +124,7 @@ std::string withoutTracking(std::string_view url) {
     if (!parts) return std::string(url);
     std::vector<std::string_view> kept;
     for (std::string_view parameter : parts->parameters)
-        if (!isTracking(parameter)) kept.push_back(parameter);
+        if (!isTracking(parameter, *parts)) kept.push_back(parameter);
     if (kept.size() == parts->parameters.size()) return std::string(url);
     std::string out = std::string(parts->scheme) + "://" + std::string(parts->authority) + std::string(parts->path);
     for (std::size_t i = 0; i < kept.size(); ++i) {

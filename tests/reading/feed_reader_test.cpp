@@ -910,6 +910,15 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
         {rdfRoot + "<channel><title>Invented Annals</title><prism:issn>0000-0001</prism:issn></channel>"
                    "<item><title>One</title></item></rdf:RDF>",
          {{{"title", "One"}, {"journal", "Invented Annals"}, {"issn", "0000-0001"}}}},
+        // The work's kind is no keyword: a known kind, or the item's own
+        // prism:section or dc:type; the kinds among a list's subjects go.
+        {rdfRoot + "<channel><title>C</title></channel><item><title>One</title>"
+                   "<dc:subject>Invented Biology, Commentaries</dc:subject><dc:subject>Full Paper</dc:subject>"
+                   "<dc:subject>Invented Notes</dc:subject><prism:section>Invented Notes</prism:section></item>"
+                   "<item><title>Two</title><dc:subject>Earth, Atmospheric, and Planetary Sciences</dc:subject>"
+                   "<dc:type>Review</dc:type></item></rdf:RDF>",
+         {{{"title", "One"}, {"keywords", "Invented Biology"}},
+          {{"title", "Two"}, {"keywords", "Earth, Atmospheric, and Planetary Sciences"}}}},
         // An item without a date takes the year of its copyright line; an
         // article number in the URL that ends the DOI is the pages.
         {rdfRoot + "<channel><title>C</title></channel><item><title>One</title><dc:date/>"

@@ -20,7 +20,18 @@ TEST(PageUrls, TrackingParametersGo) {
         // Other parameters stay, in order, and so does the fragment.
         {"https://e.org/article?id=10.1371/x&utm_source=rss&page=2#abstract", "https://e.org/article?id=10.1371/x&page=2#abstract"},
         {"https://e.org/a?utm_medium=rss#top", "https://e.org/a#top"},
-        {"https://e.org/a?ai=2b4&mi=ehikzz&af=R", "https://e.org/a?ai=2b4&mi=ehikzz"},
+        // Atypon's ai= and mi= go as a pair; one alone stays.
+        {"https://e.org/a?ai=2b4&mi=ehikzz&af=R", "https://e.org/a"},
+        {"https://journals.example.com/doi/abs/10.1177/1?ai=2b4&mi=ehikzz", "https://journals.example.com/doi/abs/10.1177/1"},
+        {"https://e.org/a?ai=2b4&page=2", "https://e.org/a?ai=2b4&page=2"},
+        {"https://e.org/a?mi=ehikzz", "https://e.org/a?mi=ehikzz"},
+        // Atypon's rss=yes; PubMed's fc=, ff= and v= on PubMed only.
+        {"https://www.example-jpeds.com/article/S0022-3476(18)31119-3/fulltext?rss=yes",
+         "https://www.example-jpeds.com/article/S0022-3476(18)31119-3/fulltext"},
+        {"https://pubmed.ncbi.nlm.nih.gov/38400001/?utm_source=Other&fc=20240305000000&ff=20240305120000&v=2.18.0",
+         "https://pubmed.ncbi.nlm.nih.gov/38400001/"},
+        {"https://e.org/watch?v=abc&fc=1&ff=2", "https://e.org/watch?v=abc&fc=1&ff=2"},
+        {"https://notpubmed.ncbi.nlm.nih.gov.e.org/a?v=1", "https://notpubmed.ncbi.nlm.nih.gov.e.org/a?v=1"},
         // A marker only with its feed value; a parameter that only starts alike.
         {"https://e.org/a?af=Q&rss=0&rss=1x", "https://e.org/a?af=Q&rss=0&rss=1x"},
         {"https://e.org/a?utmost=1&dgcidx=2", "https://e.org/a?utmost=1&dgcidx=2"},

@@ -13,7 +13,11 @@ namespace feedbib::profiles {
 // "Editorial Board", "Issue Information", "Masthead", "Graphical abstract
 // TOC", "Cover", "Table of Contents", "Front Matter", in any letter case,
 // alone or with an issue's number after it ("Cover 12", "Masthead, Issue
-// 3", "Editorial Board (Vol. 41, No. 2)").
+// 3", "Editorial Board (Vol. 41, No. 2)"), or "continued" after it
+// ("Contents Continued", "Graphical Abstract TOC cont'd"); "Contents", "In
+// This Issue", "Articles of Significant Interest in This Issue" and "Issue
+// Highlights" so too; and "Cover Picture" or "Call for Papers" with
+// anything after a colon or a parenthesis.
 bool isFrontMatter(std::string_view title);
 
 }  // namespace feedbib::profiles

@@ -108,14 +108,6 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         }
     }
 
-    // Feeds kept from earlier runs are asked for only if they changed.
-    std::unique_ptr<store::Store> store = openCacheStore(line, err);
-    CacheWarning cacheWarning;
-    std::optional<FeedCacheStore> feedCache;
-    if (store) feedCache.emplace(*store);
-    io::LoadSettings settings = loadSettingsOf(line);
-    settings.cache = feedCache ? &*feedCache : nullptr;
-
     // Where the entries go: standard output, or a file put in place at the
     // end; an --update file's entries are known too. It is opened first, so
     // that a file that cannot be written stops the run at once. A failure
@@ -132,9 +124,10 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
     AddedEntries added;
     struct stat updateStatus {};
     const bool updateExists = !line.updateFile.empty() && ::stat(line.updateFile.c_str(), &updateStatus) == 0;
+    std::optional<known::KnownFile> updateEntries;
     auto takeUpdate = [&](const known::KnownFile& known) {
         takeKnown(known);
-        if (store) added = AddedEntries(*store, line.updateFile, updateExists, known, line.readd);
+        updateEntries = known;
     };
     Result<std::unique_ptr<EntryDestination>> opened = EntryDestination::open(line, out, takeUpdate);
     if (!opened) {
@@ -142,6 +135,17 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         return exitStatusOf(opened.kind());
     }
     std::unique_ptr<EntryDestination> entries = std::move(*opened);
+
+    // Feeds kept from earlier runs are asked for only if they changed.
+    std::unique_ptr<store::Store> store = openCacheStore(line, err);
+    CacheWarning cacheWarning;
+    std::optional<FeedCacheStore> feedCache;
+    if (store) feedCache.emplace(*store);
+    io::LoadSettings settings = loadSettingsOf(line);
+    settings.cache = feedCache ? &*feedCache : nullptr;
+
+    if (store && updateEntries)
+        added = AddedEntries(*store, line.updateFile, updateExists, *updateEntries, line.readd);
 
     // A failed output ends the run. A reader that has gone wants no more,
     // and no word of it, as from any filter; a full disk is told.

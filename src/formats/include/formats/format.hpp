@@ -48,10 +48,9 @@ struct Format {
 
     // Whether the text (after a UTF-8 byte order mark, and not only white
     // space) shows the frame of this format: CSL JSON's bracket, RIS's
-    // first tag. Nothing for a format that reads
-    // any text, as BibTeX reads text outside its entries as comments: a
-    // text is taken for the first such format when no format shows its
-    // frame.
+    // first tag. Nothing for a format that reads any text, as BibTeX reads
+    // text outside its entries as comments: a text is taken for the first
+    // such format when no format shows its frame.
     bool (*shows)(std::string_view text) = nullptr;
 
     // On success, what the text holds and the format it is in: this

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -354,7 +355,12 @@ TEST_F(OutputFiles, AFullDiskLeavesTheFileAsItWas) {
 
 TEST_F(OutputFiles, ARunStoppedHalfwayLeavesTheFileAsItWas) {
     const std::string first = put("first.xml", rss(sleep));
-    for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+    // No core files of the signals that leave one.
+    rlimit noCore{0, 0};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    // SIGKILL, and signals whose default action ends the process, some of
+    // them with a core file.
+    for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGVTALRM, SIGRTMIN + 3}) {
         for (const char* option : {"--update", "-o"}) {
             const std::string refs = put("refs.bib", runFeedbib({"--cite", first}).out);
             const std::string old = readFile(refs);

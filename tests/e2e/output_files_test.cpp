@@ -277,6 +277,8 @@ TEST_F(OutputFiles, KnownFilesOfEveryFormatAreRead) {
     const std::pair<std::string, std::string> broken[] = {
         {"cut.ris", "TY  - JOUR\r\nAU  - Doe, Jane\r\nTI  - Sleep and mem"},
         {"cut.json", "[\n  {\"id\": \"doe2024sleep\",\n"},
+        // A tail of NULs, which a JSON parser may take for the text's end.
+        {"nul.json", std::string("[\n]\n\0\0\0\0", 8)},
     };
     for (const auto& [name, text] : broken) {
         const std::string path = put(name, text);

@@ -111,7 +111,7 @@ TEST_F(SharedFiles, ARunWaitsForTheLockOfAnotherUpToTheTimeout) {
     const std::string waiter = put("waiter.xml", rss(item("waiter")));
     RunResult impatient = runFeedbib({"--cite", "--timeout", "1", "--update", refs, waiter});
     EXPECT_EQ(impatient.status, 1);
-    EXPECT_EQ(impatient.err, "feedbib: " + refs + " is being grown by another run (waited 1 s for it, --timeout)\n");
+    EXPECT_EQ(impatient.err, "feedbib: " + refs + ": being grown by another run (waited 1 s for it, --timeout)\n");
     EXPECT_EQ(readFile(refs), old);
 
     // One that may wait longer reads the file only once the first run has
@@ -222,9 +222,12 @@ TEST_F(SharedFiles, ALinkPlantedInAStickyFolderIsNotFollowed) {
                 EXPECT_EQ(r.status, 0) << c.what << " " << option << ": " << r.err;
                 EXPECT_TRUE(holds(c.target, "10.5555/planted}")) << c.what << " " << option;
             } else {
-                EXPECT_EQ(r.status, 1) << c.what << " " << option;
-                EXPECT_EQ(r.err, "feedbib: cannot write " + link +
-                                     ": a symbolic link that another user made in a sticky folder open to all is not followed\n")
+                // Refused before any feed is read, as a folder that cannot
+                // be written is.
+                EXPECT_EQ(r.status, 2) << c.what << " " << option;
+                EXPECT_EQ(r.err, "feedbib: " + link +
+                                     ": cannot write: a symbolic link that another user made in a sticky folder open to all "
+                                     "is not followed\n")
                     << c.what << " " << option;
                 EXPECT_EQ(readFile(c.target), before) << c.what << " " << option;
             }
@@ -284,7 +287,7 @@ TEST_F(SharedFiles, AFifoIsNoFileToGrow) {
     // Refused at once, without opening it (which would wait for a writer).
     RunResult r = runFeedbib({"--cite", "--update", fifo, put("feed.xml", rss(item("fifo")))});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "feedbib: cannot write " + fifo + ": not a regular file\n");
+    EXPECT_EQ(r.err, "feedbib: " + fifo + ": cannot write: not a regular file\n");
     EXPECT_EQ(r.out, "");
 }
 

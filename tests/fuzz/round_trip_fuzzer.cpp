@@ -2,7 +2,7 @@
 // citation record made from the input's bytes (see citation_input.hpp,
 // with the kind of work, day and book of citationOfAnyKind), its DOI
 // found and its URL cleaned as a feed's item gives them, is written in
-// each of the four formats twice over: as a new file holds it (-o, or
+// each format of the format table twice over: as a new file holds it (-o, or
 // --update on a file not there yet), and as an --update run adds it to a
 // file that holds an earlier entry (where its format takes new entries).
 // The known-file reader of the next run reads each file back, and checks
@@ -17,14 +17,13 @@
 #include "citation_input.hpp"
 #include "record_checks.hpp"
 
-#include "known/append_point.hpp"
-#include "known/known_file.hpp"
+#include "formats/format_table.hpp"
+#include "formats/known_text.hpp"
 #include "record/citation_keys.hpp"
 #include "record/identifiers.hpp"
 #include "record/page_urls.hpp"
 #include "record/seen_items.hpp"
 #include "record/verbatim_text.hpp"
-#include "writers/citation_writer.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,19 +36,8 @@ namespace {
 
 using feedbib::fuzz::require;
 using feedbib::record::Citation;
-using feedbib::writers::OutputFormat;
-namespace known = feedbib::known;
-
-struct Format {
-    OutputFormat format;
-    const char* name;
-};
-constexpr Format formats[] = {
-    {OutputFormat::bibtex, "BibTeX"},
-    {OutputFormat::biblatex, "biblatex"},
-    {OutputFormat::cslJson, "CSL JSON"},
-    {OutputFormat::ris, "RIS"},
-};
+using feedbib::formats::Format;
+namespace formats = feedbib::formats;
 
 // The citation as a feed's item gives it: the DOI the text holds, found as
 // the reader finds it, and the URL without its tracking parameters.
@@ -74,8 +62,8 @@ Citation earlierCitation() {
 
 // A new output of the format holding the citations under their keys, as
 // -o writes it.
-std::string newFile(OutputFormat format, const std::vector<Citation>& citations, const std::vector<std::string>& keys) {
-    auto writer = feedbib::writers::makeCitationWriter(format);
+std::string newFile(const Format& format, const std::vector<Citation>& citations, const std::vector<std::string>& keys) {
+    auto writer = format.makeWriter({});
     std::string out = writer->opening();
     for (std::size_t i = 0; i < citations.size(); ++i) out += writer->entry(citations[i], keys[i]);
     return out + writer->closing();
@@ -83,9 +71,9 @@ std::string newFile(OutputFormat format, const std::vector<Citation>& citations,
 
 // The file grown by the citation under the key, as --update grows it:
 // the old bytes around the new entry at the format's append point.
-std::string grownFile(const std::string& old, OutputFormat format, const Citation& c, const std::string& key) {
-    known::AppendPoint point = known::appendPoint(old, format);
-    auto writer = feedbib::writers::makeCitationWriter(format, {point.afterEntries, point.risLineEnd});
+std::string grownFile(const std::string& old, const Format& format, const Citation& c, const std::string& key) {
+    feedbib::known::AppendPoint point = formats::appendPoint(old, format);
+    auto writer = format.makeWriter({point.afterEntries, point.risLineEnd});
     std::string head = old.substr(0, point.offset) + point.before;
     std::string tail = point.after;
     if (point.newOutput) {
@@ -107,16 +95,17 @@ bool hasIdentifier(const Citation& c) {
 // keys, checked.
 void checkNextRun(const std::string& written, const Format& format, const std::vector<Citation>& citations,
                   const std::vector<std::string>& keys, const char* how) {
-    const std::string what = std::string(format.name) + " " + how;
-    feedbib::Result<known::KnownFile> read = known::parseKnownText(written, "fuzz", format.format);
+    const std::string what = std::string(format.title) + " " + how;
+    feedbib::Result<formats::FileContent> read = formats::parseKnownText(written, "fuzz", &format);
     require(read.ok(), what + " is not read back: " + (read.ok() ? "" : read.message()));
-    require(read->format == format.format, what + " is read back in another format");
-    require(read->keys == keys, what + " reads back other keys");
+    require(read->format == &format, what + " is read back in another format");
+    const feedbib::known::KnownFile& known = read->entries;
+    require(known.keys == keys, what + " reads back other keys");
     feedbib::record::SeenItems seen;
     feedbib::record::CitationKeys taken;
-    for (const std::string& key : read->keys) taken.take(key);
-    for (const std::string& doi : read->dois) seen.addDoi(doi);
-    for (const std::string& url : read->urls) seen.addUrl(url);
+    for (const std::string& key : known.keys) taken.take(key);
+    for (const std::string& doi : known.dois) seen.addDoi(doi);
+    for (const std::string& url : known.urls) seen.addUrl(url);
     for (std::size_t i = 0; i < citations.size(); ++i) {
         if (hasIdentifier(citations[i]))
             require(seen.isSeen(citations[i]), what + ": an entry is not known again (DOI '" + citations[i].doi +
@@ -133,18 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const Citation c = feedCitation(bytes);
         const Citation earlier = earlierCitation();
-        for (const Format& format : formats) {
+        for (const Format* row : formats::formatTable()) {
+            const Format& format = *row;
             // The first run's file.
             feedbib::record::CitationKeys keys;
             const std::string key = keys.assign(c);
-            checkNextRun(newFile(format.format, {c}, {key}), format, {c}, {key}, "as a new file");
+            checkNextRun(newFile(format, {c}, {key}), format, {c}, {key}, "as a new file");
 
             // A file that held an earlier entry, grown by the citation.
             feedbib::record::CitationKeys grownKeys;
             const std::string earlierKey = grownKeys.assign(earlier);
-            const std::string old = newFile(format.format, {earlier}, {earlierKey});
+            const std::string old = newFile(format, {earlier}, {earlierKey});
             const std::string addedKey = grownKeys.assign(c);
-            checkNextRun(grownFile(old, format.format, c, addedKey), format, {earlier, c}, {earlierKey, addedKey},
+            checkNextRun(grownFile(old, format, c, addedKey), format, {earlier, c}, {earlierKey, addedKey},
                          "grown by --update");
         }
     } catch (const std::exception& failure) {

@@ -54,7 +54,7 @@ case "$target" in
   registry_record) dict=registry.dict ;;
   formats) dict=cite.dict ;;
   command_line) dict=command_line.dict ;;
-  round_trip) dict=cite.dict ;;
+  round_trip) dict=round_trip.dict ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 

@@ -389,11 +389,14 @@ TEST_F(OutputFiles, ARunStoppedHalfwayLeavesTheFileAsItWas) {
             options.started = [&pid](int started) { pid.store(started); };
             RunResult r = runFeedbib({"--cite", option, refs, server.url("/fast.xml"), server.url("/slow.xml")}, options);
             EXPECT_EQ(r.status, -signal) << option << " " << signal << ": " << r.err;
-            // The run says why it stopped, but for SIGKILL.
-            const std::map<int, std::string> said = {{SIGKILL, ""},
-                                                     {SIGTERM, "feedbib: stopped by SIGTERM (Terminated)\n"},
-                                                     {SIGINT, "feedbib: stopped by SIGINT (Interrupt)\n"}};
-            EXPECT_EQ(r.err, said.at(signal)) << option;
+            // The run says why it stopped, but for SIGKILL, which it
+            // cannot see, and a real-time signal, which it cleans up on
+            // without a word.
+            const std::string said = signal == SIGKILL || signal >= SIGRTMIN
+                                         ? ""
+                                         : std::string("feedbib: stopped by SIG") + ::sigabbrev_np(signal) + " (" +
+                                               ::sigdescr_np(signal) + ")\n";
+            EXPECT_EQ(r.err, said) << option << " " << signal;
             EXPECT_EQ(readFile(refs), old) << option << " " << signal;
             // Only SIGKILL, which no program can see, leaves the temporary
             // file behind.

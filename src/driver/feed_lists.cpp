@@ -90,6 +90,10 @@ Status readList(const FeedArgument& list, std::uint64_t maxSize, std::vector<Fee
     for (xml::OpmlOutline& outline : *outlines) {
         if (std::optional<std::string> why = whyNoFeed(outline.xmlUrl))
             return Status::failure(file + ":" + std::to_string(outline.line) + ": the xmlUrl " + *why);
+        // A subscription list may come from anyone: it names no local file.
+        if (!xml::isWebFeedUrl(outline.xmlUrl))
+            return Status::failure(file + ":" + std::to_string(outline.line) + ": the xmlUrl '" +
+                                   text::toValidUtf8(outline.xmlUrl) + "' is not an http or https URL");
         out.push_back({std::move(outline.xmlUrl), list.isPubMed});
     }
     return Status::success();

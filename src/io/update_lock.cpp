@@ -26,6 +26,7 @@ Result<int> openLockFile(const std::string& lockPath) {
     constexpr int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = retryOnInterrupt([&] { return ::open(lockPath.c_str(), O_RDWR | flags, 0666); });
     if (fd < 0 && errno == EACCES) fd = retryOnInterrupt([&] { return ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0 && errno == ELOOP) return Failure{"its lock file " + lockPath + " is a symbolic link"};
     if (fd < 0) return Failure{std::strerror(errno)};
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

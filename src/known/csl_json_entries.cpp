@@ -114,6 +114,13 @@ Result<KnownFile> readCslJsonEntries(std::string_view text, std::string_view sho
     if (!parsed)
         return Failure{std::string(shownName) + ":" + std::to_string(lineAt(text, reader.errorAt())) + ": not JSON (" +
                        parserWords(reader.errorText()) + ")"};
+    // The parser takes a NUL between tokens for the end of the text, as in
+    // a C string: what follows one is not read, though JSON allows only
+    // white space after the array (a NUL within a string is an error of
+    // its own).
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        return Failure{std::string(shownName) + ":" + std::to_string(lineAt(text, nul)) +
+                       ": not JSON (a NUL byte after the array, where only white space may follow)"};
     return file;
 }
 

@@ -35,4 +35,13 @@ Result<std::vector<OpmlOutline>> readOpmlOutlines(io::ByteSource source, const s
     return outlines;
 }
 
+bool isWebFeedUrl(std::string_view xmlUrl) {
+    const std::size_t colon = xmlUrl.find(':');
+    if (colon == std::string_view::npos || xmlUrl.substr(colon, 3) != "://") return false;
+    std::string scheme(xmlUrl.substr(0, colon));
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return scheme == "http" || scheme == "https";
+}
+
 }  // namespace feedbib::xml

@@ -45,8 +45,8 @@ TEST(FeedLists, APlainListAndAnOpmlExportGiveTheirFeedsInOrder) {
          "<outline text=\"No feed\" htmlUrl=\"https://d.example.org/\"/>\n</body>\n</opml>\n",
          {"https://a.example.org/rss", "https://b.example.org/feed?x=1&y=2", "https://c.example.org/atom"}},
         {"bom.opml",
-         "\xEF\xBB\xBF  \n<opml version=\"1.0\"><body><outline xmlUrl=\"a.xml\"/></body></opml>",
-         {"a.xml"}},
+         "\xEF\xBB\xBF  \n<opml version=\"1.0\"><body><outline xmlUrl=\"HTTP://a.example.org/a.xml\"/></body></opml>",
+         {"HTTP://a.example.org/a.xml"}},
         {"empty.opml", "<opml version=\"2.0\"><head/><body/></opml>", {}},
     };
     for (const auto& c : cases) {
@@ -76,11 +76,23 @@ TEST(FeedLists, ALineThatIsNoFeedIsAnErrorNamingTheFileAndTheLine) {
         {"input.txt", "a.xml\r\n-\r\n", ":2: '-' is not a feed"},
         {"bytes.txt", "ok.xml\nbad\xFF.xml\n", ":2: 'bad\xEF\xBF\xBD.xml' is not a well-formed URL"},
         {"url.opml",
-         "<opml>\n<body>\n<outline xmlUrl=\"a.xml\"/>\n<outline\n text=\"x\"\n xmlUrl=\"http://a "
+         "<opml>\n<body>\n<outline xmlUrl=\"https://a.example.org/a.xml\"/>\n<outline\n text=\"x\"\n xmlUrl=\"http://a "
          "b/\"/>\n</body></opml>",
          ":6: the xmlUrl 'http://a b/' is not a well-formed URL"},
         {"empty-url.opml", "<opml><body>\n<outline xmlUrl=\"\"/></body></opml>",
          ":2: the xmlUrl '' is not a well-formed URL"},
+        // An OPML list names feeds on the web only; a plain list may name
+        // files.
+        {"file.opml", "<opml><body>\n<outline xmlUrl=\"https://a.example.org/rss\"/>\n<outline xmlUrl=\"a.xml\"/></body></opml>",
+         ":3: the xmlUrl 'a.xml' is not an http or https URL"},
+        {"file-url.opml", "<opml><body>\n<outline xmlUrl=\"file:///etc/passwd\"/></body></opml>",
+         ":2: the xmlUrl 'file:///etc/passwd' is not an http or https URL"},
+        {"ftp.opml", "<opml><body>\n<outline xmlUrl=\"ftp://a.example.org/rss\"/></body></opml>",
+         ":2: the xmlUrl 'ftp://a.example.org/rss' is not an http or https URL"},
+        {"no-slashes.opml", "<opml><body>\n<outline xmlUrl=\"http:a.xml\"/></body></opml>",
+         ":2: the xmlUrl 'http:a.xml' is not an http or https URL"},
+        {"absolute.opml", "<opml><body>\n<outline xmlUrl=\"/etc/passwd\"/></body></opml>",
+         ":2: the xmlUrl '/etc/passwd' is not an http or https URL"},
         {"broken.opml", "<opml>\n<body>\n<outline xmlUrl=\"a.xml\">\n</body></opml>",
          ": line 4, column 8: Opening and ending tag mismatch: outline line 3 and body"},
         {"rss.xml", "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel/></rss>",

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -276,6 +277,8 @@ TEST_F(OutputFiles, KnownFilesOfEveryFormatAreRead) {
     const std::pair<std::string, std::string> broken[] = {
         {"cut.ris", "TY  - JOUR\r\nAU  - Doe, Jane\r\nTI  - Sleep and mem"},
         {"cut.json", "[\n  {\"id\": \"doe2024sleep\",\n"},
+        // A tail of NULs, which a JSON parser may take for the text's end.
+        {"nul.json", std::string("[\n]\n\0\0\0\0", 8)},
     };
     for (const auto& [name, text] : broken) {
         const std::string path = put(name, text);
@@ -354,7 +357,12 @@ TEST_F(OutputFiles, AFullDiskLeavesTheFileAsItWas) {
 
 TEST_F(OutputFiles, ARunStoppedHalfwayLeavesTheFileAsItWas) {
     const std::string first = put("first.xml", rss(sleep));
-    for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+    // No core files of the signals that leave one.
+    rlimit noCore{0, 0};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    // SIGKILL, and signals whose default action ends the process, some of
+    // them with a core file.
+    for (int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGVTALRM, SIGRTMIN + 3}) {
         for (const char* option : {"--update", "-o"}) {
             const std::string refs = put("refs.bib", runFeedbib({"--cite", first}).out);
             const std::string old = readFile(refs);
@@ -381,11 +389,14 @@ TEST_F(OutputFiles, ARunStoppedHalfwayLeavesTheFileAsItWas) {
             options.started = [&pid](int started) { pid.store(started); };
             RunResult r = runFeedbib({"--cite", option, refs, server.url("/fast.xml"), server.url("/slow.xml")}, options);
             EXPECT_EQ(r.status, -signal) << option << " " << signal << ": " << r.err;
-            // The run says why it stopped, but for SIGKILL.
-            const std::map<int, std::string> said = {{SIGKILL, ""},
-                                                     {SIGTERM, "feedbib: stopped by SIGTERM (Terminated)\n"},
-                                                     {SIGINT, "feedbib: stopped by SIGINT (Interrupt)\n"}};
-            EXPECT_EQ(r.err, said.at(signal)) << option;
+            // The run says why it stopped, but for SIGKILL, which it
+            // cannot see, and a real-time signal, which it cleans up on
+            // without a word.
+            const std::string said = signal == SIGKILL || signal >= SIGRTMIN
+                                         ? ""
+                                         : std::string("feedbib: stopped by SIG") + ::sigabbrev_np(signal) + " (" +
+                                               ::sigdescr_np(signal) + ")\n";
+            EXPECT_EQ(r.err, said) << option << " " << signal;
             EXPECT_EQ(readFile(refs), old) << option << " " << signal;
             // Only SIGKILL, which no program can see, leaves the temporary
             // file behind.

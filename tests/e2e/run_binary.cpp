@@ -91,6 +91,7 @@ RunResult runFeedbib(const std::vector<std::string>& arguments, const RunOptions
         }
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        for (int fd : options.closed) close(fd);
         signal(SIGPIPE, SIG_DFL);
         if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(127);
         if (options.removeWorkingDirectory && rmdir(options.workingDirectory.c_str()) != 0) _exit(127);

@@ -25,6 +25,7 @@ struct RunOptions {
     long openFileLimit = -1;     // when set, RLIMIT_NOFILE of the binary, which inherits only descriptors 0 to 2
     int terminalColumns = 0;     // when set, standard error is a pseudo-terminal this wide, in raw mode;
                                  // `err` holds what reached it
+    std::vector<int> closed;     // standard descriptors (0 to 2) closed when the binary starts
     int userId = -1;             // when set (the tests run as root), the binary runs as this user and group
     std::function<void(int)> started;  // when set, called with the binary's process id once it runs
 };

@@ -81,6 +81,10 @@ TEST_F(SubscriptionLists, ALineThatIsNoFeedIsAUsageErrorInBothModes) {
         {"option.txt", "--cite\n", ":1: '--cite' is not a feed"},
         {"broken.opml", "<opml><body>\n<outline xmlUrl=\"good.xml\"></body></opml>",
          ": line 2, column 35: Opening and ending tag mismatch: outline line 2 and body"},
+        // An OPML list from elsewhere must not make the run read a local
+        // file, which a plain list may name.
+        {"local.opml", "<opml><body>\n<outline xmlUrl=\"" + good + "\"/></body></opml>",
+         ":2: the xmlUrl '" + good + "' is not an http or https URL"},
     };
     for (const auto& c : cases) {
         const std::string list = put(c.name, c.content);

@@ -126,6 +126,12 @@ TEST(KnownFile, RefusesWhatIsNoFileOfItsFormatNamingTheLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"[\n  {\"id\": \"a\"},\n  {\"id\": \"b\",\n", "refs:4: not JSON ("},
         {"[\n  {\"id\": \"a\"}\n] trailing", "refs:3: not JSON ("},
+        // A NUL, which the JSON parser takes for the end of the text.
+        {std::string("[]\0", 3), "refs:1: not JSON (a NUL byte after the array, where only white space may follow)"},
+        {std::string("[\n]\n\0\0\0\0", 8), "refs:3: not JSON (a NUL byte after the array"},
+        {std::string("[\n]\n\n\0,\n{\"id\": \"b\"}\n", 20), "refs:4: not JSON (a NUL byte after the array"},
+        {std::string("[\n  {\"id\": \"a\"}\0,\n  {\"id\": \"b\"}\n]\n", 34), "refs:2: not JSON ("},
+        {std::string("[\n  {\"id\": \"a\0\"}\n]\n", 19), "refs:2: not JSON ("},
         {"[\"a\", \"b\"]", "refs: not CSL JSON: an item is not an object"},
         {"[[{\"id\": \"a\"}]]", "refs: not CSL JSON: an item is an array, not an object"},
         {"{\"id\": \"a\"}", "refs: not CSL JSON: the text is one object, not an array of items"},

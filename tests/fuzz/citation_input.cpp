@@ -78,4 +78,18 @@ Citation citationFromLines(std::string_view bytes) {
     return c;
 }
 
+Citation citationOfAnyKind(std::string_view bytes) {
+    Citation c = citationFromLines(bytes);
+    std::vector<std::string_view> lines = splitInput(bytes, '\n');
+    lines.resize(22);
+    c.day = number(lines[19].substr(0, 3), 40);
+    static constexpr record::WorkKind kinds[] = {
+        record::WorkKind::fromFields, record::WorkKind::article,     record::WorkKind::preprint,
+        record::WorkKind::proceedingsPaper, record::WorkKind::bookChapter, record::WorkKind::other,
+    };
+    if (!lines[20].empty()) c.kind = kinds[static_cast<unsigned char>(lines[20][0]) % std::size(kinds)];
+    c.booktitle = lines[21];
+    return c;
+}
+
 }  // namespace feedbib::fuzz

@@ -19,4 +19,9 @@ std::vector<std::string_view> splitInput(std::string_view text, char separator);
 // The record the first 19 lines give (authors to abstract).
 record::Citation citationFromLines(std::string_view bytes);
 
+// The record of citationFromLines, with a 20th line that gives the day by
+// its digits, a 21st the kind of work by its first byte and a 22nd the
+// book or proceedings.
+record::Citation citationOfAnyKind(std::string_view bytes);
+
 }  // namespace feedbib::fuzz

@@ -37,24 +37,6 @@ using feedbib::record::Citation;
 using OutputFormat = const feedbib::formats::Format&;
 namespace text = feedbib::text;
 
-Citation citationFrom(std::string_view bytes) {
-    Citation c = feedbib::fuzz::citationFromLines(bytes);
-    std::vector<std::string_view> lines = feedbib::fuzz::splitInput(bytes, '\n');
-    lines.resize(22);
-    int day = 0;
-    for (char d : lines[19].substr(0, 3))
-        if (d >= '0' && d <= '9') day = day * 10 + (d - '0');
-    c.day = day % 40;
-    static constexpr feedbib::record::WorkKind kinds[] = {
-        feedbib::record::WorkKind::fromFields, feedbib::record::WorkKind::article,
-        feedbib::record::WorkKind::preprint,   feedbib::record::WorkKind::proceedingsPaper,
-        feedbib::record::WorkKind::bookChapter, feedbib::record::WorkKind::other,
-    };
-    if (!lines[20].empty()) c.kind = kinds[static_cast<unsigned char>(lines[20][0]) % std::size(kinds)];
-    c.booktitle = lines[21];
-    return c;
-}
-
 // What a run writes in the format for the citations under the keys.
 std::string output(OutputFormat format, const Citation& c, const std::vector<std::string>& keys,
                    std::string_view risLineEnd = "\r\n") {
@@ -154,7 +136,7 @@ void checkBiblatex(const Citation& c, const std::vector<std::string>& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
-        Citation c = citationFrom(bytes);
+        Citation c = feedbib::fuzz::citationOfAnyKind(bytes);
         feedbib::record::CitationKeys taken;
         const std::vector<std::string> keys = {taken.assign(c), taken.assign(c)};
         checkCslJson(c, keys);

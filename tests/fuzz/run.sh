@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one of them for a given
-# number of seconds:  tests/fuzz/run.sh [--slow] document|html|pubmed|cite_entry|citations|registry_record|formats|command_line|known_bib SECONDS [libFuzzer options]
+# number of seconds:  tests/fuzz/run.sh [--slow] document|html|pubmed|cite_entry|citations|registry_record|formats|command_line|known_bib|round_trip SECONDS [libFuzzer options]
 # The working corpus grows under the build folder, seeded from
 # tests/fuzz/corpus/TARGET; crash inputs land in BUILD/artifacts/TARGET/.
 # Keep each one as a regression case under tests/fuzz/regressions/TARGET/.
@@ -8,7 +8,9 @@
 # cite_entry runs btparse in process, and btparse loses a few bytes per
 # field it reads: its memory grows by about 1.5 KiB per input, so run it in
 # sessions of 10 minutes or less (the corpus carries over); so does
-# formats, which reads its biblatex entries the same way.
+# formats, which reads its biblatex entries the same way. round_trip reads
+# its TeX files with the known-file reader, which parses each in a child
+# process: it runs a few hundred inputs a second.
 #
 # With --slow, the run looks for inputs that take far longer than their
 # size calls for: inputs may grow to FEEDBIB_SLOW_MAX_LEN bytes (default
@@ -35,7 +37,7 @@ if [ "${1:-}" = --slow ]; then
   shift
 fi
 if [ $# -lt 2 ]; then
-  echo "usage: $0 [--slow] document|html|pubmed|cite_entry|citations|registry_record|formats|command_line|known_bib SECONDS [libFuzzer options]" >&2
+  echo "usage: $0 [--slow] document|html|pubmed|cite_entry|citations|registry_record|formats|command_line|known_bib|round_trip SECONDS [libFuzzer options]" >&2
   exit 2
 fi
 target=$1
@@ -52,6 +54,7 @@ case "$target" in
   registry_record) dict=registry.dict ;;
   formats) dict=cite.dict ;;
   command_line) dict=command_line.dict ;;
+  round_trip) dict=round_trip.dict ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 

@@ -18,6 +18,12 @@ std::string absolutePath(const std::string& path) {
     return error ? std::filesystem::absolute(path, error).lexically_normal().string() : resolved.string();
 }
 
+// A page URL as pages are compared.
+std::string comparablePage(std::string_view url) {
+    std::string written, compared;
+    return std::string(record::comparableUrl(record::pageUrl(url, written), compared));
+}
+
 store::Store::AddedEntry identifiersOf(const record::Citation& citation) {
     return {record::comparableDoi(citation.doi), record::pageUrl(citation.url)};
 }
@@ -36,10 +42,10 @@ AddedEntries::AddedEntries(store::Store& store, const std::string& path, bool ex
     if (readd) return;
     std::unordered_set<std::string> dois, urls;
     for (const std::string& doi : file.dois) dois.insert(record::comparableDoi(doi));
-    for (const std::string& url : file.urls) urls.insert(record::pageUrl(url));
+    for (const std::string& url : file.urls) urls.insert(comparablePage(url));
     for (const store::Store::AddedEntry& entry : store_->addedEntries(file_)) {
         // An entry is in the file by its DOI, or by its URL when it has none.
-        const bool present = entry.doi.empty() ? urls.contains(entry.url) : dois.contains(entry.doi);
+        const bool present = entry.doi.empty() ? urls.contains(comparablePage(entry.url)) : dois.contains(entry.doi);
         if (present) continue;
         anyDeleted_ = true;
         if (!entry.doi.empty()) {

@@ -65,8 +65,7 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
         return document.status();
     }
     Status read = reading::readCitations(**document, [&](record::Citation citation) {
-        if (bibliography.seen.isSeen(citation)) return;
-        bibliography.seen.record(citation);
+        if (!bibliography.seen.recordNew(citation)) return;
         if (added.deletedByUser(citation)) return;
         queue.add(std::move(citation));
     });
@@ -166,8 +165,7 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
     }
     CitationQueue queue(enrichment ? &*enrichment : nullptr, [&](record::Citation citation) {
         if (enrichment) {
-            if (bibliography.written.isSeen(citation)) return false;
-            bibliography.written.record(citation);
+            if (!bibliography.written.recordNew(citation)) return false;
             // Completed, it may show a DOI of an entry the user deleted.
             if (added.deletedByUser(citation)) return false;
         }

@@ -145,6 +145,45 @@ std::string_view pageUrl(std::string_view url, std::string& buffer) {
     return buffer;
 }
 
+std::string_view comparableUrl(std::string_view url, std::string& buffer) {
+    std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || url.substr(colon, 3) != "://") return url;
+    std::string_view scheme = url.substr(0, colon);
+    const bool secure = text::equalsIgnoringAsciiCase(scheme, "https");
+    if (!secure && !text::equalsIgnoringAsciiCase(scheme, "http")) return url;
+    // The host, up to the path, the query or the fragment.
+    const std::size_t hostAt = colon + 3;
+    std::size_t hostEnd = hostAt;
+    bool lowerHost = true;
+    for (; hostEnd < url.size(); ++hostEnd) {
+        const char c = url[hostEnd];
+        if (c == '/' || c == '?' || c == '#') break;
+        if (c >= 'A' && c <= 'Z') lowerHost = false;
+    }
+    std::string_view host = url.substr(hostAt, hostEnd - hostAt);
+    std::string_view after = url.substr(hostEnd);
+    const bool www = startsWithIgnoringCase(host, "www.");
+    if (www) host.remove_prefix(4);
+    // A last "/" of the path, when no query or fragment follows it.
+    if (!after.empty() && after.back() == '/') {
+        bool plainPath = true;
+        for (char c : after)
+            if (c == '?' || c == '#') {
+                plainPath = false;
+                break;
+            }
+        if (plainPath) after.remove_suffix(1);
+    }
+    // The common case needs no copy: the form is the URL, or the URL
+    // without its last "/".
+    if (scheme == "https" && lowerHost && !www) return url.substr(0, hostEnd + after.size());
+    buffer.reserve(8 + host.size() + after.size());
+    buffer.assign("https://");
+    for (char c : host) buffer += text::asciiLower(c);
+    buffer.append(after);
+    return buffer;
+}
+
 std::string pageUrl(std::string_view url) {
     std::string buffer;
     return std::string(pageUrl(url, buffer));

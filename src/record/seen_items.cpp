@@ -6,6 +6,8 @@
 
 #include "text/case_folding.hpp"
 
+#include <optional>
+
 namespace feedbib::record {
 
 std::string comparableDoi(std::string_view doi) {
@@ -32,33 +34,70 @@ void SeenItems::addDoi(std::string_view doi) {
     if (!comparable.empty()) dois_.insert(fingerprintOf(comparable));
 }
 
-void SeenItems::addUrl(std::string_view url) {
-    std::string buffer;
-    std::string_view page = pageUrl(url, buffer);
-    if (!page.empty()) urls_.insert(fingerprintOf(page));
+namespace {
+
+// The fingerprint of a page URL in its comparable form; nothing for none.
+std::optional<Fingerprint> pageFingerprint(std::string_view url) {
+    std::string written, compared;
+    std::string_view page = comparableUrl(pageUrl(url, written), compared);
+    if (page.empty()) return std::nullopt;
+    return fingerprintOf(page);
 }
 
-void SeenItems::addUrlWithoutDoi(std::string_view url) {
-    std::string buffer;
-    std::string_view page = pageUrl(url, buffer);
-    if (!page.empty()) urlsWithoutDoi_.insert(fingerprintOf(page));
+}  // namespace
+
+void SeenItems::addUrl(std::string_view url) {
+    if (std::optional<Fingerprint> page = pageFingerprint(url)) urls_.insert(*page);
+}
+
+void SeenItems::addUrlWithoutDoi(std::string_view url) { count({}, pageFingerprint(url), url); }
+
+namespace {
+
+// A citation's identifiers in the forms they are kept in.
+struct Identifiers {
+    std::string doi;
+    std::optional<Fingerprint> page;
+};
+
+Identifiers identifiersOf(const Citation& citation) { return {comparableDoi(citation.doi), pageFingerprint(citation.url)}; }
+
+}  // namespace
+
+bool SeenItems::seen(const std::string& doi, const std::optional<Fingerprint>& page) const {
+    if (!doi.empty() && dois_.contains(fingerprintOf(doi))) return true;
+    if (!page) return false;
+    return urlsWithoutDoi_.contains(*page) || (doi.empty() && urls_.contains(*page));
+}
+
+void SeenItems::count(const std::string& doi, const std::optional<Fingerprint>& page, std::string_view url) {
+    if (doi.empty()) {
+        if (page) urlsWithoutDoi_.insert(*page);
+        // An item whose URL is its DOI's (https://doi.org/10...) names the DOI.
+        if (url.find("doi.org/") == std::string_view::npos) return;
+        std::string named = comparableDoi(url);
+        if (named.size() > 3 && named.compare(0, 3, "10.") == 0) dois_.insert(fingerprintOf(named));
+        return;
+    }
+    dois_.insert(fingerprintOf(doi));
+    if (page) urls_.insert(*page);
 }
 
 bool SeenItems::isSeen(const Citation& citation) const {
-    std::string doi = comparableDoi(citation.doi);
-    if (!doi.empty() && dois_.contains(fingerprintOf(doi))) return true;
-    std::string buffer;
-    std::string_view url = pageUrl(citation.url, buffer);
-    if (url.empty()) return false;
-    Fingerprint page = fingerprintOf(url);
-    return urlsWithoutDoi_.contains(page) || (doi.empty() && urls_.contains(page));
+    Identifiers ids = identifiersOf(citation);
+    return seen(ids.doi, ids.page);
 }
 
 void SeenItems::record(const Citation& citation) {
-    std::string doi = comparableDoi(citation.doi);
-    if (doi.empty()) return addUrlWithoutDoi(citation.url);
-    dois_.insert(fingerprintOf(doi));
-    addUrl(citation.url);
+    Identifiers ids = identifiersOf(citation);
+    count(ids.doi, ids.page, citation.url);
+}
+
+bool SeenItems::recordNew(const Citation& citation) {
+    Identifiers ids = identifiersOf(citation);
+    if (seen(ids.doi, ids.page)) return false;
+    count(ids.doi, ids.page, citation.url);
+    return true;
 }
 
 }  // namespace feedbib::record

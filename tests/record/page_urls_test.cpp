@@ -68,6 +68,27 @@ TEST(PageUrls, ThePageUrlIsTheWrittenFormWithoutTracking) {
     }
 }
 
+TEST(PageUrls, PagesAreComparedWithoutTheirSchemesAndHostsCase) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://e.org/a", "https://e.org/a"},
+        {"http://www.E.org/a/", "https://e.org/a"},
+        {"HTTPS://WWW.e.ORG", "https://e.org"},
+        {"https://e.org/", "https://e.org"},
+        {"https://e.org/A?x=1/", "https://e.org/A?x=1/"},
+        {"https://e.org/a/#top", "https://e.org/a/#top"},
+        {"https://www2.e.org/a", "https://www2.e.org/a"},
+        {"ftp://E.org/a/", "ftp://E.org/a/"},
+        {"pubmed:1", "pubmed:1"},
+        {"", ""},
+    };
+    for (const auto& [url, expected] : cases) {
+        std::string buffer;
+        EXPECT_EQ(comparableUrl(url, buffer), expected) << url;
+        std::string again;
+        EXPECT_EQ(comparableUrl(expected, again), expected) << url;
+    }
+}
+
 TEST(PageUrls, APermalinkOfTheSamePageWithFewerParametersIsCleaner) {
     struct Case {
         std::string permalink;

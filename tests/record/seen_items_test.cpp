@@ -60,6 +60,19 @@ TEST(SeenItems, AnEntryOfThePageAloneKnowsTheItemWithADoi) {
     EXPECT_TRUE(seen.isSeen(item("", "https://example.org/page")));
     EXPECT_FALSE(seen.isSeen(item("10.5555/x", "https://example.org/other")));
 
+    // As a browser shows the page, or as its DOI's address.
+    seen.addUrlWithoutDoi("http://www.Example.org/copied/");
+    EXPECT_TRUE(seen.isSeen(item("10.5555/c", "https://example.org/copied")));
+    seen.addUrlWithoutDoi("https://doi.org/10.5555/BYDOI");
+    EXPECT_TRUE(seen.isSeen(item("10.5555/bydoi", "https://journal.example.org/elsewhere")));
+
+    // Seen, then counted, at once.
+    SeenItems once;
+    EXPECT_TRUE(once.recordNew(item("10.5555/once", "https://example.org/once")));
+    EXPECT_FALSE(once.recordNew(item("10.5555/ONCE", "https://example.org/other")));
+    EXPECT_TRUE(once.recordNew(item("", "https://example.org/page-only")));
+    EXPECT_FALSE(once.recordNew(item("10.5555/p", "http://www.example.org/page-only/")));
+
     SeenItems run;
     run.record(item("", "https://example.org/hand"));
     EXPECT_TRUE(run.isSeen(item("10.5555/h", "https://example.org/hand")));

@@ -23,6 +23,15 @@ std::string pageUrl(std::string_view url);
 // its own form, otherwise the text made in `buffer`.
 std::string_view pageUrl(std::string_view url, std::string& buffer);
 
+// The form two page URLs are compared in (by SeenItems), from pageUrl's
+// form: the scheme and the host in lower case, http taken as https, a
+// leading "www." of the host and a last "/" of the path left out, the rest
+// as it is; so that a hand-made entry that names the page as a browser
+// shows it knows the feed's item. A text that is no http or https URL is
+// its own form. The view is of `url` itself when it is its own form,
+// otherwise of the text made in `buffer`.
+std::string_view comparableUrl(std::string_view url, std::string& buffer);
+
 // The URL without its tracking parameters: those named utm_ anything (any
 // letter case), and the publishers' feed markers dgcid, af=R, rss=1,
 // fbclid, gclid, mc_cid and mc_eid. The other parameters stay in their

@@ -12,6 +12,7 @@
 #include "record/citation.hpp"
 #include "record/fingerprints.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,17 @@ public:
     // Counts the citation's DOI and URL as seen.
     void record(const Citation& citation);
 
+    // As isSeen then record, with the identifiers found once: false when
+    // the citation was seen (nothing is counted), true when it is counted
+    // now.
+    bool recordNew(const Citation& citation);
+
 private:
+    bool seen(const std::string& doi, const std::optional<Fingerprint>& page) const;
+    // Counts a DOI (comparable, or empty) and a page; without a DOI, one
+    // that `url` names as a DOI's address too.
+    void count(const std::string& doi, const std::optional<Fingerprint>& page, std::string_view url);
+
     FingerprintSet dois_;            // of the DOIs bare, case-folded
     FingerprintSet urls_;            // of entries' URLs (pageUrl's form) beside a DOI
     FingerprintSet urlsWithoutDoi_;  // of entries' URLs without a DOI

@@ -2,6 +2,7 @@
 
 #include "html/html_text.hpp"
 #include "text/byte_words.hpp"
+#include "text/text.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -152,6 +153,103 @@ std::string withoutMarkup(std::string_view text) {
         else
             out += c;
     }
+    return out;
+}
+
+namespace {
+
+// Windows-1252's characters from 0x80 to 0x9F, by byte; 0 where it has none.
+constexpr char32_t windows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+// The byte a character of Latin-1 or Windows-1252 is; -1 for any other.
+int latin1Byte(char32_t c) {
+    if (c < 0x100) return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i)
+        if (windows1252[i] == c) return 0x80 + i;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ReadAsLatin1(std::string_view text) {
+    // A UTF-8 lead byte read as Latin-1 is a letter from U+00C2 to U+00F4,
+    // whose own UTF-8 starts with 0xC3 (or 0xC2 for none of them).
+    if (text.find('\xC3') == std::string_view::npos) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        text::CodePoint cp = text::decodeAt(text, i);
+        if (cp.value == 0xFFFD && cp.length == 1) return std::nullopt;
+        int byte = latin1Byte(cp.value);
+        if (byte < 0) return std::nullopt;
+        bytes += static_cast<char>(byte);
+        i += cp.length;
+    }
+    bool multibyte = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        text::CodePoint cp = text::decodeAt(bytes, i);
+        if (cp.value == 0xFFFD && cp.length == 1) return std::nullopt;
+        multibyte = multibyte || cp.length > 1;
+        i += cp.length;
+    }
+    if (!multibyte) return std::nullopt;
+    return bytes;
+}
+
+namespace {
+
+// The value of the attribute `name` in the tag's text, quoted with either
+// quote or bare; nothing when the tag has none.
+std::optional<std::string_view> attributeValue(std::string_view tag, std::string_view name) {
+    for (std::size_t at = 0; (at = tag.find(name, at)) != std::string_view::npos; at += name.size()) {
+        bool starts = at > 0 && isXmlWhiteSpace(tag[at - 1]);
+        std::size_t after = at + name.size();
+        while (after < tag.size() && isXmlWhiteSpace(tag[after])) ++after;
+        if (!starts || after >= tag.size() || tag[after] != '=') continue;
+        ++after;
+        while (after < tag.size() && isXmlWhiteSpace(tag[after])) ++after;
+        if (after >= tag.size()) return std::nullopt;
+        char quote = tag[after];
+        if (quote == '"' || quote == '\'') {
+            std::size_t end = tag.find(quote, after + 1);
+            if (end == std::string_view::npos) return std::nullopt;
+            return tag.substr(after + 1, end - after - 1);
+        }
+        std::size_t end = after;
+        while (end < tag.size() && !isXmlWhiteSpace(tag[end]) && tag[end] != '/' && tag[end] != '>') ++end;
+        return tag.substr(after, end - after);
+    }
+    return std::nullopt;
+}
+
+bool startsImage(std::string_view markup, std::size_t at) {
+    if (markup.size() < at + 5) return false;
+    std::string_view name = markup.substr(at + 1, 3);
+    bool img = (name[0] == 'i' || name[0] == 'I') && (name[1] == 'm' || name[1] == 'M') && (name[2] == 'g' || name[2] == 'G');
+    char after = markup[at + 4];
+    return img && (isXmlWhiteSpace(after) || after == '/' || after == '>');
+}
+
+}  // namespace
+
+std::string withImagesAsText(std::string_view markup) {
+    std::string out;
+    std::size_t written = 0;
+    for (std::size_t at = markup.find('<'); at != std::string_view::npos; at = markup.find('<', at + 1)) {
+        if (!startsImage(markup, at)) continue;
+        std::size_t end = markup.find('>', at);
+        if (end == std::string_view::npos) break;
+        out.append(markup, written, at - written);
+        if (std::optional<std::string_view> alt = attributeValue(markup.substr(at, end - at), "alt"))
+            for (char c : *alt) out += c == '<' ? std::string_view("&lt;") : std::string_view(&c, 1);
+        written = end + 1;
+        at = end;
+    }
+    if (written == 0) return std::string(markup);
+    out.append(markup, written, markup.size() - written);
     return out;
 }
 

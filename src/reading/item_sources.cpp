@@ -156,6 +156,9 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
     // for every field it is a source of; a text that needs no cleaning is
     // its own cleaned form.
     std::string_view text = needsText ? kept(element.text()) : std::string_view();
+    // UTF-8 that was read as Latin-1 on its way into the feed.
+    if (std::optional<std::string> repaired = needsText ? utf8ReadAsLatin1(text) : std::nullopt)
+        text = kept(std::move(*repaired));
     std::optional<std::string_view> cleaned, address, linkAddress, cleanedTerm;
     auto cleanedText = [this](std::string_view raw) { return needsNoCleaning(raw) ? raw : kept(cleanText(raw)); };
     auto cleanedAddress = [this](std::string_view raw) {

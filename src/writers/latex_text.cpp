@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <mutex>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -24,6 +27,19 @@ using text::isCapitalLetter;
 using text::isCombiningMark;
 
 constexpr std::size_t none = std::string_view::npos;
+
+// The signs left out while the current entry is written, when one is.
+thread_local std::vector<char32_t>* signsLeftOut = nullptr;
+
+// Signs: arrows, mathematical operators, technical and geometric signs,
+// dingbats and pictographs. One that the character table has no form for
+// has none in T1 or textcomp, and pdflatex stops at it.
+bool isSign(char32_t c) { return (c >= 0x2190 && c <= 0x2BFF) || (c >= 0x1F000 && c <= 0x1FAFF); }
+
+void leaveOut(char32_t sign) {
+    if (signsLeftOut != nullptr && std::find(signsLeftOut->begin(), signsLeftOut->end(), sign) == signsLeftOut->end())
+        signsLeftOut->push_back(sign);
+}
 
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -279,6 +295,9 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
         // C1 control characters go, as the C0 ones do.
     } else if (isCombiningMark(cp.value) && (out.empty() || static_cast<unsigned char>(out.back()) < 0x80)) {
         // A mark with no letter in UTF-8 before it to go on goes too.
+    } else if (isSign(cp.value)) {
+        // A sign without a LaTeX form is left out, and said to be.
+        leaveOut(cp.value);
     } else {
         appendUtf8(out, cp.value);
     }
@@ -492,7 +511,44 @@ std::string runsLatex(const text::StyledText& runs, Math math, Protection protec
     return out;
 }
 
+// True after a character that an opening quote follows: the text's start,
+// a blank, an opening bracket or a dash.
+bool opensAfter(char before) {
+    return before == 0 || before == ' ' || before == '(' || before == '[' || before == '{' || before == '-' ||
+           before == '/';
+}
+
+// The runs with their straight double quotes as typographic ones, opening
+// or closing by what stands before them, which the character table writes
+// as TeX's quotes: "a "quoted" word" reads ``quoted''. A run that may hold
+// TeX math keeps its quotes.
+std::optional<text::StyledText> withTypographicQuotes(const text::StyledText& runs) {
+    if (std::none_of(runs.begin(), runs.end(), [](const text::StyledRun& r) { return r.text.find('"') != none; }))
+        return std::nullopt;
+    text::StyledText out = runs;
+    char before = 0;
+    for (text::StyledRun& run : out) {
+        if (run.text.find('$') != none) {
+            if (!run.text.empty()) before = run.text.back();
+            continue;
+        }
+        std::string quoted;
+        quoted.reserve(run.text.size() + 8);
+        for (char c : run.text) {
+            if (c == '"') quoted += opensAfter(before) ? "\u201C" : "\u201D";
+            else quoted += c;
+            before = c;
+        }
+        run.text = std::move(quoted);
+    }
+    return out;
+}
+
 std::string styledLatex(const text::StyledText& given, Math math, Protection protection) {
+    if (std::optional<text::StyledText> quoted = withTypographicQuotes(given)) {
+        if (fitsLatinFonts(*quoted)) return runsLatex(*quoted, math, protection);
+        return runsLatex(fitForLatinFonts(*quoted), math, protection);
+    }
     if (fitsLatinFonts(given)) return runsLatex(given, math, protection);
     return runsLatex(fitForLatinFonts(given), math, protection);
 }
@@ -514,5 +570,31 @@ std::string latexAbstract(const text::StyledText& abstract) {
 }
 
 std::string latexTitle(const text::StyledText& title) { return styledLatex(title, Math::kept, Protection::words); }
+
+SignsLeftOut::SignsLeftOut() : outer_(signsLeftOut) { signsLeftOut = &signs_; }
+
+SignsLeftOut::~SignsLeftOut() { signsLeftOut = outer_; }
+
+void reportSignsLeftOut(std::string_view key, const std::vector<char32_t>& signs) {
+    static std::mutex reported;
+    static std::set<char32_t> said;
+    std::string message;
+    {
+        std::lock_guard<std::mutex> lock(reported);
+        for (char32_t sign : signs) {
+            if (!said.insert(sign).second) continue;
+            std::array<char, 16> code{};
+            std::snprintf(code.data(), code.size(), "U+%04X", static_cast<unsigned>(sign));
+            message += "feedbib: ";
+            message += key;
+            message += ": the sign ";
+            appendUtf8(message, sign);
+            message += " (";
+            message += code.data();
+            message += ") has no LaTeX form and is left out\n";
+        }
+    }
+    if (!message.empty()) std::fputs(message.c_str(), stderr);
+}
 
 }  // namespace feedbib::writers

@@ -152,7 +152,7 @@ void appendPerson(std::string& out, const record::Person& person) {
 
 }  // namespace
 
-TexEntry::TexEntry(std::string_view type, std::string_view key) {
+TexEntry::TexEntry(std::string_view type, std::string_view key) : key_(key) {
     // Room for a usual entry, so that it grows once or not at all.
     text_.reserve(512);
     text_ += '@';
@@ -176,6 +176,7 @@ void TexEntry::bare(std::string_view name, std::string_view macro) {
 }
 
 std::string TexEntry::finish() && {
+    if (!signsLeftOut_.signs().empty()) reportSignsLeftOut(key_, signsLeftOut_.signs());
     text_ += "\n}\n\n";
     return std::move(text_);
 }

@@ -919,6 +919,11 @@ TEST(FeedReader, EachRuleOnAFeedOfItsOwn) {
                    "<dc:type>Review</dc:type></item></rdf:RDF>",
          {{{"title", "One"}, {"keywords", "Invented Biology"}},
           {{"title", "Two"}, {"keywords", "Earth, Atmospheric, and Planetary Sciences"}}}},
+        // A value that is UTF-8 read as Latin-1 is read back; an image in a
+        // title stands as its alternative text.
+        {rssRoot + "<title>C</title><item><title>C1&lt;img alt=\"\xE2\x80\x93\" src=\"d.gif\"/&gt;H bonds</title>"
+                   "<dc:creator>Jos\xC3\x83\xC2\xA9 Ram\xC3\x83\xC2\xADrez</dc:creator></item></channel></rss>",
+         {{{"author", "Ram\xC3\xADrez, Jos\xC3\xA9"}, {"title", "C1\xE2\x80\x93H bonds"}}}},
         // An item without a date takes the year of its copyright line; an
         // article number in the URL that ends the DOI is the pages.
         {rdfRoot + "<channel><title>C</title></channel><item><title>One</title><dc:date/>"

@@ -12,7 +12,7 @@ TEST(BiblatexWriter, WritesAnArticleWithJournaltitleAndDate) {
               "@article{shi2021soft,\n"
               "  author = {Shi, Yi-Xiang and Wu, Jr., Yue and {Human Microbiome Project Consortium} and van "
               "Beethoven, Ludwig},\n"
-              "  title = {Soft {Electrochemical} {Actuators} of {CO}\\textsubscript{2}: \"19\\%\" \\textbackslash{} "
+              "  title = {Soft {Electrochemical} {Actuators} of {CO}\\textsubscript{2}: ``19\\%'' \\textbackslash{} "
               "better},\n"
               "  journaltitle = {Journal of the American Chemical Society},\n"
               "  date = {2021-03-05},\n"

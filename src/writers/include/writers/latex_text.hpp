@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace feedbib::writers {
 
@@ -23,7 +24,10 @@ namespace feedbib::writers {
 // of another script typed in a Latin word, Latin letters without a form),
 // then written as LaTeX (accented letters from their canonical
 // decomposition, special letters, Greek as math, dashes, quotes, primes,
-// signs); one without a LaTeX form stays UTF-8, and bytes that are not
+// signs); a sign without a LaTeX form (an arrow, a geometric or technical
+// sign, a dingbat, a pictograph: "\u29e7") is left out, and noted in the
+// SignsLeftOut in force; any other character without one stays UTF-8, and
+// bytes that are not
 // UTF-8 become U+FFFD. Control characters go, except tab and line breaks,
 // which become blanks.
 std::string latexText(std::string_view value);
@@ -43,5 +47,27 @@ std::string latexAbstract(const text::StyledText& abstract);
 // the word's text starts with a backslash, so that bibtex never takes them
 // for a special character whose letters it may change.
 std::string latexTitle(const text::StyledText& title);
+
+// While one stands, on its thread, the signs that the functions above
+// leave out are noted in it, each once, in order: the entry being written
+// can say which it lost.
+class SignsLeftOut {
+public:
+    SignsLeftOut();
+    ~SignsLeftOut();
+    SignsLeftOut(const SignsLeftOut&) = delete;
+    SignsLeftOut& operator=(const SignsLeftOut&) = delete;
+
+    const std::vector<char32_t>& signs() const { return signs_; }
+
+private:
+    std::vector<char32_t> signs_;
+    std::vector<char32_t>* outer_;
+};
+
+// Says on standard error which signs the entry `key` lost, "feedbib: key:
+// the sign ... (U+29E7) has no LaTeX form and is left out", each sign once
+// a run, whichever entry lost it first; safe from any thread.
+void reportSignsLeftOut(std::string_view key, const std::vector<char32_t>& signs);
 
 }  // namespace feedbib::writers

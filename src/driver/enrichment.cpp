@@ -105,6 +105,11 @@ record::Citation Enrichment::complete(const Pending* pending, record::Citation c
     keep(*pending, outcome);
     switch (outcome.kind) {
         case enrich::LookupOutcome::Kind::found:
+            // A journal's own record completes none of its articles.
+            if (!outcome.record.citable) {
+                why = "not a work";
+                return citation;
+            }
             return enrich::mergeWork(std::move(citation), outcome.record);
         case enrich::LookupOutcome::Kind::notFound:
             why = "not found";

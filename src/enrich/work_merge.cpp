@@ -128,10 +128,17 @@ record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
         else if (citation.booktitle.empty())
             citation.booktitle = citation.journal;
         citation.journal.clear();
-        if (citation.publisher.empty()) citation.publisher = work.publisher;
     } else if (!work.container.empty()) {
         citation.journal = work.container;
     }
+    if (citation.kind != WorkKind::article && citation.kind != WorkKind::fromFields && citation.publisher.empty())
+        citation.publisher = work.publisher;
+    if (!work.editors.empty()) citation.editors = work.editors;
+    if (!work.series.empty()) citation.series = work.series;
+    if (!work.institution.empty()) citation.institution = work.institution;
+    if (!work.address.empty()) citation.address = work.address;
+    if (!work.isbn.empty()) citation.isbn = work.isbn;
+    if (!work.edition.empty()) citation.edition = work.edition;
     if (work.year > 0) {
         if (work.month > 0 || work.year != citation.year) {
             citation.month = work.month;

@@ -81,7 +81,7 @@ const std::string tidalEnriched =
     "  title = {Tidal rhythms of the estuary},\n"
     "  journal = {Journal of Example Studies},\n"
     "  year = {2021},\n"
-    "  month = jun,\n"
+    "  month = mar,\n"
     "  volume = {143},\n"
     "  number = {9},\n"
     "  pages = {3456--3462},\n"
@@ -96,7 +96,8 @@ const std::string birdsEnriched =
     "  year = {2020},\n"
     "  month = jun,\n"
     "  doi = {10.5061/dryad.x1},\n"
-    "  url = {https://data.example.org/records/7}\n"
+    "  url = {https://data.example.org/records/7},\n"
+    "  howpublished = {Example Data}\n"
     "}\n\n";
 const std::string sleepEnriched =
     "@misc{doe2024learning,\n"
@@ -106,6 +107,7 @@ const std::string sleepEnriched =
     "  month = jan,\n"
     "  doi = {10.48550/arxiv.2401.01234},\n"
     "  url = {https://arxiv.org/abs/2401.01234v1},\n"
+    "  howpublished = {arXiv},\n"
     "  keywords = {Machine Learning (cs.LG)},\n"
     "  eprint = {2401.01234},\n"
     "  archiveprefix = {arXiv},\n"

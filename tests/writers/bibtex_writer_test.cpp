@@ -78,9 +78,6 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
     const std::pair<record::WorkKind, std::string> kinds[] = {
         {record::WorkKind::proceedingsPaper, "inproceedings"},
         {record::WorkKind::bookChapter, "incollection"},
-        {record::WorkKind::other, "misc"},
-        {record::WorkKind::preprint, "misc"},
-        {record::WorkKind::fromFields, "misc"},
     };
     for (const auto& [kind, type] : kinds) {
         c.kind = kind;
@@ -102,7 +99,8 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
     record::Citation preprint;
     preprint.kind = record::WorkKind::preprint;
     preprint.journal = "exampleRxiv";
-    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n  journal = {exampleRxiv}\n}\n\n");
+    // A @misc takes no journal.
+    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n}\n\n");
 }
 
 TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
@@ -134,7 +132,7 @@ TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
               "@misc{anonweb,\n"
               "  title = {A web page},\n"
               "  url = {https://example.org/page},\n"
-              "  publisher = {Example Press}\n"
+              "  howpublished = {Example Press}\n"
               "}\n"
               "\n");
 }

@@ -25,8 +25,9 @@ namespace feedbib::enrich {
 //   the record has it;
 // - title, abstract, URL and keywords only where the feed has none; the
 //   record's title and abstract read by registryMarkupText;
-// - the publisher, where the feed has none, for proceedings papers and
-//   chapters.
+// - the publisher, where the feed has none, for every kind but articles;
+// - editors, series, institution, address, ISBN and edition, each when
+//   the record has it.
 record::Citation mergeWork(record::Citation citation, const WorkRecord& work);
 
 // A registry's markup as styled text, read as a feed's inline HTML is: the

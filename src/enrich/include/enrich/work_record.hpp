@@ -40,8 +40,17 @@ struct WorkRecord {
     std::string url;  // the landing page
     std::string publisher;
     std::vector<std::string> keywords;
-    std::string title;     // markup: HTML inline tags, MathML
+    std::string title;     // markup: HTML inline tags, MathML; with its subtitle after ": "
     std::string abstract;  // markup: a JATS fragment, HTML or plain text
+    std::vector<record::Person> editors;
+    std::string series;       // the series of a book, or of the book that holds the work
+    std::string institution;  // a report's institution, a thesis's school
+    std::string address;      // the publisher's place
+    std::string isbn;
+    std::string edition;
+    // False for a record that is no work to cite (a journal's or an
+    // issue's own record): the entry stays as the feed gives it.
+    bool citable = true;
     bool operator==(const WorkRecord&) const = default;
 };
 

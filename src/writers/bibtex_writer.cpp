@@ -26,7 +26,9 @@ std::string formatEntry(const record::Citation& citation, std::string_view key) 
     auto takes = [&row](unsigned part) { return (row.parts & part) != 0; };
     TexEntry entry(row.bibtex, key);
     entry.braced("author", texAuthors(citation.authors));
-    if (takes(editorPart)) entry.braced("editor", texAuthors(citation.editors));
+    // bibtex's styles take a book's author or its editor, not both.
+    if (takes(editorPart) && (row.kind != WorkKind::book || citation.authors.empty()))
+        entry.braced("editor", texAuthors(citation.editors));
     entry.braced("title", latexTitle(citation.title));
     if (takes(journalPart)) entry.braced("journal", latexText(citation.journal));
     if (takes(bookTitlePart)) entry.braced("booktitle", latexText(citation.booktitle));

@@ -89,8 +89,8 @@ const KindCase cases[] = {
       "ISSN", "publisher"},
      {"TY=JOUR", "AU", "TI", "T2", "PY", "DA", "VL", "IS", "SP", "EP", "DO", "SN", "PB", "ID", "ER"}},
     {WorkKind::book,
-     {"@book", "author", "editor", "title", "series", "edition", "year", "volume", "number", "doi", "isbn", "publisher",
-      "address"},
+     // bibtex's styles take a book's author or its editor, not both.
+     {"@book", "author", "title", "series", "edition", "year", "volume", "number", "doi", "isbn", "publisher", "address"},
      {"@book", "author", "editor", "title", "series", "edition", "date", "volume", "number", "doi", "isbn", "publisher",
       "location"},
      {"id", "type=book", "author", "editor", "title", "container-title", "collection-title", "edition", "issued",

@@ -146,6 +146,11 @@ TEST(EntryWriter, KeepsEveryNameWholeInTheList) {
     // A thin space is written "\\,", whose comma would split the name.
     EXPECT_EQ(formatAuthors({{"Van\xE2\x80\x89" "Dyke", "Ann\xC2\xA0" "and\xC2\xA0" "Bo", "", false}}),
               "{Van\\,Dyke}, {Ann~and~Bo}");
+    // bibtex splits words at hyphens too: a lower-case inner piece would
+    // be a particle. A particle of its own, or a capital piece, is not.
+    EXPECT_EQ(formatAuthors({{"Ehtisham-ul-Haq", "M.", "", false}, {"van der Berg", "Ana", "", false},
+                             {"Smith-Jones", "Bo", "", false}, {"al-Rashid", "Omar", "", false}}),
+              "{Ehtisham-ul-Haq}, M. and van der Berg, Ana and Smith-Jones, Bo and al-Rashid, Omar");
 }
 
 }  // namespace

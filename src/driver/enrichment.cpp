@@ -14,8 +14,8 @@ namespace {
 
 enrich::LookupSettings lookupSettings(const CommandLine& line, const std::string& mailto) {
     enrich::LookupSettings settings;
-    if (!line.crossrefApi.empty()) settings.crossrefBase = line.crossrefApi;
-    if (!line.dataciteApi.empty()) settings.dataciteBase = line.dataciteApi;
+    settings.bases[enrich::Registry::crossref] = line.crossrefApi;
+    settings.bases[enrich::Registry::datacite] = line.dataciteApi;
     settings.mailto = mailto;
     // A registry's request is bounded whole, by --timeout and by
     // --max-time, whichever is less.

@@ -1,6 +1,10 @@
 #include "enrich/lookup_route.hpp"
 
+#include "registry_table.hpp"
+
 #include "text/ascii.hpp"
+
+#include <algorithm>
 
 namespace feedbib::enrich {
 
@@ -18,9 +22,19 @@ std::string doiPrefix(std::string_view doi) {
 
 std::vector<Registry> registriesFor(std::string_view doi, std::optional<Registry> rememberedForPrefix) {
     const std::string prefix = doiPrefix(doi);
-    if (prefix == "10.48550" || prefix == "10.5281") return {Registry::datacite};
-    if (rememberedForPrefix == Registry::datacite) return {Registry::datacite, Registry::crossref};
-    return {Registry::crossref, Registry::datacite};
+    std::vector<Registry> order;
+    for (const RegistryRow& row : registryRows()) {
+        const auto& own = row.ownPrefixes;
+        if (std::find(own.begin(), own.end(), prefix) != own.end()) return {row.registry};
+        order.push_back(row.registry);
+    }
+    // The registry remembered for the prefix goes first, the others keep
+    // their order.
+    if (rememberedForPrefix) {
+        auto remembered = std::find(order.begin(), order.end(), *rememberedForPrefix);
+        if (remembered != order.end()) std::rotate(order.begin(), remembered, remembered + 1);
+    }
+    return order;
 }
 
 std::string percentEncoded(std::string_view text, std::string_view keep) {
@@ -45,7 +59,7 @@ std::string percentEncoded(std::string_view text, std::string_view keep) {
 std::string workAddress(Registry registry, std::string_view base, std::string_view doi, std::string_view mailto) {
     while (!base.empty() && base.back() == '/') base.remove_suffix(1);
     std::string address(base);
-    address += registry == Registry::crossref ? "/works/" : "/dois/";
+    address += registryRow(registry).workRoute;
     address += percentEncoded(doi, "/");
     if (!mailto.empty()) address += "?mailto=" + percentEncoded(mailto);
     return address;

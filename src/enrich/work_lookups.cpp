@@ -3,16 +3,13 @@
 #include "base/version.hpp"
 #include "enrich/lookup_route.hpp"
 #include "io/api_client.hpp"
+#include "registry_table.hpp"
 
 #include <vector>
 
 namespace feedbib::enrich {
 
 namespace {
-
-std::string_view acceptOf(Registry registry) {
-    return registry == Registry::crossref ? "application/json" : "application/vnd.api+json";
-}
 
 // How a failed request is counted: a registry that could not be reached
 // at all is unreachable, whatever the words of the failure.
@@ -65,9 +62,12 @@ std::shared_future<LookupOutcome> WorkLookups::start(const std::string& doi, std
 
 void WorkLookups::ask(const std::shared_ptr<Lookup>& lookup) {
     const Registry registry = lookup->registries[lookup->next++];
-    const std::string& base = registry == Registry::crossref ? settings_.crossrefBase : settings_.dataciteBase;
+    const RegistryRow& row = registryRow(registry);
+    auto given = settings_.bases.find(registry);
+    const std::string_view base = given != settings_.bases.end() && !given->second.empty() ? std::string_view(given->second)
+                                                                                            : row.defaultBase;
     std::string address = workAddress(registry, base, lookup->doi, settings_.mailto);
-    client_->get(std::move(address), std::string(acceptOf(registry)), std::string(registryName(registry)),
+    client_->get(std::move(address), std::string(row.accept), std::string(row.name),
                  [this, lookup, registry](Result<io::ApiAnswer> answer) {
                      LookupOutcome outcome;
                      if (!answer) {

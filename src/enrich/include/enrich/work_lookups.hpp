@@ -21,8 +21,9 @@ class ApiClient;
 namespace feedbib::enrich {
 
 struct LookupSettings {
-    std::string crossrefBase = "https://api.crossref.org";
-    std::string dataciteBase = "https://api.datacite.org";
+    // The address of a registry's API where it is not its own
+    // (https://api.crossref.org, https://api.datacite.org): a mirror.
+    std::map<Registry, std::string> bases;
     std::string mailto;       // empty: none
     long timeoutSeconds = 30;  // of one request
 };

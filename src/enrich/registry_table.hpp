@@ -1,0 +1,38 @@
+// The DOI registries as one table: each registry one row with its name,
+// its API's address and media type, its routes, the prefixes that are its
+// alone, the size of its list requests and its limits, and the reader of
+// its answers. Everything that differs between registries is read from
+// here; a further registry is a row and a reader. Internal to the
+// enrichment folder; relies on the JSON field reader.
+#pragma once
+
+#include "enrich/work_record.hpp"
+#include "json_fields.hpp"
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace feedbib::enrich {
+
+struct RegistryRow {
+    Registry registry;
+    std::string_view name;         // in messages and in the store
+    std::string_view defaultBase;  // the API's address
+    std::string_view accept;       // the media type of its answers
+    std::string_view workRoute;    // one work: BASE + route + DOI
+    // DOI prefixes registered here alone: asked nowhere else.
+    std::span<const std::string_view> ownPrefixes;
+    // Reads the parsed answer into `work`, copying what it read into
+    // `kept` unless it is null; false when the answer is not of the
+    // registry's shape.
+    bool (*read)(const Json& answer, Json* kept, WorkRecord& work);
+};
+
+// Every registry, in the order a DOI of no known registry is asked at them.
+std::span<const RegistryRow> registryRows();
+
+// The row of a registry.
+const RegistryRow& registryRow(Registry registry);
+
+}  // namespace feedbib::enrich

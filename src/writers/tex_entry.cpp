@@ -125,11 +125,12 @@ bool hasLowerInnerPiece(std::string_view text) {
     return false;
 }
 
-// Appends a name part as LaTeX text, braced where bibtex would split it.
-void appendNamePart(std::string& out, std::string_view text) {
+// Appends a name part as LaTeX text, braced where bibtex would split it
+// (in a family name, at a lower-case piece too).
+void appendNamePart(std::string& out, std::string_view text, bool family = false) {
     const std::size_t start = out.size();
     appendLatex(out, text);
-    if (wouldSplit(std::string_view(out).substr(start)) || hasLowerInnerPiece(text)) {
+    if (wouldSplit(std::string_view(out).substr(start)) || (family && hasLowerInnerPiece(text))) {
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), '{');
         out += '}';
     }
@@ -146,7 +147,7 @@ void appendPerson(std::string& out, const record::Person& person) {
         appendNamePart(out, person.given);
         return;
     }
-    appendNamePart(out, person.family);
+    appendNamePart(out, person.family, true);
     if (!person.suffix.empty()) {
         out += ", ";
         appendNamePart(out, person.suffix);

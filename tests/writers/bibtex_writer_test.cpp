@@ -149,8 +149,9 @@ TEST(EntryWriter, KeepsEveryNameWholeInTheList) {
     // bibtex splits words at hyphens too: a lower-case inner piece would
     // be a particle. A particle of its own, or a capital piece, is not.
     EXPECT_EQ(formatAuthors({{"Ehtisham-ul-Haq", "M.", "", false}, {"van der Berg", "Ana", "", false},
-                             {"Smith-Jones", "Bo", "", false}, {"al-Rashid", "Omar", "", false}}),
-              "{Ehtisham-ul-Haq}, M. and van der Berg, Ana and Smith-Jones, Bo and al-Rashid, Omar");
+                             {"Smith-Jones", "Bo", "", false}, {"al-Rashid", "Omar", "", false},
+                             {"Park", "Hyun-woo", "", false}}),
+              "{Ehtisham-ul-Haq}, M. and van der Berg, Ana and Smith-Jones, Bo and al-Rashid, Omar and Park, Hyun-woo");
 }
 
 }  // namespace

@@ -101,6 +101,9 @@ record::Citation Enrichment::complete(const Pending* pending, record::Citation c
         why = "without a DOI";
         return citation;
     }
+    // What waits in a batch is sent before the wait.
+    if (!pending->outcome && pending->coming.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        lookups_.flush();
     const enrich::LookupOutcome& outcome = pending->outcome ? *pending->outcome : pending->coming.get();
     keep(*pending, outcome);
     switch (outcome.kind) {

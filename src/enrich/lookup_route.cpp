@@ -56,6 +56,13 @@ std::string percentEncoded(std::string_view text, std::string_view keep) {
     return out;
 }
 
+std::string listAddress(Registry registry, std::string_view base, const std::vector<std::string>& dois,
+                        std::string_view mailto) {
+    return registryRow(registry).listAddress(base, dois, mailto);
+}
+
+std::size_t batchSize(Registry registry) { return registryRow(registry).batchSize; }
+
 std::string workAddress(Registry registry, std::string_view base, std::string_view doi, std::string_view mailto) {
     while (!base.empty() && base.back() == '/') base.remove_suffix(1);
     std::string address(base);

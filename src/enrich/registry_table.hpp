@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace feedbib::enrich {
 
@@ -27,6 +29,16 @@ struct RegistryRow {
     // `kept` unless it is null; false when the answer is not of the
     // registry's shape.
     bool (*read)(const Json& answer, Json* kept, WorkRecord& work);
+    // The list route: the most DOIs one request asks for (0: none), its
+    // address for DOIs (none holding a comma), and the works of its
+    // answer, each in the shape of the one-work answer; false when the
+    // answer is not of the list's shape.
+    std::size_t batchSize;
+    std::string (*listAddress)(std::string_view base, const std::vector<std::string>& dois, std::string_view mailto);
+    bool (*listWorks)(const Json& answer, std::vector<Json>& works);
+    // Whether a work read from the list answer is whole; one that is not
+    // is asked for again on the one-work route.
+    bool (*wholeFromList)(const WorkRecord& work);
 };
 
 // Every registry, in the order a DOI of no known registry is asked at them.

@@ -23,6 +23,24 @@ Result<ReadAnswer> readAnswer(Registry registry, std::string_view json) {
     return read;
 }
 
+Result<std::vector<ListedWork>> readListAnswer(Registry registry, std::string_view json) {
+    std::optional<Json> answer = parseAnswer(json);
+    if (!answer) return Failure{"malformed answer"};
+    const RegistryRow& row = registryRow(registry);
+    std::vector<Json> works;
+    if (row.listWorks == nullptr || !row.listWorks(*answer, works)) return Failure{"unexpected answer"};
+    std::vector<ListedWork> listed;
+    for (const Json& work : works) {
+        ListedWork read;
+        Json kept = Json::object();
+        if (!row.read(work, &kept, read.answer.record)) continue;
+        read.answer.kept = kept.dump(-1, ' ', false, Json::error_handler_t::replace);
+        read.whole = row.wholeFromList(read.answer.record);
+        listed.push_back(std::move(read));
+    }
+    return listed;
+}
+
 Result<WorkRecord> readRecord(Registry registry, std::string_view json) {
     std::optional<Json> answer = parseAnswer(json);
     if (!answer) return Failure{"malformed answer"};

@@ -174,11 +174,15 @@ TEST_F(Enrich, CompletesEntriesFromBothRegistries) {
     EXPECT_EQ(registry.count(Registry::datacite, "10.5061/dryad.x1"), 1u);
     EXPECT_EQ(registry.count(Registry::crossref, "10.48550/arXiv.2401.01234"), 0u);
     EXPECT_EQ(registry.count(Registry::datacite, "10.48550/arXiv.2401.01234"), 1u);
-    EXPECT_EQ(registry.count(), 4u);
+    // The first DOIs of the two prefixes in one Crossref list, then
+    // DataCite's own arXiv DOI and the one Crossref did not hold, each in a
+    // list of its own as each came.
+    EXPECT_EQ(registry.count(), 3u);
+    EXPECT_EQ(registry.listCount(), 3u);
     for (const RegistryServer::Request& request : registry.requests()) {
         EXPECT_EQ(request.userAgent.substr(0, 8), "feedbib/") << request.target;
         EXPECT_NE(request.userAgent.find(" (mailto:jane+lab@example.org)"), std::string::npos) << request.userAgent;
-        EXPECT_NE(request.target.find("?mailto=jane%2Blab%40example.org"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find("&mailto=jane%2Blab%40example.org"), std::string::npos) << request.target;
         EXPECT_EQ(request.accept, request.registry == Registry::crossref ? "application/json" : "application/vnd.api+json");
     }
 }
@@ -194,10 +198,10 @@ TEST_F(Enrich, WithoutAnAddressTheUserAgentNamesFeedbibAloneAndTheEnvironmentMay
     std::vector<RegistryServer::Request> requests = registry.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].userAgent.find("mailto"), std::string::npos);
-    EXPECT_EQ(requests[0].target.find('?'), std::string::npos);
+    EXPECT_EQ(requests[0].target.find("mailto"), std::string::npos);
     EXPECT_EQ(requests[0].userAgent.substr(0, 8), "feedbib/");
     EXPECT_NE(requests[1].userAgent.find("(mailto:lab@example.org)"), std::string::npos);
-    EXPECT_NE(requests[1].target.find("?mailto=lab%40example.org"), std::string::npos);
+    EXPECT_NE(requests[1].target.find("&mailto=lab%40example.org"), std::string::npos);
 }
 
 TEST_F(Enrich, PercentEncodesTheDoiInThePath) {
@@ -210,8 +214,16 @@ TEST_F(Enrich, PercentEncodesTheDoiInThePath) {
     EXPECT_NE(r.out.find("  volume = {8},\n"), std::string::npos) << r.out;
     std::vector<RegistryServer::Request> requests = registry.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].target, "/crossref/works/10.5555/%28SICI%291097-0258%3C3.0.CO%3B2-%23%3E");
-    EXPECT_EQ(requests[0].doi, doi);
+    EXPECT_EQ(requests[0].target.substr(0, 82),
+              "/crossref/works?filter=doi:10.5555/%28SICI%291097-0258%3C3.0.CO%3B2-%23%3E&rows=1&");
+    // Where there is no list route, the work's own.
+    registry.refuseLists(404);
+    r = enriched({"--no-cache", feed});
+    EXPECT_NE(r.out.find("  volume = {8},\n"), std::string::npos) << r.out;
+    requests = registry.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].target, "/crossref/works/10.5555/%28SICI%291097-0258%3C3.0.CO%3B2-%23%3E");
+    EXPECT_EQ(requests[2].doi, doi);
 }
 
 TEST_F(Enrich, EveryFailureLeavesTheEntryPlainCiteWrites) {
@@ -255,7 +267,9 @@ TEST_F(Enrich, EveryFailureLeavesTheEntryPlainCiteWrites) {
         EXPECT_EQ(r.err, "feedbib: 2 of 2 entries not completed: 1 " + c.reason + ", 1 without a DOI\n") << c.what;
         EXPECT_EQ(r.status, 0) << c.what;
     }
-    EXPECT_EQ(registry.count(Registry::crossref, doi), std::size_t{1 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1});
+    // A DOI that no list holds is asked alone too: the 404s, and the work
+    // that does not read, twice at Crossref.
+    EXPECT_EQ(registry.count(Registry::crossref, doi), std::size_t{2 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 2 + 1});
 
     // A registry that is down.
     const std::string down = "http://127.0.0.1:" + std::to_string(closedPort());
@@ -340,7 +354,7 @@ TEST_F(Enrich, ASecondRunAsksNothing) {
     RunResult first = enriched(cached(feed));
     ASSERT_EQ(first.out, tidalEnriched + birdsEnriched + sleepEnriched + notesPlain);
     const std::size_t asked = registry.count();
-    EXPECT_EQ(asked, 4u);
+    EXPECT_EQ(asked, 3u);
     RunResult second = enriched(cached(feed));
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(second.err, first.err);
@@ -502,3 +516,75 @@ TEST_F(Enrich, ADeletedCompletedEntryStaysDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A work's answer made up from its DOI, at either registry.
+std::optional<RegistryServer::Answer> madeUpWork(Registry which, const std::string& doi, const std::string& prefix) {
+    if (doi.rfind(prefix, 0) != 0) return std::nullopt;
+    if (which == Registry::crossref)
+        return RegistryServer::Answer{
+            200, R"({"status":"ok","message-type":"work","message":{"DOI":")" + doi +
+                     R"(","type":"journal-article","container-title":["Example Letters"],"volume":"7","issued":{"date-parts":[[2022]]}}})",
+            {}, 0};
+    return RegistryServer::Answer{
+        200, R"({"data":{"id":")" + doi + R"(","type":"dois","attributes":{"doi":")" + doi +
+                 R"(","types":{"resourceTypeGeneral":"Dataset"},"publisher":"Example Data","publicationYear":2022}}})",
+        {}, 0};
+}
+
+}  // namespace
+
+TEST_F(Enrich, AsksUpToFiftyDoisARequestAndLearnsEachPrefixsRegistryOnce) {
+    // 240 DOIs of three prefixes: two at Crossref, one at DataCite; one
+    // DOI that Crossref's list leaves out, and one of a Crossref prefix
+    // that is DataCite's.
+    std::string items;
+    std::vector<std::string> dois;
+    for (int i = 0; i < 240; ++i) {
+        const char* prefix = i % 3 == 0 ? "10.5555" : i % 3 == 1 ? "10.6666" : "10.5061";
+        dois.push_back(std::string(prefix) + "/w." + std::to_string(i));
+        items += "<item><title>Work " + std::to_string(i) + "</title><prism:doi>" + dois.back() + "</prism:doi></item>\n";
+    }
+    const std::string moved = "10.6666/w.7";
+    const std::string dropped = "10.5555/w.9";
+    registry.fallback([&](Registry which, const std::string& doi) -> std::optional<RegistryServer::Answer> {
+        if (doi == moved) return which == Registry::datacite ? madeUpWork(which, doi, "10.6666") : std::nullopt;
+        if (which == Registry::crossref) {
+            if (auto made = madeUpWork(which, doi, "10.5555")) return made;
+            return madeUpWork(which, doi, "10.6666");
+        }
+        return madeUpWork(which, doi, "10.5061");
+    });
+    registry.dropFromList(Registry::crossref, dropped);
+    const std::string feed = put("feed.xml", feedOf(items));
+    RunResult r = enriched({"--no-cache", feed});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '@'), 240);
+    for (const std::string& doi : dois) {
+        const bool datacite = doi.rfind("10.5061", 0) == 0 || doi == moved;
+        const std::size_t atCrossref = registry.count(Registry::crossref, doi);
+        const std::size_t atDataCite = registry.count(Registry::datacite, doi);
+        if (doi == dropped) {
+            // In a list, not found there nor at DataCite, then asked alone.
+            EXPECT_EQ(atCrossref, 2u) << doi;
+        } else if (doi == moved) {
+            EXPECT_EQ(atCrossref, 1u) << doi;
+            EXPECT_EQ(atDataCite, 1u) << doi;
+        } else if (datacite) {
+            // Only the first of the prefix is asked at Crossref.
+            EXPECT_EQ(atCrossref, doi == "10.5061/w.2" ? 1u : 0u) << doi;
+            EXPECT_EQ(atDataCite, 1u) << doi;
+        } else {
+            EXPECT_EQ(atCrossref, 1u) << doi;
+            EXPECT_EQ(atDataCite, 0u) << doi;
+        }
+    }
+    EXPECT_NE(r.out.find("  volume = {7},\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  howpublished = {Example Data}\n"), std::string::npos);
+    for (const RegistryServer::Request& request : registry.requests())
+        EXPECT_LE(request.dois.size(), 50u) << request.target;
+    EXPECT_LE(registry.count(), 12u) << registry.count();
+    RecordProperty("requests", static_cast<int>(registry.count()));
+}

@@ -32,6 +32,17 @@ std::vector<Registry> registriesFor(std::string_view doi, std::optional<Registry
 // is dropped.
 std::string workAddress(Registry registry, std::string_view base, std::string_view doi, std::string_view mailto);
 
+// The address of the registry's list route for the DOIs (at most its
+// batch size, none holding a comma): "BASE/works?filter=doi:A,doi:B&rows=2
+// &select=..." at Crossref, "BASE/dois?ids=A,B&page[size]=2" at DataCite,
+// each DOI percent-encoded but for its slashes, "&mailto=ADDRESS" when an
+// address is given.
+std::string listAddress(Registry registry, std::string_view base, const std::vector<std::string>& dois,
+                        std::string_view mailto);
+
+// The most DOIs one list request of the registry asks for.
+std::size_t batchSize(Registry registry);
+
 // Every byte of the text that is not an unreserved URL character (letters,
 // digits, "-._~") nor one of `keep` as "%XX".
 std::string percentEncoded(std::string_view text, std::string_view keep = {});

@@ -1,6 +1,7 @@
 // Looking works up at the DOI registries: each DOI asked at its registries
-// in turn (see lookup_route.hpp) through a client that keeps to their
-// limits, the answer read into a record as soon as it comes, on the
+// in turn (see lookup_route.hpp), up to a registry's batch size of DOIs in
+// one request of its list route, through a client that keeps to their
+// limits; the answers read into records as soon as they come, on the
 // client's thread. Relies on the web API client of the io folder.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace feedbib::io {
 class ApiClient;
@@ -55,21 +57,56 @@ public:
 
     // Starts the DOI's lookup and gives its outcome to come; the first call
     // sets the client up, and raises PlatformError when it cannot be. Call
-    // it from one thread. The registries
-    // are asked in the order registriesFor gives, with the registry that
-    // answered for the DOI's prefix earlier in this run, else `remembered`,
-    // first; a registry that knows nothing of the DOI (404) passes it on
-    // to the next, and "not found" is the outcome when none knows it.
+    // it from one thread. The registries are asked in the order
+    // registriesFor gives, with the registry that answered for the DOI's
+    // prefix earlier in this run, else `remembered`, first. The DOIs of a
+    // prefix of no known registry wait for the first of them to be
+    // answered, and then go where it was found, so that none is asked
+    // twice. A DOI waits in its registry's batch until the batch is full
+    // or flush() is called; a registry's list that does not hold it passes
+    // it on to the next registry, and when none holds it, it is asked on
+    // each registry's one-work route in turn, where a 404 passes it on;
+    // "not found" is the outcome when none knows it.
     std::shared_future<LookupOutcome> start(const std::string& doi, std::optional<Registry> remembered);
+
+    // Sends every batch that waits, whole or not: call it before waiting
+    // for an outcome.
+    void flush();
+
+    // The lookups started, and those that have an outcome.
+    std::size_t started() const;
+    std::size_t ended() const;
 
 private:
     struct Lookup;
-    // Asks the lookup's next registry.
-    void ask(const std::shared_ptr<Lookup>& lookup);
+    struct Send;
+    using Lookups = std::vector<std::shared_ptr<Lookup>>;
+
+    // With the mutex held: puts the lookup in its next registry's batch,
+    // or, for the one-work route, in `sends`, and a full batch too.
+    void enqueue(const std::shared_ptr<Lookup>& lookup, std::vector<Send>& sends);
+    // With the mutex held: every batch that waits into `sends`.
+    void takeBatches(std::vector<Send>& sends);
+    // Without the mutex: asks the registries.
+    void perform(std::vector<Send> sends);
+    void askOne(const std::shared_ptr<Lookup>& lookup, Registry registry);
+    void askList(Registry registry, Lookups lookups);
+    // With the mutex held: the lookup asked at its next registry, or, past
+    // the last, on the one-work routes from the first, or ended "not
+    // found".
+    void passOn(const std::shared_ptr<Lookup>& lookup, std::vector<Send>& sends);
+    // With the mutex held: gives the outcome, learns the prefix's registry
+    // and lets the DOIs that waited for it go.
+    void end(const std::shared_ptr<Lookup>& lookup, LookupOutcome outcome, std::vector<Send>& sends);
+    std::string baseOf(Registry registry) const;
 
     LookupSettings settings_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<std::string, Registry> prefixes_;  // answered in this run
+    std::map<std::string, Lookups> waiting_;    // by prefix: for the prefix's first lookup
+    std::map<Registry, Lookups> batches_;       // to be sent on the list route
+    std::size_t started_ = 0;
+    std::size_t ended_ = 0;
     std::unique_ptr<io::ApiClient> client_;     // last: it goes first, and its callbacks with it; made at the first lookup
 };
 

@@ -85,6 +85,18 @@ struct ReadAnswer {
 // their white space collapsed; an empty one is no value.
 Result<ReadAnswer> readAnswer(Registry registry, std::string_view json);
 
+// On success, every work of the registry's list answer (Crossref's
+// "work-list", DataCite's "data" array), each read as readAnswer reads the
+// one-work answer, with `whole` false for one that the list gives in part
+// (see batchSize) and that is to be asked for alone. On failure,
+// "malformed answer" or "unexpected answer", as for readAnswer; a work of
+// the list that does not read is left out.
+struct ListedWork {
+    ReadAnswer answer;
+    bool whole = true;
+};
+Result<std::vector<ListedWork>> readListAnswer(Registry registry, std::string_view json);
+
 // The record alone, as readAnswer gives it, for an answer that need not be
 // kept again (one read from the store): the same record, the same failures.
 Result<WorkRecord> readRecord(Registry registry, std::string_view json);

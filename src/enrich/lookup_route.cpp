@@ -67,7 +67,23 @@ std::string workAddress(Registry registry, std::string_view base, std::string_vi
     while (!base.empty() && base.back() == '/') base.remove_suffix(1);
     std::string address(base);
     address += registryRow(registry).workRoute;
-    address += percentEncoded(doi, "/");
+    // A segment "." or ".." is encoded, so that no one on the way takes it
+    // for the path's own and the registry sees the DOI as it is.
+    const std::string encoded = percentEncoded(doi, "/");
+    std::size_t start = 0;
+    while (start <= encoded.size()) {
+        std::size_t end = encoded.find('/', start);
+        if (end == std::string::npos) end = encoded.size();
+        std::string_view segment = std::string_view(encoded).substr(start, end - start);
+        if (segment == ".")
+            address += "%2E";
+        else if (segment == "..")
+            address += "%2E%2E";
+        else
+            address += segment;
+        if (end < encoded.size()) address += '/';
+        start = end + 1;
+    }
     if (!mailto.empty()) address += "?mailto=" + percentEncoded(mailto);
     return address;
 }

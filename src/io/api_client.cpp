@@ -205,6 +205,9 @@ struct Pool {
     Clock::duration interval{};
     std::deque<Clock::time_point> starts;  // within the last interval
     Clock::time_point pausedUntil{};
+    // Why the API is asked nothing more in this run: it could not be
+    // reached, did not answer in time, or asked for a rate too slow.
+    std::optional<std::string> down;
 
     // Whether a request may start now; when it may not but one waits, the
     // time it may, if that depends on time alone.
@@ -303,6 +306,12 @@ private:
             std::optional<long> count = parseCount(*limit);
             std::optional<Clock::duration> length = parseInterval(*interval);
             if (count && *count > 0 && length) {
+                // An interval longer than the longest wait is a registry
+                // too busy to be asked.
+                if (*length > std::chrono::seconds(settings_.longestRetryAfterSeconds)) {
+                    pool.down = "registry busy";
+                    return false;
+                }
                 pool.limit = count;
                 pool.interval = *length;
             }
@@ -340,6 +349,8 @@ private:
                     }
                     incoming_.clear();
                 }
+                for (auto& [name, pool] : pools)
+                    if (pool.down && !pool.waiting.empty()) failWaiting(pool);
                 const Clock::time_point now = Clock::now();
                 std::optional<Clock::time_point> wakeAt;
                 for (auto& [name, pool] : pools) {
@@ -417,7 +428,24 @@ private:
             pool.waiting.push_front(std::move(call.request()));
             return;
         }
+        // An API that cannot be reached, or does not answer in time, is
+        // asked nothing more: each request would cost the whole timeout.
+        if (!outcome.ok() && (outcome.message() == "cannot connect" || outcome.message() == "timed out"))
+            pool.down = outcome.message();
+        if (pool.down) {
+            outcome = Failure{*pool.down};
+            call.request().done(std::move(outcome));
+            failWaiting(pool);
+            return;
+        }
         call.request().done(std::move(outcome));
+    }
+
+    // Every request waiting in a pool that is down is given its failure.
+    void failWaiting(Pool& pool) {
+        std::deque<Request> waiting = std::move(pool.waiting);
+        pool.waiting.clear();
+        for (Request& request : waiting) request.done(Failure{*pool.down});
     }
 
     // The loop cannot go on: every request still waiting or open is told,

@@ -588,3 +588,55 @@ TEST_F(Enrich, AsksUpToFiftyDoisARequestAndLearnsEachPrefixsRegistryOnce) {
     EXPECT_LE(registry.count(), 12u) << registry.count();
     RecordProperty("requests", static_cast<int>(registry.count()));
 }
+
+TEST_F(Enrich, ARegistryThatAsksForMoreThanAMinuteBetweenRequestsIsBusy) {
+    serveTheFourRecords();
+    registry.everyAnswer({{"X-Rate-Limit-Limit", "1"}, {"X-Rate-Limit-Interval", "24h"}});
+    const std::string feed = put("feed.xml", feedOf(tidalItem + notesItem));
+    RunResult plain = runFeedbib({"--cite", feed});
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = enriched({"--no-cache", feed});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, "feedbib: 2 of 2 entries not completed: 1 registry busy, 1 without a DOI\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(registry.count(), 1u);
+}
+
+TEST_F(Enrich, ARegistryThatDoesNotAnswerInTimeIsAskedNothingMore) {
+    // Three DOIs of one prefix: the first alone, the others once its
+    // registry is known; the first times out, and the others are not asked.
+    std::string items;
+    for (int i = 0; i < 3; ++i)
+        items += "<item><title>Work " + std::to_string(i) + "</title><prism:doi>10.5555/slow." + std::to_string(i) +
+                 "</prism:doi></item>";
+    registry.fallback([](Registry, const std::string& doi) -> std::optional<RegistryServer::Answer> {
+        return RegistryServer::Answer{200, R"({"message-type":"work","message":{"DOI":")" + doi + R"("}})", {}, 0};
+    });
+    registry.delayEveryAnswer(3000);
+    const std::string feed = put("feed.xml", feedOf(items));
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = enriched({"--no-cache", "--timeout", "1", feed});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(r.err, "feedbib: 3 of 3 entries not completed: 3 timed out\n");
+    EXPECT_EQ(registry.count(), 1u);
+}
+
+TEST_F(Enrich, DotSegmentsOfADoiReachTheRegistryAsTheyAre) {
+    registry.refuseLists(404);
+    registry.record(Registry::crossref, "10.5555/x", R"({"message-type":"work","message":{"DOI":"10.5555/x","type":"journal-article","container-title":["J"],"volume":"1"}})");
+    registry.record(Registry::crossref, "10.5555/./x", R"({"message-type":"work","message":{"DOI":"10.5555/./x","type":"journal-article","container-title":["J"],"volume":"2"}})");
+    registry.record(Registry::crossref, "10.5555/../y", R"({"message-type":"work","message":{"DOI":"10.5555/../y","type":"journal-article","container-title":["J"],"volume":"3"}})");
+    const std::string feed =
+        put("feed.xml", feedOf("<item><title>Here</title><prism:doi>10.5555/./x</prism:doi></item>"
+                               "<item><title>Up</title><prism:doi>10.5555/../y</prism:doi></item>"));
+    RunResult r = enriched({"--no-cache", feed});
+    EXPECT_NE(r.out.find("  volume = {2},\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  volume = {3},\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  volume = {1},\n"), std::string::npos) << r.out;
+    std::vector<std::string> targets;
+    for (const RegistryServer::Request& request : registry.requests())
+        if (!request.doi.empty()) targets.push_back(request.target);
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"/crossref/works/10.5555/%2E%2E/y", "/crossref/works/10.5555/%2E/x"}));
+}

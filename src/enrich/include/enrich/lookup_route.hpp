@@ -27,7 +27,8 @@ std::string doiPrefix(std::string_view doi);
 std::vector<Registry> registriesFor(std::string_view doi, std::optional<Registry> rememberedForPrefix);
 
 // The address of the record: "BASE/works/DOI" at Crossref, "BASE/dois/DOI"
-// at DataCite, the DOI percent-encoded but for its slashes, and
+// at DataCite, the DOI percent-encoded but for its slashes (a "." or ".."
+// segment as "%2E", "%2E%2E"), and
 // "?mailto=ADDRESS" when an address is given. A trailing slash of the base
 // is dropped.
 std::string workAddress(Registry registry, std::string_view base, std::string_view doi, std::string_view mailto);

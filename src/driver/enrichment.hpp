@@ -52,6 +52,9 @@ public:
     // set to the reason ("without a DOI", "not found", "timed out", ...).
     record::Citation complete(const Pending* pending, record::Citation citation, std::string& why);
 
+    // The registry lookups ended, and those started.
+    std::pair<std::size_t, std::size_t> lookups() const { return {lookups_.ended(), lookups_.started()}; }
+
     // Counts an entry written: completed when `why` is empty.
     void count(const std::string& why);
 

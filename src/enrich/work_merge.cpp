@@ -83,7 +83,7 @@ std::string escapedOnce(std::string_view markup) {
 // The text without a leading "Abstract." or "Abstract:" label (any letter
 // case) and the blanks after it.
 void dropAbstractLabel(record::StyledText& text) {
-    for (html::StyledRun& run : text) {
+    for (text::StyledRun& run : text) {
         std::size_t start = run.text.find_first_not_of(" \n\t");
         if (start == std::string::npos) continue;
         std::string_view rest = std::string_view(run.text).substr(start);
@@ -176,7 +176,7 @@ std::string registryPlainText(const std::string& text) {
     std::optional<record::StyledText> read = html::htmlToStyledText(text);
     if (!read) return text;
     std::string plain;
-    for (const html::StyledRun& run : *read) plain += run.text;
+    for (const text::StyledRun& run : *read) plain += run.text;
     return plain;
 }
 

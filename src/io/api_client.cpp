@@ -207,7 +207,7 @@ struct Pool {
     Clock::time_point pausedUntil{};
     // Why the API is asked nothing more in this run: it could not be
     // reached, did not answer in time, or asked for a rate too slow.
-    std::optional<std::string> down;
+    std::optional<Failure> down;
 
     // Whether a request may start now; when it may not but one waits, the
     // time it may, if that depends on time alone.
@@ -309,7 +309,7 @@ private:
                 // An interval longer than the longest wait is a registry
                 // too busy to be asked.
                 if (*length > std::chrono::seconds(settings_.longestRetryAfterSeconds)) {
-                    pool.down = "registry busy";
+                    pool.down = Failure{"registry busy"};
                     return false;
                 }
                 pool.limit = count;
@@ -431,9 +431,9 @@ private:
         // An API that cannot be reached, or does not answer in time, is
         // asked nothing more: each request would cost the whole timeout.
         if (!outcome.ok() && (outcome.message() == "cannot connect" || outcome.message() == "timed out"))
-            pool.down = outcome.message();
+            pool.down = outcome.failure();
         if (pool.down) {
-            outcome = Failure{*pool.down};
+            outcome = *pool.down;
             call.request().done(std::move(outcome));
             failWaiting(pool);
             return;
@@ -445,7 +445,7 @@ private:
     void failWaiting(Pool& pool) {
         std::deque<Request> waiting = std::move(pool.waiting);
         pool.waiting.clear();
-        for (Request& request : waiting) request.done(Failure{*pool.down});
+        for (Request& request : waiting) request.done(*pool.down);
     }
 
     // The loop cannot go on: every request still waiting or open is told,

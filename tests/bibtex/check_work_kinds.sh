@@ -76,10 +76,15 @@ entry_of() {
 }
 "$feedbib" --cite "$dir/works_rss2.xml" >"$scratch/plain.bibtex" 2>/dev/null
 works=0
-while read -r doi bibtex biblatex csl ris plain; do
+while read -r doi bibtex biblatex csl ris; do
   case $doi in '#'*|'') continue ;; esac
   works=$((works + 1))
   lower=$(printf '%s' "$doi" | tr '[:upper:]' '[:lower:]')
+  if [ "$bibtex" = plain ]; then
+    [ "$(entry_of "$scratch/out.bibtex" "$lower")" = "$(entry_of "$scratch/plain.bibtex" "$lower")" ] ||
+      fail "$doi: no work, yet its entry is not the feed's own"
+    continue
+  fi
   set -- "bibtex $bibtex" "biblatex $biblatex" "csl-json $csl" "ris $ris"
   for pair in "$@"; do
     format=${pair% *}
@@ -87,9 +92,6 @@ while read -r doi bibtex biblatex csl ris plain; do
     got=$(awk -v doi="$lower" '$1 == doi { print $2; exit }' "$scratch/types.$format")
     [ "$got" = "$want" ] || fail "$doi: $format writes '${got:-no entry}', not '$want'"
   done
-  if [ "$plain" = plain ] && [ "$(entry_of "$scratch/out.bibtex" "$lower")" != "$(entry_of "$scratch/plain.bibtex" "$lower")" ]; then
-    fail "$doi: no work, yet its entry is not the feed's own"
-  fi
 done <"$dir/expected_types"
 entries=$(grep -c '^@' "$scratch/out.bibtex")
 [ "$entries" -eq "$works" ] || fail "$entries BibTeX entries for $works works"

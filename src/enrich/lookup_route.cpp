@@ -24,6 +24,7 @@ std::vector<Registry> registriesFor(std::string_view doi, std::optional<Registry
     const std::string prefix = doiPrefix(doi);
     std::vector<Registry> order;
     for (const RegistryRow& row : registryRows()) {
+        if (row.byPmid) continue;
         const auto& own = row.ownPrefixes;
         if (std::find(own.begin(), own.end(), prefix) != own.end()) return {row.registry};
         order.push_back(row.registry);
@@ -58,7 +59,7 @@ std::string percentEncoded(std::string_view text, std::string_view keep) {
 
 std::string listAddress(Registry registry, std::string_view base, const std::vector<std::string>& dois,
                         std::string_view mailto) {
-    return registryRow(registry).listAddress(base, dois, mailto);
+    return registryRow(registry).listAddress(base, dois, mailto, {});
 }
 
 std::size_t batchSize(Registry registry) { return registryRow(registry).batchSize; }

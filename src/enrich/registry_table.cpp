@@ -20,7 +20,8 @@ constexpr std::string_view crossrefSelect =
     "publisher,subject,abstract";
 
 // GET /works?filter=doi:A,doi:B&rows=N&select=...
-std::string crossrefList(std::string_view base, const std::vector<std::string>& dois, std::string_view mailto) {
+std::string crossrefList(std::string_view base, const std::vector<std::string>& dois, std::string_view mailto,
+                         std::string_view) {
     std::string address = listStart(base, "/works?filter=");
     for (std::size_t i = 0; i < dois.size(); ++i) {
         if (i > 0) address += ',';
@@ -54,7 +55,8 @@ bool crossrefWholeFromList(const WorkRecord& work) {
 }
 
 // GET /dois?ids=A,B&page[size]=N
-std::string dataciteList(std::string_view base, const std::vector<std::string>& dois, std::string_view mailto) {
+std::string dataciteList(std::string_view base, const std::vector<std::string>& dois, std::string_view mailto,
+                         std::string_view) {
     std::string address = listStart(base, "/dois?ids=");
     for (std::size_t i = 0; i < dois.size(); ++i) {
         if (i > 0) address += ',';
@@ -76,6 +78,38 @@ bool dataciteWorks(const Json& answer, std::vector<Json>& works) {
 
 bool wholeAlways(const WorkRecord&) { return true; }
 
+// GET /esummary.fcgi?db=pubmed&id=A,B&retmode=json&tool=feedbib&email=...
+// &api_key=..., as NCBI asks tools to name themselves.
+std::string pubmedList(std::string_view base, const std::vector<std::string>& pmids, std::string_view mailto,
+                       std::string_view key) {
+    std::string address = listStart(base, "/esummary.fcgi?db=pubmed&id=");
+    for (std::size_t i = 0; i < pmids.size(); ++i) {
+        if (i > 0) address += ',';
+        address += percentEncoded(pmids[i]);
+    }
+    address += "&retmode=json&tool=feedbib";
+    if (!mailto.empty()) address += "&email=" + percentEncoded(mailto);
+    if (!key.empty()) address += "&api_key=" + percentEncoded(key);
+    return address;
+}
+
+// {"result": {"uids": [A, B], A: {...}, B: {...}}}: each summary as
+// {"result": {"uids": [A], A: {...}}}; one that is an error is left out.
+bool pubmedWorks(const Json& answer, std::vector<Json>& works) {
+    if (!answer.is_object()) return false;
+    auto result = answer.find("result");
+    if (result == answer.end() || !result->is_object()) return false;
+    auto uids = result->find("uids");
+    if (uids == result->end() || !uids->is_array()) return false;
+    for (const Json& uid : *uids) {
+        if (!uid.is_string()) continue;
+        auto summary = result->find(uid.get_ref<const std::string&>());
+        if (summary == result->end() || !summary->is_object() || summary->contains("error")) continue;
+        works.push_back(Json{{"result", Json{{"uids", Json::array({uid})}, {uid.get_ref<const std::string&>(), *summary}}}});
+    }
+    return true;
+}
+
 constexpr std::string_view dataciteOwn[] = {
     "10.48550",  // arXiv
     "10.5281",   // Zenodo
@@ -84,9 +118,12 @@ constexpr std::string_view dataciteOwn[] = {
 // In the order of the enum.
 constexpr RegistryRow rows[] = {
     {Registry::crossref, "crossref", "https://api.crossref.org", "application/json", "/works/", {}, readCrossrefWork, 50,
-     crossrefList, crossrefWorks, crossrefWholeFromList},
+     crossrefList, crossrefWorks, crossrefWholeFromList, false, 0, 0},
     {Registry::datacite, "datacite", "https://api.datacite.org", "application/vnd.api+json", "/dois/", dataciteOwn,
-     readDataCiteWork, 50, dataciteList, dataciteWorks, wholeAlways},
+     readDataCiteWork, 50, dataciteList, dataciteWorks, wholeAlways, false, 0, 0},
+    // NCBI's E-utilities: 3 requests a second, 10 with an API key.
+    {Registry::pubmed, "pubmed", "https://eutils.ncbi.nlm.nih.gov/entrez/eutils", "application/json", "", {},
+     readPubmedSummary, 200, pubmedList, pubmedWorks, wholeAlways, true, 3, 10},
 };
 
 }  // namespace

@@ -34,11 +34,21 @@ struct RegistryRow {
     // answer, each in the shape of the one-work answer; false when the
     // answer is not of the list's shape.
     std::size_t batchSize;
-    std::string (*listAddress)(std::string_view base, const std::vector<std::string>& dois, std::string_view mailto);
+    // The DOIs, or for a registry of PMIDs the PMIDs; `key` an API key,
+    // empty for none.
+    std::string (*listAddress)(std::string_view base, const std::vector<std::string>& dois, std::string_view mailto,
+                               std::string_view key);
     bool (*listWorks)(const Json& answer, std::vector<Json>& works);
     // Whether a work read from the list answer is whole; one that is not
     // is asked for again on the one-work route.
     bool (*wholeFromList)(const WorkRecord& work);
+    // Looked up by PMID instead of DOI: asked for no DOI, and its works
+    // matched to the lookups by their PMID.
+    bool byPmid;
+    // Requests a second allowed without an API key and with one; 0: as
+    // its answers' rate limit headers say.
+    long requestsPerSecond;
+    long requestsPerSecondWithKey;
 };
 
 // Every registry, in the order a DOI of no known registry is asked at them.

@@ -35,6 +35,10 @@ struct WorkLookups::Lookup {
     bool oneWork = false;     // asked on the one-work route
     bool first = false;       // the first of its prefix in this run, of no known registry
     bool ended = false;
+    // A DOI's lookup begun from a PMID's: that lookup, whose outcome waits
+    // for this one's, and the PubMed outcome.
+    std::shared_ptr<Lookup> parent;
+    std::optional<LookupOutcome> pubmed;
     std::promise<LookupOutcome> outcome;
 };
 
@@ -70,34 +74,64 @@ std::string WorkLookups::baseOf(Registry registry) const {
     return std::string(registryRow(registry).defaultBase);
 }
 
-std::shared_future<LookupOutcome> WorkLookups::start(const std::string& doi, std::optional<Registry> remembered) {
+void WorkLookups::makeClient() {
     // A run whose records are all in the store sets no client up.
-    if (!client_) {
-        io::ApiSettings client;
-        client.userAgent = userAgent(settings_.mailto);
-        client.timeoutSeconds = settings_.timeoutSeconds;
-        client_ = std::make_unique<io::ApiClient>(std::move(client));
+    std::lock_guard lock(clientMutex_);
+    if (client_) return;
+    io::ApiSettings client;
+    client.userAgent = userAgent(settings_.mailto);
+    client.timeoutSeconds = settings_.timeoutSeconds;
+    client_ = std::make_unique<io::ApiClient>(std::move(client));
+    for (const RegistryRow& row : registryRows()) {
+        const long perSecond = settings_.ncbiApiKey.empty() ? row.requestsPerSecond : row.requestsPerSecondWithKey;
+        if (perSecond > 0) client_->limit(std::string(row.name), perSecond);
     }
+}
+
+std::shared_ptr<WorkLookups::Lookup> WorkLookups::beginDoi(const std::string& doi, std::optional<Registry> remembered,
+                                                           std::vector<Send>& sends) {
     auto lookup = std::make_shared<Lookup>();
     lookup->doi = doi;
     lookup->prefix = doiPrefix(doi);
+    ++started_;
+    auto learned = prefixes_.find(lookup->prefix);
+    if (learned != prefixes_.end()) remembered = learned->second;
+    lookup->registries = registriesFor(doi, remembered);
+    if (!remembered && lookup->registries.size() > 1) {
+        auto waiting = waiting_.find(lookup->prefix);
+        if (waiting != waiting_.end()) {
+            waiting->second.push_back(lookup);
+            return lookup;
+        }
+        waiting_[lookup->prefix];
+        lookup->first = true;
+    }
+    enqueue(lookup, sends);
+    return lookup;
+}
+
+std::shared_future<LookupOutcome> WorkLookups::start(const std::string& doi, std::optional<Registry> remembered) {
+    makeClient();
+    std::vector<Send> sends;
+    std::shared_future<LookupOutcome> outcome;
+    {
+        std::lock_guard lock(mutex_);
+        outcome = beginDoi(doi, remembered, sends)->outcome.get_future().share();
+    }
+    perform(std::move(sends));
+    return outcome;
+}
+
+std::shared_future<LookupOutcome> WorkLookups::startPmid(const std::string& pmid) {
+    makeClient();
+    auto lookup = std::make_shared<Lookup>();
+    lookup->doi = pmid;
+    lookup->registries = {Registry::pubmed};
     std::shared_future<LookupOutcome> outcome = lookup->outcome.get_future().share();
     std::vector<Send> sends;
     {
         std::lock_guard lock(mutex_);
         ++started_;
-        auto learned = prefixes_.find(lookup->prefix);
-        if (learned != prefixes_.end()) remembered = learned->second;
-        lookup->registries = registriesFor(doi, remembered);
-        if (!remembered && lookup->registries.size() > 1) {
-            auto waiting = waiting_.find(lookup->prefix);
-            if (waiting != waiting_.end()) {
-                waiting->second.push_back(lookup);
-                return outcome;
-            }
-            waiting_[lookup->prefix];
-            lookup->first = true;
-        }
         enqueue(lookup, sends);
     }
     perform(std::move(sends));
@@ -150,7 +184,26 @@ void WorkLookups::end(const std::shared_ptr<Lookup>& lookup, LookupOutcome outco
     lookup->ended = true;
     ++ended_;
     const bool found = outcome.kind == LookupOutcome::Kind::found;
-    if (found) prefixes_[lookup->prefix] = outcome.registry;
+    // A PubMed summary's DOI is looked up in turn; the PMID's outcome
+    // waits for it.
+    if (found && outcome.registry == Registry::pubmed && !outcome.record.doi.empty()) {
+        std::shared_ptr<Lookup> child = beginDoi(outcome.record.doi, std::nullopt, sends);
+        child->parent = lookup;
+        child->pubmed = std::move(outcome);
+        return;
+    }
+    if (lookup->parent) {
+        LookupOutcome combined = std::move(*lookup->pubmed);
+        if (found) {
+            combined.pubmed = std::move(combined.record);
+            combined.pubmedKept = std::move(combined.kept);
+            combined.registry = outcome.registry;
+            combined.record = outcome.record;
+            combined.kept = outcome.kept;
+        }
+        lookup->parent->outcome.set_value(std::move(combined));
+    }
+    if (found && !registryRow(outcome.registry).byPmid) prefixes_[lookup->prefix] = outcome.registry;
     if (lookup->first) {
         // The DOIs of the prefix that waited go where this one was found,
         // or, when it was not, each its own way.
@@ -174,7 +227,9 @@ void WorkLookups::passOn(const std::shared_ptr<Lookup>& lookup, std::vector<Send
         enqueue(lookup, sends);
         return;
     }
-    if (!lookup->oneWork) {
+    // A registry without a one-work route (PubMed's list is its only one).
+    const bool oneWorkRoutes = !registryRow(lookup->registries.front()).workRoute.empty();
+    if (!lookup->oneWork && oneWorkRoutes) {
         // No list held it: asked alone, which a list may miss (a DOI the
         // list's filter does not match as it is written).
         lookup->oneWork = true;
@@ -225,7 +280,8 @@ void WorkLookups::askList(Registry registry, Lookups lookups) {
     std::vector<std::string> dois;
     dois.reserve(lookups.size());
     for (const std::shared_ptr<Lookup>& lookup : lookups) dois.push_back(lookup->doi);
-    std::string address = listAddress(registry, baseOf(registry), dois, settings_.mailto);
+    std::string address = row.listAddress(baseOf(registry), dois, settings_.mailto,
+                                          row.byPmid ? std::string_view(settings_.ncbiApiKey) : std::string_view());
     client_->get(std::move(address), std::string(row.accept), std::string(row.name),
                  [this, lookups = std::move(lookups), registry](Result<io::ApiAnswer> answer) {
                      std::vector<Send> sends;
@@ -242,9 +298,11 @@ void WorkLookups::askList(Registry registry, Lookups lookups) {
                          else if (listed = readListAnswer(registry, answer->body); !listed)
                              why = listed.message();
                          const bool settled = answer && answer->status == 200 && listed.ok();
+                         const bool byPmid = registryRow(registry).byPmid;
                          std::map<std::string, ListedWork*> byDoi;
                          if (settled)
-                             for (ListedWork& work : *listed) byDoi.emplace(folded(work.answer.record.doi), &work);
+                             for (ListedWork& work : *listed)
+                                 byDoi.emplace(byPmid ? work.answer.record.pmid : folded(work.answer.record.doi), &work);
                          for (const std::shared_ptr<Lookup>& lookup : lookups) {
                              if (!settled && !why.empty()) {
                                  LookupOutcome outcome;
@@ -257,7 +315,7 @@ void WorkLookups::askList(Registry registry, Lookups lookups) {
                                  enqueue(lookup, sends);
                                  continue;
                              }
-                             auto found = byDoi.find(folded(lookup->doi));
+                             auto found = byDoi.find(byPmid ? lookup->doi : folded(lookup->doi));
                              if (found == byDoi.end()) {
                                  passOn(lookup, sends);
                                  continue;

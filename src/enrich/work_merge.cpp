@@ -202,6 +202,7 @@ record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
     if (!work.address.empty()) citation.address = work.address;
     if (!work.isbn.empty()) citation.isbn = work.isbn;
     if (!work.edition.empty()) citation.edition = work.edition;
+    if (citation.pmid.empty()) citation.pmid = work.pmid;
     if (work.year > 0) {
         if (work.month > 0 || work.year != citation.year) {
             citation.month = work.month;

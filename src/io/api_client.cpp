@@ -267,6 +267,14 @@ public:
         ::close(wakeWrite_);
     }
 
+    void limit(std::string pool, long perSecond) {
+        {
+            std::lock_guard lock(mutex_);
+            limits_[std::move(pool)] = perSecond;
+        }
+        wake();
+    }
+
     void get(Request request) {
         std::optional<std::string> broken;
         {
@@ -343,6 +351,13 @@ private:
                 {
                     std::lock_guard lock(mutex_);
                     if (stopping_) break;
+                    for (auto& [name, perSecond] : limits_) {
+                        Pool& pool = pools[name];
+                        if (pool.limit || perSecond <= 0) continue;
+                        pool.limit = perSecond;
+                        pool.interval = std::chrono::seconds(1);
+                    }
+                    limits_.clear();
                     for (Request& request : incoming_) {
                         std::string name = request.pool;
                         pools[name].waiting.push_back(std::move(request));
@@ -475,6 +490,7 @@ private:
     ApiSettings settings_;
     std::mutex mutex_;
     std::vector<Request> incoming_;
+    std::map<std::string, long> limits_;  // to be set on their pools
     bool stopping_ = false;
     std::optional<std::string> broken_;
     int wakeRead_ = -1;
@@ -484,6 +500,8 @@ private:
 
 ApiClient::ApiClient(ApiSettings settings) : engine_(std::make_unique<Engine>(std::move(settings))) {}
 ApiClient::~ApiClient() = default;
+
+void ApiClient::limit(std::string pool, long perSecond) { engine_->limit(std::move(pool), perSecond); }
 
 void ApiClient::get(std::string url, std::string accept, std::string pool, Done done) {
     engine_->get(Request{std::move(url), std::move(accept), std::move(pool), std::move(done)});

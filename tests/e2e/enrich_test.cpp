@@ -640,3 +640,83 @@ TEST_F(Enrich, DotSegmentsOfADoiReachTheRegistryAsTheyAre) {
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, (std::vector<std::string>{"/crossref/works/10.5555/%2E%2E/y", "/crossref/works/10.5555/%2E/x"}));
 }
+
+namespace {
+
+// A PubMed item of a PubMed search feed: a PMID and no DOI.
+std::string pubmedItem(const std::string& pmid, const std::string& title) {
+    return "<item><title>" + title + "</title><link>https://pubmed.ncbi.nlm.nih.gov/" + pmid +
+           "/</link><dc:creator>Okafor A</dc:creator><guid isPermaLink=\"false\">pubmed:" + pmid + "</guid></item>";
+}
+
+// An esummary document in E-utilities' shape.
+std::string summaryOf(const std::string& pmid, const std::string& doi) {
+    std::string ids = R"({"idtype":"pubmed","idtypen":1,"value":")" + pmid + R"("})";
+    if (!doi.empty()) ids += R"(,{"idtype":"doi","idtypen":3,"value":")" + doi + R"("},{"idtype":"pmc","idtypen":8,"value":"PMC9000001"})";
+    return R"({"uid":")" + pmid + R"(","pubdate":"2024 Mar 5","epubdate":"2024 Feb 1","source":"J Ex Sleep",)"
+           R"("authors":[{"name":"Okafor A","authtype":"Author","clusterid":""},{"name":"Lindqvist TM","authtype":"Author","clusterid":""},)"
+           R"({"name":"Example Sleep Consortium","authtype":"CollectiveName","clusterid":""}],)"
+           R"("title":"Naps of mice.","volume":"12","issue":"3","pages":"123-9","lang":["eng"],)"
+           R"("issn":"1234-5679","essn":"","pubtype":["Journal Article"],"articleids":[)" + ids +
+           R"(],"fulljournalname":"Journal of Example Sleep Research"})";
+}
+
+}  // namespace
+
+TEST_F(Enrich, AnEntryWithAPmidAloneIsCompletedFromPubMedAndItsDoiFromCrossref) {
+    registry.answer(Registry::pubmed, "38000001", {{200, summaryOf("38000001", ""), {}, 0}});
+    registry.answer(Registry::pubmed, "38000002", {{200, summaryOf("38000002", "10.5555/naps.2"), {}, 0}});
+    registry.record(Registry::crossref, "10.5555/naps.2",
+                    R"({"message-type":"work","message":{"DOI":"10.5555/naps.2","type":"journal-article",)"
+                    R"("container-title":["Journal of Example Sleep Research"],"volume":"12","page":"123-129",)"
+                    R"("author":[{"given":"Ana","family":"Okafor"}],"publisher":"Example Press"}})");
+    const std::string feed = put("feed.xml", feedOf(pubmedItem("38000001", "Naps of mice") +
+                                                    pubmedItem("38000002", "Naps of rats") +
+                                                    pubmedItem("38000003", "Naps of no one")));
+    RunResult r = enriched({"--mailto", "lab@example.org", "--cache", cache, feed});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "feedbib: 1 of 3 entries not completed: 1 not found\n");
+    // The PMID alone: PubMed's summary, its initials and its MEDLINE page
+    // range read.
+    EXPECT_NE(r.out.find("  author = {Okafor, A. and Lindqvist, T. M. and {Example Sleep Consortium}},\n"
+                         "  title = {Naps of mice},\n"
+                         "  journal = {Journal of Example Sleep Research},\n"
+                         "  year = {2024},\n"
+                         "  month = mar,\n"
+                         "  volume = {12},\n"
+                         "  number = {3},\n"
+                         "  pages = {123--129},\n"),
+              std::string::npos)
+        << r.out;
+    // The DOI that PubMed gave, completed from Crossref.
+    EXPECT_NE(r.out.find("  author = {Okafor, Ana},\n  title = {Naps of rats},\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  doi = {10.5555/naps.2},\n"), std::string::npos) << r.out;
+    EXPECT_EQ(registry.count(Registry::crossref, "10.5555/naps.2"), 1u);
+    // One esummary request for the three, naming the tool and the address.
+    std::size_t summaries = 0;
+    for (const RegistryServer::Request& request : registry.requests()) {
+        if (request.registry != Registry::pubmed) continue;
+        ++summaries;
+        EXPECT_EQ(request.dois.size(), 3u);
+        EXPECT_NE(request.target.find("db=pubmed"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find("retmode=json"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find("tool=feedbib"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find("email=lab%40example.org"), std::string::npos) << request.target;
+        EXPECT_EQ(request.target.find("api_key"), std::string::npos) << request.target;
+    }
+    EXPECT_EQ(summaries, 1u);
+
+    // Kept in the store by PMID: a second run asks nothing.
+    const std::size_t asked = registry.count();
+    RunResult again = enriched({"--mailto", "lab@example.org", "--cache", cache, feed});
+    EXPECT_EQ(again.out, r.out);
+    EXPECT_EQ(registry.count(), asked);
+
+    // An API key goes with the request.
+    RunResult keyed = enriched({"--no-cache", "--ncbi-api-key", "0123456789abcdef", feed});
+    EXPECT_EQ(keyed.out, r.out);
+    std::string lastSummary;
+    for (const RegistryServer::Request& request : registry.requests())
+        if (request.registry == Registry::pubmed) lastSummary = request.target;
+    EXPECT_NE(lastSummary.find("api_key=0123456789abcdef"), std::string::npos) << lastSummary;
+}

@@ -36,7 +36,7 @@
 
 class RegistryServer {
 public:
-    enum class Registry { crossref, datacite };
+    enum class Registry { crossref, datacite, pubmed };
 
     struct Answer {
         int status = 200;
@@ -62,6 +62,9 @@ public:
         server.server.Get(R"(/datacite/dois/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
             serve(Registry::datacite, request, response);
         });
+        server.server.Get("/pubmed/esummary.fcgi", [this](const httplib::Request& request, httplib::Response& response) {
+            serveSummaries(request, response);
+        });
         server.server.Get("/crossref/works", [this](const httplib::Request& request, httplib::Response& response) {
             serveList(Registry::crossref, request, response);
         });
@@ -73,9 +76,10 @@ public:
 
     std::string crossrefApi() const { return server.url("/crossref"); }
     std::string dataciteApi() const { return server.url("/datacite"); }
+    std::string pubmedApi() const { return server.url("/pubmed"); }
     // The command line's words that point feedbib here.
     std::vector<std::string> apiOptions() const {
-        return {"--crossref-api", crossrefApi(), "--datacite-api", dataciteApi()};
+        return {"--crossref-api", crossrefApi(), "--datacite-api", dataciteApi(), "--pubmed-api", pubmedApi()};
     }
 
     // The answers for the DOI (letter case ignored), one per request; the
@@ -231,6 +235,32 @@ private:
         for (std::string part; std::getline(in, part, ',');)
             if (!part.empty()) parts.push_back(part);
         return parts;
+    }
+
+    // E-utilities' esummary for the ids asked: each PMID given a record
+    // (its summary, the object under "result") is in the answer; any
+    // other is in "uids" with an error, as NCBI answers for an unknown id.
+    void serveSummaries(const httplib::Request& request, httplib::Response& response) {
+        const std::vector<std::string> pmids = splitAtCommas(request.get_param_value("id"));
+        nlohmann::json result = {{"uids", pmids}};
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back({Registry::pubmed, "", request.target, pmids, request.get_header_value("User-Agent"),
+                                 request.get_header_value("Accept")});
+            for (const std::string& pmid : pmids) {
+                auto found = answers_.find({Registry::pubmed, pmid});
+                nlohmann::json summary;
+                if (found != answers_.end() && !found->second.empty())
+                    summary = nlohmann::json::parse(found->second.front().body, nullptr, false);
+                if (summary.is_object())
+                    result[pmid] = summary;
+                else
+                    result[pmid] = {{"uid", pmid}, {"error", "cannot get document summary"}};
+            }
+        }
+        nlohmann::json answer = {{"header", {{"type", "esummary"}, {"version", "0.3"}}}, {"result", result}};
+        response.status = 200;
+        response.set_content(answer.dump(), "application/json");
     }
 
     void serveList(Registry registry, const httplib::Request& request, httplib::Response& response) {

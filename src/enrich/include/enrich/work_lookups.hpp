@@ -27,6 +27,7 @@ struct LookupSettings {
     // (https://api.crossref.org, https://api.datacite.org): a mirror.
     std::map<Registry, std::string> bases;
     std::string mailto;       // empty: none
+    std::string ncbiApiKey;   // PubMed's E-utilities; empty: none
     long timeoutSeconds = 30;  // of one request
 };
 
@@ -40,6 +41,11 @@ struct LookupOutcome {
     Registry registry = Registry::crossref;  // found: the registry that answered
     WorkRecord record;                       // found
     std::string kept;                        // found: the answer cut down (see work_record.hpp)
+    // A PMID's lookup whose PubMed summary gave a DOI: the summary, and the
+    // answer it was read from cut down; `registry` and `record` are then
+    // the DOI's, when a DOI registry found it.
+    std::optional<WorkRecord> pubmed;
+    std::string pubmedKept;
     // failed: why, in a few words: "timed out", "registry unreachable",
     // "answer too large", "malformed answer", "unexpected answer",
     // "HTTP 500", or the transfer's own message.
@@ -68,6 +74,11 @@ public:
     // each registry's one-work route in turn, where a 404 passes it on;
     // "not found" is the outcome when none knows it.
     std::shared_future<LookupOutcome> start(const std::string& doi, std::optional<Registry> remembered);
+
+    // Starts the lookup of a PMID at PubMed, up to 200 a request; a DOI
+    // that the summary gives is then looked up as start() looks it up, and
+    // the outcome holds both records.
+    std::shared_future<LookupOutcome> startPmid(const std::string& pmid);
 
     // Sends every batch that waits, whole or not: call it before waiting
     // for an outcome.
@@ -99,6 +110,11 @@ private:
     // and lets the DOIs that waited for it go.
     void end(const std::shared_ptr<Lookup>& lookup, LookupOutcome outcome, std::vector<Send>& sends);
     std::string baseOf(Registry registry) const;
+    // Sets the client up, once.
+    void makeClient();
+    // With the mutex held: a DOI's lookup, queued or waiting for its
+    // prefix's first.
+    std::shared_ptr<Lookup> beginDoi(const std::string& doi, std::optional<Registry> remembered, std::vector<Send>& sends);
 
     LookupSettings settings_;
     mutable std::mutex mutex_;
@@ -107,6 +123,7 @@ private:
     std::map<Registry, Lookups> batches_;       // to be sent on the list route
     std::size_t started_ = 0;
     std::size_t ended_ = 0;
+    std::mutex clientMutex_;
     std::unique_ptr<io::ApiClient> client_;     // last: it goes first, and its callbacks with it; made at the first lookup
 };
 

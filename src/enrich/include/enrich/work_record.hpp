@@ -17,9 +17,10 @@
 
 namespace feedbib::enrich {
 
-enum class Registry { crossref, datacite };
+enum class Registry { crossref, datacite, pubmed };
 
-// "crossref" or "datacite": the registry's name in messages and in the store.
+// "crossref", "datacite" or "pubmed": the registry's name in messages and
+// in the store.
 std::string_view registryName(Registry registry);
 // The registry of that name; nothing for any other text.
 std::optional<Registry> registryNamed(std::string_view name);
@@ -48,6 +49,8 @@ struct WorkRecord {
     std::string address;      // the publisher's place
     std::string isbn;
     std::string edition;
+    std::string pmid;   // PubMed's
+    std::string pmcid;  // PubMed Central's: "PMC1234567"
     // False for a record that is no work to cite (a journal's or an
     // issue's own record): the entry stays as the feed gives it.
     bool citable = true;

@@ -64,6 +64,11 @@ public:
     // on an error of its own.
     void get(std::string url, std::string accept, std::string pool, Done done);
 
+    // Starts at most `perSecond` requests of `pool` a second from now on,
+    // until an answer's rate limit headers say otherwise: an API that
+    // states its limit in its terms of use rather than in its answers.
+    void limit(std::string pool, long perSecond);
+
 private:
     class Engine;
     std::unique_ptr<Engine> engine_;

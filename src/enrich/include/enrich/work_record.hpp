@@ -73,19 +73,35 @@ struct ReadAnswer {
 // that is read holding a value of the wrong type (a number where a string
 // belongs). Fields that are not read may hold anything.
 //
-// Crossref: author[] (family, given, suffix; name alone is an
-// organisation), type, title[0], container-title[0] (else
-// short-container-title[0]), the date of published-print, else
-// published-online, else issued (date-parts [[Y, M, D]], M and D
-// optional), volume, issue, page ("101-110"; article-number when there is
-// no page), ISSN[0], DOI, resource.primary.URL (else URL), publisher,
-// subject[], abstract. DataCite: creators[] (familyName, givenName;
-// nameType "Organizational", or a name alone, is an organisation),
-// types.resourceTypeGeneral, titles[0].title, container.title,
-// publicationYear (a number or its digits), the month and day of the
-// first dates[] of dateType "Issued" ("2021-03-05", "2021-03"), doi, url, subjects[].subject, the first
-// descriptions[] of descriptionType "Abstract". Text values are trimmed,
-// their white space collapsed; an empty one is no value.
+// Crossref: author[] and editor[] (family, given, suffix; name alone is
+// an organisation), type (the kind; "journal" and "journal-issue" are no
+// work to cite), title[0] with subtitle[0] after ": ", container-title[]
+// (else short-container-title[]: the journal, the book of a chapter, the
+// series of a book; of two with an ISSN, the one that reads as a series
+// name is the series), the date of issued, else published-print,
+// published-online, approved, created (date-parts [[Y, M, D]], M and D
+// optional), volume, issue, page ("101-110", "27-27" one page;
+// article-number when there is no page), ISSN[0], ISBN[0],
+// edition-number, publisher-location, institution[0].name (a report's, a
+// thesis's), DOI, resource.primary.URL (else URL), publisher, subject[],
+// abstract. DataCite: creators[] and the contributors[] of
+// contributorType "Editor" (familyName, givenName; nameType
+// "Organizational", or a name alone, is an organisation, but for a
+// person's name: "Levy, Fran", or two or three words of no organisation),
+// types.resourceTypeGeneral (for "Text", types.bibtex and resourceType),
+// titles[] (the first, and the first "Subtitle"), container (title,
+// volume, issue, firstPage, lastPage; a thesis's or report's is its
+// institution), publisher (a name or {name}), version (a dataset's
+// edition), publicationYear (a number or its digits), the month and day of
+// the first dates[] of dateType "Issued" ("2021-03-05", "2021-03"), doi,
+// url, subjects[].subject, the first descriptions[] of descriptionType
+// "Abstract". PubMed (an esummary document, {"result": {"uids": [PMID],
+// PMID: {...}}}): authors[] ("Smith JA" as Smith, J. A.; a CollectiveName
+// as an organisation), title, fulljournalname (else source), volume,
+// issue, pages (MEDLINE's "123-9" as 123 to 129), pubdate ("2021 Mar 5"),
+// issn (else essn), uid, and the articleids[] of idtype "doi" and "pmc".
+// Text values are trimmed, their white space collapsed; an empty one is
+// no value.
 Result<ReadAnswer> readAnswer(Registry registry, std::string_view json);
 
 // On success, every work of the registry's list answer (Crossref's

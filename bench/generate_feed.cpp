@@ -5,9 +5,10 @@
 // science publisher's instead: the item list in the channel, and items
 // with PRISM and Dublin Core elements whose content:encoded opens with a
 // citation paragraph ("Journal, Published online: DATE; doi:...") before
-// a short summary.
+// a short summary. With --prefixes P,Q,... the items' DOIs take those
+// prefixes in turn instead of 10.5555.
 //
-// Usage: feedbib_generate_feed ITEMS [--no-descriptions] [--rss1] [--seed N]
+// Usage: feedbib_generate_feed ITEMS [--no-descriptions] [--rss1] [--seed N] [--prefixes P,Q,...]
 #include "seeded_random.hpp"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,7 +103,7 @@ std::string articleId(long n) { return "s41999-024-" + std::to_string(10000 + n)
 
 // The RSS 1.0 shape: the channel lists every item, and each item cites
 // itself in the first paragraph of its content.
-void writeRss1(long items, bool descriptions, Random& random) {
+void writeRss1(long items, bool descriptions, Random& random, const std::vector<std::string>& prefixes) {
     const std::string journal = "Example Science Letters";
     const std::string base = "https://journals.example.org/articles/";
     std::string out =
@@ -124,7 +126,7 @@ void writeRss1(long items, bool descriptions, Random& random) {
     for (long n = 0; n < items; ++n) {
         std::string id = articleId(n);
         std::string url = base + id;
-        std::string doi = "10.5555/" + id;
+        std::string doi = prefixes[static_cast<std::size_t>(n) % prefixes.size()] + "/" + id;
         std::size_t day = 1 + random.below(28);
         std::size_t month = 1 + random.below(12);
         char date[16], written[32];
@@ -160,21 +162,33 @@ void writeRss1(long items, bool descriptions, Random& random) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ITEMS [--no-descriptions] [--rss1] [--seed N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ITEMS [--no-descriptions] [--rss1] [--seed N] [--prefixes P,Q,...]\n", argv[0]);
         return 2;
     }
     long items = std::atol(argv[1]);
     bool descriptions = true;
     bool rss1 = false;
     std::uint64_t seed = 1;
+    std::vector<std::string> prefixes;
     for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--prefixes") == 0 && i + 1 < argc) {
+            std::string list = argv[++i];
+            for (std::size_t start = 0; start <= list.size();) {
+                std::size_t comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                if (comma > start) prefixes.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+            continue;
+        }
         if (std::strcmp(argv[i], "--no-descriptions") == 0) descriptions = false;
         else if (std::strcmp(argv[i], "--rss1") == 0) rss1 = true;
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
     }
+    if (prefixes.empty()) prefixes.push_back("10.5555");
     Random random(seed);
     if (rss1) {
-        writeRss1(items, descriptions, random);
+        writeRss1(items, descriptions, random, prefixes);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     std::string out =

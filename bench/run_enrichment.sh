@@ -7,10 +7,11 @@
 #   cache, --cite --enrich beside plain --cite, both with the same cache
 #   folder, median of RUNS (default 5) runs; the registries must be asked
 #   nothing;
-# - cold: a feed of DOIS (default 240) items, no cache, the registries
-#   answering after DELAY_MS (default 100) ms with a limit of LIMIT
-#   (default 10) requests a second, which they enforce; the time beside
-#   what the limit allows (DOIS / LIMIT seconds), and the requests that came
+# - cold: a feed of DOIS (default 240) items of three DOI prefixes, two at
+#   Crossref and one at DataCite, no cache, the registries answering after
+#   DELAY_MS (default 100) ms with a limit of LIMIT (default 10) requests a
+#   second, which they enforce; the requests (at most 12 for 240 DOIs, in
+#   batches of 50) and the time (at most 3 s), and the requests that came
 #   past the limit (none, for a polite client).
 # Environment: ITEMS, DOIS, DELAY_MS, LIMIT, RUNS, BENCH_DATA (where the
 # feeds and the cache go; default a folder under TMPDIR).
@@ -68,7 +69,7 @@ median_time() {
 }
 
 "$generate" "$items" --rss1 > "$data/warm.xml"
-"$generate" "$dois" --rss1 --seed 7 > "$data/cold.xml"
+"$generate" "$dois" --rss1 --seed 7 --prefixes 10.5555,10.6666,10.5061 > "$data/cold.xml"
 
 # Warm: fill the cache, then time both with it.
 rm -rf "$data/cache"
@@ -88,7 +89,7 @@ asked_warm=$(stub_count requests)
 completed=$(grep -c '^  volume = ' "$data/warm-enriched.bib" || true)
 
 # Cold: no cache, a slow and limited registry.
-start_stub --delay-ms "$delay" --rate-limit "$limit"
+start_stub --datacite-prefixes 10.5061 --delay-ms "$delay" --rate-limit "$limit"
 start=$(date +%s%N)
 "$feedbib" --cite --enrich --no-cache --crossref-api "$api/crossref" --datacite-api "$api/datacite" \
   "$data/cold.xml" > "$data/cold-enriched.bib" 2> "$data/cold.err"
@@ -97,14 +98,13 @@ stop_stub
 t_cold=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e9 }')
 breaches=$(stub_count breaches)
 asked_cold=$(stub_count requests)
-completed_cold=$(grep -c '^  volume = ' "$data/cold-enriched.bib" || true)
-
-allowed=$(awk -v n="$dois" -v l="$limit" 'BEGIN { printf "%.1f", n / l }')
+not_completed=$(sed -n 's/^feedbib: \([0-9]*\) of [0-9]* entr.* not completed.*/\1/p' "$data/cold.err")
+completed_cold=$(( dois - ${not_completed:-0} ))
 echo "| run | entries | completed | registry requests | time s | beside | ratio | target |"
 echo "|:---|---:|---:|---:|---:|:---|---:|:---|"
 awk -v i="$items" -v c="$completed" -v a="$asked_warm" -v w="$t_warm" -v p="$t_plain" -v q="$t_plain_nocache" 'BEGIN {
-  printf "| warm cache | %d | %d | %d | %.3f | plain --cite %.3f s (--no-cache %.3f s) | %.2f | <= 1.30 |\n", i, c, a, w, p, q, w / p }'
-awk -v n="$dois" -v c="$completed_cold" -v a="$asked_cold" -v t="$t_cold" -v al="$allowed" -v b="$breaches" -v d="$delay" -v l="$limit" 'BEGIN {
-  printf "| cold, %d ms, %d/s | %d | %d | %d (%d past the limit) | %.3f | the limit allows %.1f s | %.2f | <= 1.20 |\n", d, l, n, c, a, b, t, al, t / al }'
+  printf "| warm cache | %d | %d | %d | %.3f | plain --cite %.3f s (--no-cache %.3f s) | %.2f | <= 1.10 |\n", i, c, a, w, p, q, w / p }'
+awk -v n="$dois" -v c="$completed_cold" -v a="$asked_cold" -v t="$t_cold" -v b="$breaches" -v d="$delay" -v l="$limit" 'BEGIN {
+  printf "| cold, %d ms, %d/s | %d | %d | %d (%d past the limit) | %.3f | one request a DOI: %d | | <= 12 requests, <= 3 s |\n", d, l, n, c, a, b, t, n }'
 echo "(filling the warm cache asked $asked_before requests)"
 cat "$data/cold.err" >&2

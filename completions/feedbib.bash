@@ -25,7 +25,7 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --output || $prev == --update || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-time || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --mailto ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --output || $prev == --update || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-time || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --pubmed-api || $prev == --ncbi-api-key || $prev == --mailto ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
@@ -46,8 +46,8 @@ _feedbib() {
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return 0
             ;;
-        --crossref-api | --datacite-api | --mailto)
-            # A URL or an address: nothing to offer.
+        --crossref-api | --datacite-api | --pubmed-api | --ncbi-api-key | --mailto)
+            # A URL, a key or an address: nothing to offer.
             return 0
             ;;
         -j | --jobs)
@@ -70,7 +70,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format -o --output --update --cache --no-cache --readd --enrich --crossref-api --datacite-api --mailto --feeds --jobs -j --timeout --max-time --max-size -q --quiet -v --verbose -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format -o --output --update --cache --no-cache --readd --enrich --crossref-api --datacite-api --pubmed-api --ncbi-api-key --mailto --feeds --jobs -j --timeout --max-time --max-size -q --quiet -v --verbose -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

@@ -186,6 +186,8 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
     }
     std::unique_ptr<ProgressLine::Watch> watch;
     if (progress != nullptr && loader) watch = progress->watchBytes([&loader] { return loader->bytesLoaded(); });
+    std::unique_ptr<ProgressLine::Watch> lookupsWatch;
+    if (progress != nullptr && enrichment) lookupsWatch = progress->watchLookups([&enrichment] { return enrichment->lookups(); });
     for (std::size_t i = 0; loader && i < line.feeds.size(); ++i) {
         const FeedArgument& feed = line.feeds[i];
         std::string why;
@@ -215,7 +217,8 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
         if (entries->failed()) return outputFailed(exception.what());
         throw;
     }
-    watch.reset();   // the count of bytes asks the loader
+    watch.reset();         // the count of bytes asks the loader
+    lookupsWatch.reset();  // and that of lookups the enrichment
     loader.reset();  // no transfer uses the store after this
     cacheWarning.check(store.get(), err);
     if (enrichment)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -14,8 +15,12 @@ namespace {
 
 enrich::LookupSettings lookupSettings(const CommandLine& line, const std::string& mailto) {
     enrich::LookupSettings settings;
-    if (!line.crossrefApi.empty()) settings.crossrefBase = line.crossrefApi;
-    if (!line.dataciteApi.empty()) settings.dataciteBase = line.dataciteApi;
+    settings.bases[enrich::Registry::crossref] = line.crossrefApi;
+    settings.bases[enrich::Registry::datacite] = line.dataciteApi;
+    settings.bases[enrich::Registry::pubmed] = line.pubmedApi;
+    settings.ncbiApiKey = line.ncbiApiKey;
+    if (const char* key = std::getenv("NCBI_API_KEY"); settings.ncbiApiKey.empty() && key != nullptr)
+        settings.ncbiApiKey = key;
     settings.mailto = mailto;
     // A registry's request is bounded whole, by --timeout and by
     // --max-time, whichever is less.
@@ -33,7 +38,7 @@ Enrichment::Enrichment(const CommandLine& line, const std::string& mailto, store
 
 std::shared_ptr<Enrichment::Pending> Enrichment::begin(const record::Citation& citation) {
     std::string doi = enrich::lookupDoi(citation);
-    if (doi.empty()) return nullptr;
+    if (doi.empty()) return citation.pmid.empty() ? nullptr : beginPmid(citation.pmid);
     auto pending = std::make_shared<Pending>();
     pending->doi = doi;
     std::optional<enrich::Registry> remembered;
@@ -74,25 +79,87 @@ std::shared_ptr<Enrichment::Pending> Enrichment::begin(const record::Citation& c
     return pending;
 }
 
+std::shared_ptr<Enrichment::Pending> Enrichment::beginPmid(const std::string& pmid) {
+    auto pending = std::make_shared<Pending>();
+    pending->doi = "pmid:" + pmid;
+    try {
+        if (store_ != nullptr) {
+            std::optional<store::Store::WorkRecord> kept = store_->findWork(pending->doi, now());
+            warning_.check(store_, err_);
+            if (kept && !kept->found) {
+                enrich::LookupOutcome outcome;
+                outcome.kind = enrich::LookupOutcome::Kind::notFound;
+                pending->outcome = std::move(outcome);
+                pending->fromStore = true;
+                return pending;
+            }
+            if (kept && kept->registry == enrich::registryName(enrich::Registry::pubmed)) {
+                if (Result<enrich::WorkRecord> read = enrich::readRecord(enrich::Registry::pubmed, kept->body)) {
+                    pending->fromStore = true;
+                    enrich::LookupOutcome outcome;
+                    outcome.kind = enrich::LookupOutcome::Kind::found;
+                    outcome.registry = enrich::Registry::pubmed;
+                    outcome.record = std::move(read).value();
+                    if (outcome.record.doi.empty()) {
+                        pending->outcome = std::move(outcome);
+                        return pending;
+                    }
+                    // Its DOI as any other DOI: from the store, or asked.
+                    record::Citation byDoi;
+                    byDoi.doi = outcome.record.doi;
+                    pending->pubmed = std::move(outcome.record);
+                    std::shared_ptr<Pending> doiPending = begin(byDoi);
+                    pending->outcome = doiPending->outcome;
+                    pending->coming = doiPending->coming;
+                    pending->fromStore = doiPending->fromStore;
+                    return pending;
+                }
+            }
+        }
+        pending->coming = lookups_.startPmid(pmid);
+    } catch (const std::exception& exception) {
+        enrich::LookupOutcome outcome;
+        outcome.why = exception.what();
+        pending->outcome = std::move(outcome);
+    }
+    return pending;
+}
+
 bool Enrichment::isDone(const Pending* pending) {
     return pending == nullptr || pending->outcome ||
            pending->coming.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Enrichment::keepOne(const std::string& key, bool found, enrich::Registry registry, const std::string& body) {
+    store::Store::WorkRecord kept;
+    kept.found = found;
+    kept.fetchedAt = now();
+    if (found) {
+        kept.registry = std::string(enrich::registryName(registry));
+        kept.body = body;
+        if (registry != enrich::Registry::pubmed) store_->putRegistryOfPrefix(enrich::doiPrefix(key), kept.registry);
+    }
+    store_->putWork(key, kept);
+    warning_.check(store_, err_);
 }
 
 void Enrichment::keep(const Pending& pending, const enrich::LookupOutcome& outcome) {
     if (store_ == nullptr || pending.fromStore) return;
     using Kind = enrich::LookupOutcome::Kind;
     if (outcome.kind == Kind::failed) return;
-    store::Store::WorkRecord kept;
-    kept.found = outcome.kind == Kind::found;
-    kept.fetchedAt = now();
-    if (kept.found) {
-        kept.registry = std::string(enrich::registryName(outcome.registry));
-        kept.body = outcome.kept;
-        store_->putRegistryOfPrefix(enrich::doiPrefix(pending.doi), kept.registry);
+    const bool found = outcome.kind == Kind::found;
+    if (pending.pubmed) {
+        // The summary is kept already; this is its DOI's lookup.
+        keepOne(pending.pubmed->doi, found, outcome.registry, outcome.kept);
+        return;
     }
-    store_->putWork(pending.doi, kept);
-    warning_.check(store_, err_);
+    if (outcome.pubmed) {
+        // A PMID's summary, and the record of the DOI it gave.
+        keepOne(pending.doi, true, enrich::Registry::pubmed, outcome.pubmedKept);
+        keepOne(outcome.pubmed->doi, true, outcome.registry, outcome.kept);
+        return;
+    }
+    keepOne(pending.doi, found, outcome.registry, outcome.kept);
 }
 
 record::Citation Enrichment::complete(const Pending* pending, record::Citation citation, std::string& why) {
@@ -101,12 +168,26 @@ record::Citation Enrichment::complete(const Pending* pending, record::Citation c
         why = "without a DOI";
         return citation;
     }
+    // What waits in a batch is sent before the wait.
+    if (!pending->outcome && pending->coming.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        lookups_.flush();
     const enrich::LookupOutcome& outcome = pending->outcome ? *pending->outcome : pending->coming.get();
     keep(*pending, outcome);
     switch (outcome.kind) {
         case enrich::LookupOutcome::Kind::found:
+            // A journal's own record completes none of its articles.
+            if (!outcome.record.citable) {
+                why = "not a work";
+                return citation;
+            }
+            // A PMID's summary first, then its DOI's record.
+            if (pending->pubmed) citation = enrich::mergeWork(std::move(citation), *pending->pubmed);
+            if (outcome.pubmed) citation = enrich::mergeWork(std::move(citation), *outcome.pubmed);
             return enrich::mergeWork(std::move(citation), outcome.record);
         case enrich::LookupOutcome::Kind::notFound:
+            // The DOI of a PMID's summary kept earlier, not found: the
+            // summary alone.
+            if (pending->pubmed) return enrich::mergeWork(std::move(citation), *pending->pubmed);
             why = "not found";
             return citation;
         case enrich::LookupOutcome::Kind::failed:

@@ -26,8 +26,10 @@ class Enrichment {
 public:
     // One citation's lookup.
     struct Pending {
-        std::string doi;
+        std::string doi;   // or, for an entry with a PMID alone, "pmid:PMID"
         bool fromStore = false;
+        // A PMID's summary read from the store, whose DOI is being looked up.
+        std::optional<enrich::WorkRecord> pubmed;
         std::optional<enrich::LookupOutcome> outcome;  // set when known at once
         std::shared_future<enrich::LookupOutcome> coming;
     };
@@ -40,8 +42,8 @@ public:
     Enrichment(const CommandLine& line, const std::string& mailto, store::Store* store, CacheWarning& warning,
                io::Output& err);
 
-    // Begins the citation's lookup; nothing when it has no DOI to be
-    // looked up by.
+    // Begins the citation's lookup: by its DOI, or by its PMID at PubMed
+    // when it has none; nothing when it has neither.
     std::shared_ptr<Pending> begin(const record::Citation& citation);
 
     // True when the lookup has ended (or none was begun).
@@ -51,6 +53,9 @@ public:
     // the record; the citation as it is when there is none, with `why`
     // set to the reason ("without a DOI", "not found", "timed out", ...).
     record::Citation complete(const Pending* pending, record::Citation citation, std::string& why);
+
+    // The registry lookups ended, and those started.
+    std::pair<std::size_t, std::size_t> lookups() const { return {lookups_.ended(), lookups_.started()}; }
 
     // Counts an entry written: completed when `why` is empty.
     void count(const std::string& why);
@@ -65,6 +70,10 @@ public:
     std::size_t entriesCompleted() const;
 
 private:
+    // The lookup of an entry with a PMID and no DOI.
+    std::shared_ptr<Pending> beginPmid(const std::string& pmid);
+    // Keeps one answer under its key (a DOI, or "pmid:PMID").
+    void keepOne(const std::string& key, bool found, enrich::Registry registry, const std::string& body);
     // Keeps what the registries answered, for later runs.
     void keep(const Pending& pending, const enrich::LookupOutcome& outcome);
 

@@ -236,6 +236,26 @@ const OptionRow rows[] = {
          return Status::success();
      },
      .needs = "--enrich"},
+    {.name = "--pubmed-api",
+     .valueName = "URL",
+     .apply = [](std::string_view value, ParseState& state) {
+         if (!isWebAddress(value)) return refused("--pubmed-api", "an http or https URL", value);
+         state.line.pubmedApi = value;
+         return Status::success();
+     },
+     .help = "ask a mirror of NCBI's E-utilities for PubMed's records",
+     .needs = "--enrich"},
+    {.name = "--ncbi-api-key",
+     .valueName = "KEY",
+     .apply = [](std::string_view value, ParseState& state) {
+         if (value.empty() || value.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+             return refused("--ncbi-api-key", "an NCBI API key", value);
+         state.line.ncbiApiKey = value;
+         return Status::success();
+     },
+     .help = "NCBI's API key: 10 PubMed requests a second instead of 3\n"
+             "(also NCBI_API_KEY)",
+     .needs = "--enrich"},
     {.name = "--mailto",
      .valueName = "ADDRESS",
      .apply = [](std::string_view value, ParseState& state) {

@@ -53,9 +53,11 @@ ProgressLine::ProgressLine(io::Output& terminal, std::size_t feeds, int columns,
 ProgressLine::~ProgressLine() { finish(); }
 
 std::string ProgressLine::text(std::size_t done, std::size_t failed, std::size_t feeds, std::uint64_t bytes,
-                               int columns) {
+                               int columns, std::pair<std::size_t, std::size_t> lookups) {
     std::string line = std::string(messagePrefix) + std::to_string(done) + " of " + std::to_string(feeds) + " feeds done, " +
                        std::to_string(failed) + " failed, " + bytesText(bytes);
+    if (lookups.second > 0)
+        line += ", " + std::to_string(lookups.first) + " of " + std::to_string(lookups.second) + " lookups";
     // The last column left free, so that the terminal never wraps.
     const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
     if (line.size() > room) line.resize(room);
@@ -70,8 +72,20 @@ void ProgressLine::feedDone(bool failed) {
 
 ProgressLine::Watch::~Watch() {
     std::lock_guard lock(line_->mutex_);
+    if (lookups_) {
+        if (line_->lookupsCount_) line_->lookups_ = line_->lookupsCount_();
+        line_->lookupsCount_ = nullptr;
+        return;
+    }
     if (line_->bytesLoaded_) line_->bytes_ = line_->bytesLoaded_();
     line_->bytesLoaded_ = nullptr;
+}
+
+std::unique_ptr<ProgressLine::Watch> ProgressLine::watchLookups(
+    std::function<std::pair<std::size_t, std::size_t>()> lookups) {
+    std::lock_guard lock(mutex_);
+    lookupsCount_ = std::move(lookups);
+    return std::make_unique<Watch>(this, true);
 }
 
 std::unique_ptr<ProgressLine::Watch> ProgressLine::watchBytes(std::function<std::uint64_t()> bytesLoaded) {
@@ -115,7 +129,8 @@ void ProgressLine::run() {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, redrawEvery, [this] { return stopped_; })) {
         if (bytesLoaded_) bytes_ = bytesLoaded_();
-        std::string line = text(done_, failed_, feeds_, bytes_, columns_);
+        if (lookupsCount_) lookups_ = lookupsCount_();
+        std::string line = text(done_, failed_, feeds_, bytes_, columns_, lookups_);
         if (line == drawn_ || line.empty()) continue;
         drawLocked(std::move(line));
     }

@@ -1,6 +1,10 @@
 #include "enrich/lookup_route.hpp"
 
+#include "registry_table.hpp"
+
 #include "text/ascii.hpp"
+
+#include <algorithm>
 
 namespace feedbib::enrich {
 
@@ -18,9 +22,20 @@ std::string doiPrefix(std::string_view doi) {
 
 std::vector<Registry> registriesFor(std::string_view doi, std::optional<Registry> rememberedForPrefix) {
     const std::string prefix = doiPrefix(doi);
-    if (prefix == "10.48550" || prefix == "10.5281") return {Registry::datacite};
-    if (rememberedForPrefix == Registry::datacite) return {Registry::datacite, Registry::crossref};
-    return {Registry::crossref, Registry::datacite};
+    std::vector<Registry> order;
+    for (const RegistryRow& row : registryRows()) {
+        if (row.byPmid) continue;
+        const auto& own = row.ownPrefixes;
+        if (std::find(own.begin(), own.end(), prefix) != own.end()) return {row.registry};
+        order.push_back(row.registry);
+    }
+    // The registry remembered for the prefix goes first, the others keep
+    // their order.
+    if (rememberedForPrefix) {
+        auto remembered = std::find(order.begin(), order.end(), *rememberedForPrefix);
+        if (remembered != order.end()) std::rotate(order.begin(), remembered, remembered + 1);
+    }
+    return order;
 }
 
 std::string percentEncoded(std::string_view text, std::string_view keep) {
@@ -42,11 +57,34 @@ std::string percentEncoded(std::string_view text, std::string_view keep) {
     return out;
 }
 
+std::string listAddress(Registry registry, std::string_view base, const std::vector<std::string>& dois,
+                        std::string_view mailto) {
+    return registryRow(registry).listAddress(base, dois, mailto, {});
+}
+
+std::size_t batchSize(Registry registry) { return registryRow(registry).batchSize; }
+
 std::string workAddress(Registry registry, std::string_view base, std::string_view doi, std::string_view mailto) {
     while (!base.empty() && base.back() == '/') base.remove_suffix(1);
     std::string address(base);
-    address += registry == Registry::crossref ? "/works/" : "/dois/";
-    address += percentEncoded(doi, "/");
+    address += registryRow(registry).workRoute;
+    // A segment "." or ".." is encoded, so that no one on the way takes it
+    // for the path's own and the registry sees the DOI as it is.
+    const std::string encoded = percentEncoded(doi, "/");
+    std::size_t start = 0;
+    while (start <= encoded.size()) {
+        std::size_t end = encoded.find('/', start);
+        if (end == std::string::npos) end = encoded.size();
+        std::string_view segment = std::string_view(encoded).substr(start, end - start);
+        if (segment == ".")
+            address += "%2E";
+        else if (segment == "..")
+            address += "%2E%2E";
+        else
+            address += segment;
+        if (end < encoded.size()) address += '/';
+        start = end + 1;
+    }
     if (!mailto.empty()) address += "?mailto=" + percentEncoded(mailto);
     return address;
 }

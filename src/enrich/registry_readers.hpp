@@ -1,4 +1,4 @@
-// The two registries' shapes of a work, read into a record. Internal to the
+// The registries' shapes of a work, read into a record. Internal to the
 // enrichment folder; relies on the JSON field reader.
 #pragma once
 
@@ -12,5 +12,6 @@ namespace feedbib::enrich {
 // record. False when the answer is not of the registry's shape.
 bool readCrossrefWork(const Json& answer, Json* kept, WorkRecord& work);
 bool readDataCiteWork(const Json& answer, Json* kept, WorkRecord& work);
+bool readPubmedSummary(const Json& answer, Json* kept, WorkRecord& work);
 
 }  // namespace feedbib::enrich

@@ -48,6 +48,54 @@ bool isAbstractHeading(std::string_view text) {
     return text::equalsIgnoringAsciiCase(text, "abstract") || text::equalsIgnoringAsciiCase(text, "summary");
 }
 
+// True when the text, blanks aside, ends with a full stop, a colon, a
+// question or an exclamation mark.
+bool endsSentence(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t')) text.remove_suffix(1);
+    return !text.empty() && (text.back() == '.' || text.back() == ':' || text.back() == '?' || text.back() == '!');
+}
+
+// Markup escaped twice ("&amp;lt;sup&amp;gt;") read once more: its tag
+// brackets and ampersands escaped twice made tags and ampersands escaped
+// once.
+std::string escapedOnce(std::string_view markup) {
+    if (markup.find("&amp;lt;") == std::string_view::npos && markup.find("&amp;gt;") == std::string_view::npos)
+        return std::string(markup);
+    std::string out;
+    out.reserve(markup.size());
+    for (std::size_t i = 0; i < markup.size();) {
+        if (markup.substr(i, 8) == "&amp;lt;") {
+            out += '<';
+            i += 8;
+        } else if (markup.substr(i, 8) == "&amp;gt;") {
+            out += '>';
+            i += 8;
+        } else if (markup.substr(i, 9) == "&amp;amp;") {
+            out += "&amp;";
+            i += 9;
+        } else {
+            out += markup[i++];
+        }
+    }
+    return out;
+}
+
+// The text without a leading "Abstract." or "Abstract:" label (any letter
+// case) and the blanks after it.
+void dropAbstractLabel(record::StyledText& text) {
+    for (text::StyledRun& run : text) {
+        std::size_t start = run.text.find_first_not_of(" \n\t");
+        if (start == std::string::npos) continue;
+        std::string_view rest = std::string_view(run.text).substr(start);
+        if (rest.size() >= 9 && text::equalsIgnoringAsciiCase(rest.substr(0, 8), "abstract") &&
+            (rest[8] == '.' || rest[8] == ':') && (rest.size() == 9 || rest[9] == ' ' || rest[9] == '\n')) {
+            std::size_t end = run.text.find_first_not_of(" \n\t", start + 9);
+            run.text.erase(0, end == std::string::npos ? run.text.size() : end);
+        }
+        return;
+    }
+}
+
 // The markup with JATS tags made HTML: "<jats:italic>" gives "<i>",
 // "</jats:p>" gives "</p>"; a title that only says "Abstract" goes, with
 // its tags. Every other byte is kept.
@@ -84,12 +132,16 @@ std::string htmlFromJats(std::string_view markup) {
         if (!closing && text::equalsIgnoringAsciiCase(local, "title")) {
             std::string_view content = plainContent(markup, tagEnd + 1);
             std::size_t after = tagEnd + 1 + content.size();
-            if (isAbstractHeading(content) && markup.substr(after, 2) == "</") {
-                std::size_t closeEnd = markup.find('>', after);
-                if (closeEnd != std::string_view::npos) {
-                    i = closeEnd + 1;
-                    continue;
-                }
+            std::size_t closeEnd = markup.substr(after, 2) == "</" ? markup.find('>', after) : std::string_view::npos;
+            if (closeEnd != std::string_view::npos) {
+                i = closeEnd + 1;
+                if (isAbstractHeading(content)) continue;
+                // A section's title is a sentence of its own: "Background."
+                out += "<p>";
+                out.append(content);
+                if (!endsSentence(content)) out += '.';
+                out += "</p>";
+                continue;
             }
         }
         out += closing ? "</" : "<";
@@ -112,9 +164,20 @@ bool hasText(const record::StyledText& text) {
 }  // namespace
 
 std::optional<record::StyledText> registryMarkupText(std::string_view markup) {
-    std::optional<record::StyledText> text = html::htmlToStyledText(htmlFromJats(markup));
-    if (!text || !hasText(*text)) return std::nullopt;
+    std::optional<record::StyledText> text = html::htmlToStyledText(htmlFromJats(escapedOnce(markup)));
+    if (!text) return std::nullopt;
+    dropAbstractLabel(*text);
+    if (!hasText(*text)) return std::nullopt;
     return text;
+}
+
+std::string registryPlainText(const std::string& text) {
+    if (text.find('&') == std::string::npos && text.find('<') == std::string::npos) return text;
+    std::optional<record::StyledText> read = html::htmlToStyledText(text);
+    if (!read) return text;
+    std::string plain;
+    for (const text::StyledRun& run : *read) plain += run.text;
+    return plain;
 }
 
 record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
@@ -128,10 +191,18 @@ record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
         else if (citation.booktitle.empty())
             citation.booktitle = citation.journal;
         citation.journal.clear();
-        if (citation.publisher.empty()) citation.publisher = work.publisher;
     } else if (!work.container.empty()) {
         citation.journal = work.container;
     }
+    if (citation.kind != WorkKind::article && citation.kind != WorkKind::fromFields && citation.publisher.empty())
+        citation.publisher = work.publisher;
+    if (!work.editors.empty()) citation.editors = work.editors;
+    if (!work.series.empty()) citation.series = work.series;
+    if (!work.institution.empty()) citation.institution = work.institution;
+    if (!work.address.empty()) citation.address = work.address;
+    if (!work.isbn.empty()) citation.isbn = work.isbn;
+    if (!work.edition.empty()) citation.edition = work.edition;
+    if (citation.pmid.empty()) citation.pmid = work.pmid;
     if (work.year > 0) {
         if (work.month > 0 || work.year != citation.year) {
             citation.month = work.month;
@@ -148,7 +219,9 @@ record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
     if (!work.issn.empty()) citation.issn = work.issn;
     if (!work.doi.empty()) citation.doi = work.doi;
     if (citation.url.empty()) citation.url = record::pageUrl(work.url);
-    if (citation.keywords.empty()) citation.keywords = work.keywords;
+    if (citation.keywords.empty())
+        for (const std::string& keyword : work.keywords)
+            if (std::string read = registryPlainText(keyword); !read.empty()) citation.keywords.push_back(std::move(read));
     if (!hasText(citation.title) && !work.title.empty())
         if (std::optional<record::StyledText> title = registryMarkupText(work.title)) citation.title = std::move(*title);
     if (!hasText(citation.abstract) && !work.abstract.empty())

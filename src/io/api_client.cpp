@@ -205,6 +205,9 @@ struct Pool {
     Clock::duration interval{};
     std::deque<Clock::time_point> starts;  // within the last interval
     Clock::time_point pausedUntil{};
+    // Why the API is asked nothing more in this run: it could not be
+    // reached, did not answer in time, or asked for a rate too slow.
+    std::optional<Failure> down;
 
     // Whether a request may start now; when it may not but one waits, the
     // time it may, if that depends on time alone.
@@ -264,6 +267,14 @@ public:
         ::close(wakeWrite_);
     }
 
+    void limit(std::string pool, long perSecond) {
+        {
+            std::lock_guard lock(mutex_);
+            limits_[std::move(pool)] = perSecond;
+        }
+        wake();
+    }
+
     void get(Request request) {
         std::optional<std::string> broken;
         {
@@ -303,6 +314,12 @@ private:
             std::optional<long> count = parseCount(*limit);
             std::optional<Clock::duration> length = parseInterval(*interval);
             if (count && *count > 0 && length) {
+                // An interval longer than the longest wait is a registry
+                // too busy to be asked.
+                if (*length > std::chrono::seconds(settings_.longestRetryAfterSeconds)) {
+                    pool.down = Failure{"registry busy"};
+                    return false;
+                }
                 pool.limit = count;
                 pool.interval = *length;
             }
@@ -334,12 +351,21 @@ private:
                 {
                     std::lock_guard lock(mutex_);
                     if (stopping_) break;
+                    for (auto& [name, perSecond] : limits_) {
+                        Pool& pool = pools[name];
+                        if (pool.limit || perSecond <= 0) continue;
+                        pool.limit = perSecond;
+                        pool.interval = std::chrono::seconds(1);
+                    }
+                    limits_.clear();
                     for (Request& request : incoming_) {
                         std::string name = request.pool;
                         pools[name].waiting.push_back(std::move(request));
                     }
                     incoming_.clear();
                 }
+                for (auto& [name, pool] : pools)
+                    if (pool.down && !pool.waiting.empty()) failWaiting(pool);
                 const Clock::time_point now = Clock::now();
                 std::optional<Clock::time_point> wakeAt;
                 for (auto& [name, pool] : pools) {
@@ -417,7 +443,24 @@ private:
             pool.waiting.push_front(std::move(call.request()));
             return;
         }
+        // An API that cannot be reached, or does not answer in time, is
+        // asked nothing more: each request would cost the whole timeout.
+        if (!outcome.ok() && (outcome.message() == "cannot connect" || outcome.message() == "timed out"))
+            pool.down = outcome.failure();
+        if (pool.down) {
+            outcome = *pool.down;
+            call.request().done(std::move(outcome));
+            failWaiting(pool);
+            return;
+        }
         call.request().done(std::move(outcome));
+    }
+
+    // Every request waiting in a pool that is down is given its failure.
+    void failWaiting(Pool& pool) {
+        std::deque<Request> waiting = std::move(pool.waiting);
+        pool.waiting.clear();
+        for (Request& request : waiting) request.done(*pool.down);
     }
 
     // The loop cannot go on: every request still waiting or open is told,
@@ -447,6 +490,7 @@ private:
     ApiSettings settings_;
     std::mutex mutex_;
     std::vector<Request> incoming_;
+    std::map<std::string, long> limits_;  // to be set on their pools
     bool stopping_ = false;
     std::optional<std::string> broken_;
     int wakeRead_ = -1;
@@ -456,6 +500,8 @@ private:
 
 ApiClient::ApiClient(ApiSettings settings) : engine_(std::make_unique<Engine>(std::move(settings))) {}
 ApiClient::~ApiClient() = default;
+
+void ApiClient::limit(std::string pool, long perSecond) { engine_->limit(std::move(pool), perSecond); }
 
 void ApiClient::get(std::string url, std::string accept, std::string pool, Done done) {
     engine_->get(Request{std::move(url), std::move(accept), std::move(pool), std::move(done)});

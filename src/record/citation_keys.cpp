@@ -79,6 +79,9 @@ void appendAsciiKeyPart(std::string& out, std::string_view text) {
     }
 }
 
+// The most words of an organisation's name a key takes.
+constexpr std::size_t groupWords = 3;
+
 // The text's words, split at blanks, one at a time: each call gives the
 // next word and drops it and the blanks before it from the text; empty
 // when no word is left.
@@ -92,12 +95,43 @@ std::string_view nextWord(std::string_view& text) {
     return {};
 }
 
+// True when the text holds a letter of a script other than Latin.
+bool holdsOtherScript(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        text::CodePoint cp = text::decodeAt(text, i);
+        i += cp.length;
+        if (text::Script script = text::scriptOf(cp.value); script == text::Script::greek || script == text::Script::other)
+            return true;
+    }
+    return false;
+}
+
+// Appends the name's words as key characters: an organisation's first
+// words that give any, at most groupWords of them.
+void appendNameWords(std::string& key, std::string_view name, bool isGroup) {
+    std::size_t words = 0;
+    for (std::string_view part = nextWord(name); !part.empty(); part = nextWord(name)) {
+        const std::size_t before = key.size();
+        appendAsciiKeyPart(key, part);
+        if (isGroup && key.size() > before && ++words == groupWords) return;
+    }
+}
+
 void appendFamilyPart(std::string& key, const Citation& citation) {
     if (citation.authors.empty()) return;
     const Person& first = citation.authors.front();
     std::string_view name = first.family.empty() ? std::string_view(first.given) : std::string_view(first.family);
     if (!first.isGroup) name = splitFamilyParticles(name).rest;
-    for (std::string_view part = nextWord(name); !part.empty(); part = nextWord(name)) appendAsciiKeyPart(key, part);
+    // A name of another script (Cyrillic, Greek, CJK), not one with a
+    // letter slipped in from one, gives its Latin transliteration.
+    if (holdsOtherScript(name) && !takesLatinTwins(name))
+        appendNameWords(key, text::latinTransliteration(name), first.isGroup);
+    else
+        appendNameWords(key, name, first.isGroup);
 }
 
 // The longest word part a key takes.

@@ -74,6 +74,17 @@ icu::Transliterator* latinAscii() {
     return transliterator.get();
 }
 
+icu::Transliterator* anyLatinAscii() {
+    static const std::unique_ptr<icu::Transliterator, TransliteratorDelete> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator, TransliteratorDelete> made(
+            icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        if (U_FAILURE(status)) made.reset();
+        return made;
+    }();
+    return transliterator.get();
+}
+
 }  // namespace
 
 Script scriptOf(char32_t c) {
@@ -132,6 +143,19 @@ std::string asciiLetters(char32_t c) {
     text.toUTF8String(out);
     for (char byte : out)
         if (static_cast<unsigned char>(byte) >= 0x80) return {};
+    return out;
+}
+
+std::string latinTransliteration(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    {
+        std::lock_guard<std::mutex> lock(transliteratorMutex);
+        icu::Transliterator* transliterator = anyLatinAscii();
+        if (transliterator == nullptr) return {};
+        transliterator->transliterate(unicode);
+    }
+    std::string out;
+    unicode.toUTF8String(out);
     return out;
 }
 

@@ -7,45 +7,43 @@
 
 namespace feedbib::writers {
 
-namespace {
-
-std::string_view typeName(WorkKind kind) {
-    switch (kind) {
-        case WorkKind::article: return "article";
-        case WorkKind::preprint: return "online";
-        case WorkKind::proceedingsPaper: return "inproceedings";
-        case WorkKind::bookChapter: return "incollection";
-        case WorkKind::fromFields:  // workKind never gives it
-        case WorkKind::other: break;
-    }
-    return "misc";
-}
-
-}  // namespace
 
 std::string formatBiblatexEntry(const record::Citation& citation, std::string_view key) {
-    const WorkKind kind = workKind(citation);
-    const bool article = kind == WorkKind::article;
-    const bool inBook = kind == WorkKind::proceedingsPaper || kind == WorkKind::bookChapter;
-    TexEntry entry(typeName(kind), key);
+    const KindRow& row = kindRow(workKind(citation));
+    auto takes = [&row](unsigned part) { return (row.parts & part) != 0; };
+    TexEntry entry(row.biblatex, key);
     entry.braced("author", texAuthors(citation.authors));
+    if (takes(editorPart)) entry.braced("editor", texAuthors(citation.editors));
     entry.braced("title", latexTitle(citation.title));
-    entry.braced("journaltitle", latexText(citation.journal));
-    entry.braced("booktitle", latexText(citation.booktitle));
+    if (takes(journalPart)) entry.braced("journaltitle", latexText(citation.journal));
+    if (takes(bookTitlePart)) entry.braced("booktitle", latexText(citation.booktitle));
+    if (takes(seriesPart)) entry.braced("series", latexText(citation.series));
+    if (takes(editionPart)) entry.braced("edition", latexText(citation.edition));
     entry.braced("date", isoDate(citation));
-    if (article) {
+    if (takes(journalPart | seriesPart)) {
         entry.braced("volume", latexText(citation.volume));
         entry.braced("number", latexText(citation.number));
+    } else if (row.kind == WorkKind::report) {
+        entry.braced("number", latexText(citation.number));
     }
-    if (article || inBook) entry.braced("pages", texPages(citation));
+    if (takes(pagesPart)) entry.braced("pages", texPages(citation));
     entry.braced("doi", record::verbatimText(citation.doi));
     entry.braced("url", record::verbatimText(citation.url));
-    if (article)
-        entry.braced("issn", latexText(citation.issn));
-    else if (inBook)
-        entry.braced("publisher", latexText(citation.publisher));
-    else
-        entry.braced("organization", latexText(citation.publisher));
+    if (takes(journalPart)) entry.braced("issn", latexText(citation.issn));
+    if (takes(isbnPart)) entry.braced("isbn", latexText(citation.isbn));
+    if (takes(publisherPart)) {
+        // @misc, @online and @software name no publisher: an organization.
+        const bool published = row.kind != WorkKind::other && row.kind != WorkKind::preprint &&
+                               row.kind != WorkKind::software;
+        entry.braced(published ? "publisher" : "organization", latexText(citation.publisher));
+    }
+    if (takes(institutionPart))
+        entry.braced("institution",
+                     latexText(citation.institution.empty() ? citation.publisher : citation.institution));
+    if (takes(addressPart)) entry.braced("location", latexText(citation.address));
+    // biblatex needs the type of a thesis and a report: its localisation keys.
+    if (row.kind == WorkKind::thesis) entry.braced("type", "phdthesis");
+    if (row.kind == WorkKind::report) entry.braced("type", "techreport");
     entry.braced("keywords", texKeywords(citation));
     const std::string arxiv = record::verbatimText(citation.eprint);
     const std::string pmid = record::verbatimText(citation.pmid);

@@ -96,18 +96,6 @@ private:
     bool any_ = false;
 };
 
-std::string_view typeName(WorkKind kind) {
-    switch (kind) {
-        case WorkKind::article: return "article-journal";
-        case WorkKind::preprint: return "article";
-        case WorkKind::proceedingsPaper: return "paper-conference";
-        case WorkKind::bookChapter: return "chapter";
-        case WorkKind::fromFields:  // workKind never gives it
-        case WorkKind::other: break;
-    }
-    return "document";
-}
-
 // One name as a one-line object: {"family": ..., "given": ...}; empty
 // when the person has no name to write.
 std::string cslName(const record::Person& person) {
@@ -256,24 +244,30 @@ std::string cslRichText(const text::StyledText& given, bool protectCase) {
 }
 
 std::string formatCslJsonItem(const record::Citation& citation, std::string_view key) {
-    const WorkKind kind = workKind(citation);
-    const bool preprint = kind == WorkKind::preprint && !citation.eprint.empty();
+    const KindRow& row = kindRow(workKind(citation));
+    const bool preprint = row.kind == WorkKind::preprint && !citation.eprint.empty();
     std::string out = "  {\n    ";
     Members item(out, ",\n    ");
     item.string("id", std::string(key));
-    item.string("type", std::string(typeName(kind)));
-    bool anyAuthor = false;
-    for (const record::Person& person : citation.authors) {
-        std::string name = cslName(person);
-        if (name.empty()) continue;
-        if (!anyAuthor) item.open("author");
-        out += anyAuthor ? ",\n      " : "[\n      ";
-        out += name;
-        anyAuthor = true;
-    }
-    if (anyAuthor) out += "\n    ]";
+    item.string("type", std::string(row.csl));
+    auto names = [&](std::string_view member, const std::vector<record::Person>& persons) {
+        bool any = false;
+        for (const record::Person& person : persons) {
+            std::string name = cslName(person);
+            if (name.empty()) continue;
+            if (!any) item.open(member);
+            out += any ? ",\n      " : "[\n      ";
+            out += name;
+            any = true;
+        }
+        if (any) out += "\n    ]";
+    };
+    names("author", citation.authors);
+    if (row.parts & editorPart) names("editor", citation.editors);
     item.string("title", cslRichText(citation.title, true));
     item.string("container-title", plainText(citation.journal.empty() ? citation.booktitle : citation.journal));
+    if (row.parts & seriesPart) item.string("collection-title", plainText(citation.series));
+    if (row.parts & editionPart) item.string("edition", plainText(citation.edition));
     if (citation.year > 0) {
         item.open("issued");
         out += "{\"date-parts\": [[" + std::to_string(citation.year);
@@ -289,7 +283,11 @@ std::string formatCslJsonItem(const record::Citation& citation, std::string_view
     item.string("DOI", record::verbatimText(citation.doi));
     item.string("URL", record::verbatimText(citation.url));
     item.string("ISSN", plainText(citation.issn));
-    item.string("publisher", preprint ? std::string("arXiv") : plainText(citation.publisher));
+    if (row.parts & isbnPart) item.string("ISBN", plainText(citation.isbn));
+    const std::string& publisher =
+        (row.parts & institutionPart) && !citation.institution.empty() ? citation.institution : citation.publisher;
+    item.string("publisher", preprint ? std::string("arXiv") : plainText(publisher));
+    if (row.parts & addressPart) item.string("publisher-place", plainText(citation.address));
     item.string("keyword", keywords(citation));
     item.string("PMID", plainText(citation.pmid));
     if (preprint) item.string("number", record::verbatimText(citation.eprint));

@@ -10,18 +10,6 @@ namespace feedbib::writers {
 
 namespace {
 
-std::string_view typeName(WorkKind kind) {
-    switch (kind) {
-        case WorkKind::article: return "JOUR";
-        case WorkKind::preprint: return "UNPB";
-        case WorkKind::proceedingsPaper: return "CPAPER";
-        case WorkKind::bookChapter: return "CHAP";
-        case WorkKind::fromFields:  // workKind never gives it
-        case WorkKind::other: break;
-    }
-    return "GEN";
-}
-
 class RisRecord {
 public:
     explicit RisRecord(std::string_view lineEnd) : lineEnd_(lineEnd) {}
@@ -76,11 +64,16 @@ std::string risDate(const record::Citation& citation) {
 }  // namespace
 
 std::string formatRisRecord(const record::Citation& citation, std::string_view key, std::string_view lineEnd) {
+    const KindRow& row = kindRow(workKind(citation));
     RisRecord record(lineEnd);
-    record.always("TY", typeName(workKind(citation)));
+    record.always("TY", row.ris);
     for (const record::Person& person : citation.authors) record.line("AU", personText(person));
+    if (row.parts & editorPart)
+        for (const record::Person& person : citation.editors) record.line("A2", personText(person));
     record.line("TI", plainText(citation.title));
     record.line("T2", plainText(citation.journal.empty() ? citation.booktitle : citation.journal));
+    if (row.parts & seriesPart) record.line("T3", plainText(citation.series));
+    if (row.parts & editionPart) record.line("ET", plainText(citation.edition));
     if (citation.year > 0 && citation.year <= 9999) record.line("PY", std::to_string(citation.year));
     record.line("DA", risDate(citation));
     record.line("VL", plainText(citation.volume));
@@ -89,8 +82,11 @@ std::string formatRisRecord(const record::Citation& citation, std::string_view k
     record.line("EP", plainText(citation.lastPage));
     record.line("DO", record::verbatimText(citation.doi));
     record.line("UR", record::verbatimText(citation.url));
-    record.line("SN", plainText(citation.issn));
-    record.line("PB", plainText(citation.publisher));
+    record.line("SN", plainText((row.parts & isbnPart) && !citation.isbn.empty() ? citation.isbn : citation.issn));
+    const std::string& publisher =
+        (row.parts & institutionPart) && !citation.institution.empty() ? citation.institution : citation.publisher;
+    record.line("PB", plainText(publisher));
+    if (row.parts & addressPart) record.line("CY", plainText(citation.address));
     for (const std::string& keyword : citation.keywords) record.line("KW", plainText(keyword));
     record.line("AB", plainText(citation.abstract));
     record.line("ID", key);

@@ -116,11 +116,21 @@ void appendLatex(std::string& out, std::string_view text) {
     }
 }
 
-// Appends a name part as LaTeX text, braced where bibtex would split it.
-void appendNamePart(std::string& out, std::string_view text) {
+// True when a word of the name joins a lower-case piece after a hyphen
+// ("Ehtisham-ul-Haq"): bibtex splits words at hyphens too, and would take
+// the piece for a particle.
+bool hasLowerInnerPiece(std::string_view text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == '-' && text[i - 1] != ' ' && text[i + 1] >= 'a' && text[i + 1] <= 'z') return true;
+    return false;
+}
+
+// Appends a name part as LaTeX text, braced where bibtex would split it
+// (in a family name, at a lower-case piece too).
+void appendNamePart(std::string& out, std::string_view text, bool family = false) {
     const std::size_t start = out.size();
     appendLatex(out, text);
-    if (wouldSplit(std::string_view(out).substr(start))) {
+    if (wouldSplit(std::string_view(out).substr(start)) || (family && hasLowerInnerPiece(text))) {
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), '{');
         out += '}';
     }
@@ -137,7 +147,7 @@ void appendPerson(std::string& out, const record::Person& person) {
         appendNamePart(out, person.given);
         return;
     }
-    appendNamePart(out, person.family);
+    appendNamePart(out, person.family, true);
     if (!person.suffix.empty()) {
         out += ", ";
         appendNamePart(out, person.suffix);

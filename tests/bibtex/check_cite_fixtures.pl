@@ -78,7 +78,7 @@ my %expected = (
           author => "Zhang, Di and Tran, Loc Van and da Veiga, J{\\'u}nior, Valdir Flor{\\^e}ncio"}],
         ['jambonpuillet2023wrinkles', 'article', 'Jambon-Puillet; Li; Kenry; Example; Costa',
          {journal => 'Invented Letters in Soft Matter', year => 2023, month => 'May', doi => '10.5555/isml.2023.0103'}],
-        ['theexamplejournalstaff2023year', 'article', '{The Example Journal Staff}',
+        ['theexamplejournal2023year', 'article', '{The Example Journal Staff}',
          {journal => 'Invented Letters in Soft Matter', year => 2023, month => 'May', doi => '10.5555/isml.2023.0104'}],
         ['zhang2023gels', 'article', 'Zhang; Jiang; Smith',
          {journal => 'Invented Letters in Soft Matter', year => 2023, month => 'May', doi => '10.5555/isml.2023.0105',

@@ -302,6 +302,7 @@ TEST(ParseCommandLine, TakesEveryOptionOfTheTable) {
     const std::map<std::string_view, std::string> samples = {
         {"FILE", "r.bib"}, {"FORMAT", "ris"},  {"DIR", "cache"},          {"N", "2"},
         {"SECONDS", "2"},  {"BYTES", "1M"},    {"URL", "http://127.0.0.1:1"}, {"ADDRESS", "jane@example.org"},
+        {"KEY", "0123456789abcdef"},
     };
     for (const OptionRow& row : optionTable()) {
         if (row.endsOptions) continue;

@@ -81,7 +81,7 @@ const std::string tidalEnriched =
     "  title = {Tidal rhythms of the estuary},\n"
     "  journal = {Journal of Example Studies},\n"
     "  year = {2021},\n"
-    "  month = jun,\n"
+    "  month = mar,\n"
     "  volume = {143},\n"
     "  number = {9},\n"
     "  pages = {3456--3462},\n"
@@ -96,7 +96,8 @@ const std::string birdsEnriched =
     "  year = {2020},\n"
     "  month = jun,\n"
     "  doi = {10.5061/dryad.x1},\n"
-    "  url = {https://data.example.org/records/7}\n"
+    "  url = {https://data.example.org/records/7},\n"
+    "  howpublished = {Example Data}\n"
     "}\n\n";
 const std::string sleepEnriched =
     "@misc{doe2024learning,\n"
@@ -106,6 +107,7 @@ const std::string sleepEnriched =
     "  month = jan,\n"
     "  doi = {10.48550/arxiv.2401.01234},\n"
     "  url = {https://arxiv.org/abs/2401.01234v1},\n"
+    "  howpublished = {arXiv},\n"
     "  keywords = {Machine Learning (cs.LG)},\n"
     "  eprint = {2401.01234},\n"
     "  archiveprefix = {arXiv},\n"
@@ -172,11 +174,15 @@ TEST_F(Enrich, CompletesEntriesFromBothRegistries) {
     EXPECT_EQ(registry.count(Registry::datacite, "10.5061/dryad.x1"), 1u);
     EXPECT_EQ(registry.count(Registry::crossref, "10.48550/arXiv.2401.01234"), 0u);
     EXPECT_EQ(registry.count(Registry::datacite, "10.48550/arXiv.2401.01234"), 1u);
-    EXPECT_EQ(registry.count(), 4u);
+    // The first DOIs of the two prefixes in one Crossref list, then
+    // DataCite's own arXiv DOI and the one Crossref did not hold, each in a
+    // list of its own as each came.
+    EXPECT_EQ(registry.count(), 3u);
+    EXPECT_EQ(registry.listCount(), 3u);
     for (const RegistryServer::Request& request : registry.requests()) {
         EXPECT_EQ(request.userAgent.substr(0, 8), "feedbib/") << request.target;
         EXPECT_NE(request.userAgent.find(" (mailto:jane+lab@example.org)"), std::string::npos) << request.userAgent;
-        EXPECT_NE(request.target.find("?mailto=jane%2Blab%40example.org"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find("&mailto=jane%2Blab%40example.org"), std::string::npos) << request.target;
         EXPECT_EQ(request.accept, request.registry == Registry::crossref ? "application/json" : "application/vnd.api+json");
     }
 }
@@ -192,10 +198,10 @@ TEST_F(Enrich, WithoutAnAddressTheUserAgentNamesFeedbibAloneAndTheEnvironmentMay
     std::vector<RegistryServer::Request> requests = registry.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].userAgent.find("mailto"), std::string::npos);
-    EXPECT_EQ(requests[0].target.find('?'), std::string::npos);
+    EXPECT_EQ(requests[0].target.find("mailto"), std::string::npos);
     EXPECT_EQ(requests[0].userAgent.substr(0, 8), "feedbib/");
     EXPECT_NE(requests[1].userAgent.find("(mailto:lab@example.org)"), std::string::npos);
-    EXPECT_NE(requests[1].target.find("?mailto=lab%40example.org"), std::string::npos);
+    EXPECT_NE(requests[1].target.find("&mailto=lab%40example.org"), std::string::npos);
 }
 
 TEST_F(Enrich, PercentEncodesTheDoiInThePath) {
@@ -208,8 +214,16 @@ TEST_F(Enrich, PercentEncodesTheDoiInThePath) {
     EXPECT_NE(r.out.find("  volume = {8},\n"), std::string::npos) << r.out;
     std::vector<RegistryServer::Request> requests = registry.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].target, "/crossref/works/10.5555/%28SICI%291097-0258%3C3.0.CO%3B2-%23%3E");
-    EXPECT_EQ(requests[0].doi, doi);
+    EXPECT_EQ(requests[0].target.substr(0, 82),
+              "/crossref/works?filter=doi:10.5555/%28SICI%291097-0258%3C3.0.CO%3B2-%23%3E&rows=1&");
+    // Where there is no list route, the work's own.
+    registry.refuseLists(404);
+    r = enriched({"--no-cache", feed});
+    EXPECT_NE(r.out.find("  volume = {8},\n"), std::string::npos) << r.out;
+    requests = registry.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].target, "/crossref/works/10.5555/%28SICI%291097-0258%3C3.0.CO%3B2-%23%3E");
+    EXPECT_EQ(requests[2].doi, doi);
 }
 
 TEST_F(Enrich, EveryFailureLeavesTheEntryPlainCiteWrites) {
@@ -253,7 +267,9 @@ TEST_F(Enrich, EveryFailureLeavesTheEntryPlainCiteWrites) {
         EXPECT_EQ(r.err, "feedbib: 2 of 2 entries not completed: 1 " + c.reason + ", 1 without a DOI\n") << c.what;
         EXPECT_EQ(r.status, 0) << c.what;
     }
-    EXPECT_EQ(registry.count(Registry::crossref, doi), std::size_t{1 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1});
+    // A DOI that no list holds is asked alone too: the 404s, and the work
+    // that does not read, twice at Crossref.
+    EXPECT_EQ(registry.count(Registry::crossref, doi), std::size_t{2 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 2 + 1});
 
     // A registry that is down.
     const std::string down = "http://127.0.0.1:" + std::to_string(closedPort());
@@ -338,7 +354,7 @@ TEST_F(Enrich, ASecondRunAsksNothing) {
     RunResult first = enriched(cached(feed));
     ASSERT_EQ(first.out, tidalEnriched + birdsEnriched + sleepEnriched + notesPlain);
     const std::size_t asked = registry.count();
-    EXPECT_EQ(asked, 4u);
+    EXPECT_EQ(asked, 3u);
     RunResult second = enriched(cached(feed));
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(second.err, first.err);
@@ -500,3 +516,207 @@ TEST_F(Enrich, ADeletedCompletedEntryStaysDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A work's answer made up from its DOI, at either registry.
+std::optional<RegistryServer::Answer> madeUpWork(Registry which, const std::string& doi, const std::string& prefix) {
+    if (doi.rfind(prefix, 0) != 0) return std::nullopt;
+    if (which == Registry::crossref)
+        return RegistryServer::Answer{
+            200, R"({"status":"ok","message-type":"work","message":{"DOI":")" + doi +
+                     R"(","type":"journal-article","container-title":["Example Letters"],"volume":"7","issued":{"date-parts":[[2022]]}}})",
+            {}, 0};
+    return RegistryServer::Answer{
+        200, R"({"data":{"id":")" + doi + R"(","type":"dois","attributes":{"doi":")" + doi +
+                 R"(","types":{"resourceTypeGeneral":"Dataset"},"publisher":"Example Data","publicationYear":2022}}})",
+        {}, 0};
+}
+
+}  // namespace
+
+TEST_F(Enrich, AsksUpToFiftyDoisARequestAndLearnsEachPrefixsRegistryOnce) {
+    // 240 DOIs of three prefixes: two at Crossref, one at DataCite; one
+    // DOI that Crossref's list leaves out, and one of a Crossref prefix
+    // that is DataCite's.
+    std::string items;
+    std::vector<std::string> dois;
+    for (int i = 0; i < 240; ++i) {
+        const char* prefix = i % 3 == 0 ? "10.5555" : i % 3 == 1 ? "10.6666" : "10.5061";
+        dois.push_back(std::string(prefix) + "/w." + std::to_string(i));
+        items += "<item><title>Work " + std::to_string(i) + "</title><prism:doi>" + dois.back() + "</prism:doi></item>\n";
+    }
+    const std::string moved = "10.6666/w.7";
+    const std::string dropped = "10.5555/w.9";
+    registry.fallback([&](Registry which, const std::string& doi) -> std::optional<RegistryServer::Answer> {
+        if (doi == moved) return which == Registry::datacite ? madeUpWork(which, doi, "10.6666") : std::nullopt;
+        if (which == Registry::crossref) {
+            if (auto made = madeUpWork(which, doi, "10.5555")) return made;
+            return madeUpWork(which, doi, "10.6666");
+        }
+        return madeUpWork(which, doi, "10.5061");
+    });
+    registry.dropFromList(Registry::crossref, dropped);
+    const std::string feed = put("feed.xml", feedOf(items));
+    RunResult r = enriched({"--no-cache", feed});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '@'), 240);
+    for (const std::string& doi : dois) {
+        const bool datacite = doi.rfind("10.5061", 0) == 0 || doi == moved;
+        const std::size_t atCrossref = registry.count(Registry::crossref, doi);
+        const std::size_t atDataCite = registry.count(Registry::datacite, doi);
+        if (doi == dropped) {
+            // In a list, not found there nor at DataCite, then asked alone.
+            EXPECT_EQ(atCrossref, 2u) << doi;
+        } else if (doi == moved) {
+            EXPECT_EQ(atCrossref, 1u) << doi;
+            EXPECT_EQ(atDataCite, 1u) << doi;
+        } else if (datacite) {
+            // Only the first of the prefix is asked at Crossref.
+            EXPECT_EQ(atCrossref, doi == "10.5061/w.2" ? 1u : 0u) << doi;
+            EXPECT_EQ(atDataCite, 1u) << doi;
+        } else {
+            EXPECT_EQ(atCrossref, 1u) << doi;
+            EXPECT_EQ(atDataCite, 0u) << doi;
+        }
+    }
+    EXPECT_NE(r.out.find("  volume = {7},\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  howpublished = {Example Data}\n"), std::string::npos);
+    for (const RegistryServer::Request& request : registry.requests())
+        EXPECT_LE(request.dois.size(), 50u) << request.target;
+    EXPECT_LE(registry.count(), 12u) << registry.count();
+    RecordProperty("requests", static_cast<int>(registry.count()));
+}
+
+TEST_F(Enrich, ARegistryThatAsksForMoreThanAMinuteBetweenRequestsIsBusy) {
+    serveTheFourRecords();
+    registry.everyAnswer({{"X-Rate-Limit-Limit", "1"}, {"X-Rate-Limit-Interval", "24h"}});
+    const std::string feed = put("feed.xml", feedOf(tidalItem + notesItem));
+    RunResult plain = runFeedbib({"--cite", feed});
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = enriched({"--no-cache", feed});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, "feedbib: 2 of 2 entries not completed: 1 registry busy, 1 without a DOI\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(registry.count(), 1u);
+}
+
+TEST_F(Enrich, ARegistryThatDoesNotAnswerInTimeIsAskedNothingMore) {
+    // Three DOIs of one prefix: the first alone, the others once its
+    // registry is known; the first times out, and the others are not asked.
+    std::string items;
+    for (int i = 0; i < 3; ++i)
+        items += "<item><title>Work " + std::to_string(i) + "</title><prism:doi>10.5555/slow." + std::to_string(i) +
+                 "</prism:doi></item>";
+    registry.fallback([](Registry, const std::string& doi) -> std::optional<RegistryServer::Answer> {
+        return RegistryServer::Answer{200, R"({"message-type":"work","message":{"DOI":")" + doi + R"("}})", {}, 0};
+    });
+    registry.delayEveryAnswer(3000);
+    const std::string feed = put("feed.xml", feedOf(items));
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = enriched({"--no-cache", "--timeout", "1", feed});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(r.err, "feedbib: 3 of 3 entries not completed: 3 timed out\n");
+    EXPECT_EQ(registry.count(), 1u);
+}
+
+TEST_F(Enrich, DotSegmentsOfADoiReachTheRegistryAsTheyAre) {
+    registry.refuseLists(404);
+    registry.record(Registry::crossref, "10.5555/x", R"({"message-type":"work","message":{"DOI":"10.5555/x","type":"journal-article","container-title":["J"],"volume":"1"}})");
+    registry.record(Registry::crossref, "10.5555/./x", R"({"message-type":"work","message":{"DOI":"10.5555/./x","type":"journal-article","container-title":["J"],"volume":"2"}})");
+    registry.record(Registry::crossref, "10.5555/../y", R"({"message-type":"work","message":{"DOI":"10.5555/../y","type":"journal-article","container-title":["J"],"volume":"3"}})");
+    const std::string feed =
+        put("feed.xml", feedOf("<item><title>Here</title><prism:doi>10.5555/./x</prism:doi></item>"
+                               "<item><title>Up</title><prism:doi>10.5555/../y</prism:doi></item>"));
+    RunResult r = enriched({"--no-cache", feed});
+    EXPECT_NE(r.out.find("  volume = {2},\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  volume = {3},\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  volume = {1},\n"), std::string::npos) << r.out;
+    std::vector<std::string> targets;
+    for (const RegistryServer::Request& request : registry.requests())
+        if (!request.doi.empty()) targets.push_back(request.target);
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"/crossref/works/10.5555/%2E%2E/y", "/crossref/works/10.5555/%2E/x"}));
+}
+
+namespace {
+
+// A PubMed item of a PubMed search feed: a PMID and no DOI.
+std::string pubmedItem(const std::string& pmid, const std::string& title) {
+    return "<item><title>" + title + "</title><link>https://pubmed.ncbi.nlm.nih.gov/" + pmid +
+           "/</link><dc:creator>Okafor A</dc:creator><guid isPermaLink=\"false\">pubmed:" + pmid + "</guid></item>";
+}
+
+// An esummary document in E-utilities' shape.
+std::string summaryOf(const std::string& pmid, const std::string& doi) {
+    std::string ids = R"({"idtype":"pubmed","idtypen":1,"value":")" + pmid + R"("})";
+    if (!doi.empty()) ids += R"(,{"idtype":"doi","idtypen":3,"value":")" + doi + R"("},{"idtype":"pmc","idtypen":8,"value":"PMC9000001"})";
+    return R"({"uid":")" + pmid + R"(","pubdate":"2024 Mar 5","epubdate":"2024 Feb 1","source":"J Ex Sleep",)"
+           R"("authors":[{"name":"Okafor A","authtype":"Author","clusterid":""},{"name":"Lindqvist TM","authtype":"Author","clusterid":""},)"
+           R"({"name":"Example Sleep Consortium","authtype":"CollectiveName","clusterid":""}],)"
+           R"("title":"Naps of mice.","volume":"12","issue":"3","pages":"123-9","lang":["eng"],)"
+           R"("issn":"1234-5679","essn":"","pubtype":["Journal Article"],"articleids":[)" + ids +
+           R"(],"fulljournalname":"Journal of Example Sleep Research"})";
+}
+
+}  // namespace
+
+TEST_F(Enrich, AnEntryWithAPmidAloneIsCompletedFromPubMedAndItsDoiFromCrossref) {
+    registry.answer(Registry::pubmed, "38000001", {{200, summaryOf("38000001", ""), {}, 0}});
+    registry.answer(Registry::pubmed, "38000002", {{200, summaryOf("38000002", "10.5555/naps.2"), {}, 0}});
+    registry.record(Registry::crossref, "10.5555/naps.2",
+                    R"({"message-type":"work","message":{"DOI":"10.5555/naps.2","type":"journal-article",)"
+                    R"("container-title":["Journal of Example Sleep Research"],"volume":"12","page":"123-129",)"
+                    R"("author":[{"given":"Ana","family":"Okafor"}],"publisher":"Example Press"}})");
+    const std::string feed = put("feed.xml", feedOf(pubmedItem("38000001", "Naps of mice") +
+                                                    pubmedItem("38000002", "Naps of rats") +
+                                                    pubmedItem("38000003", "Naps of no one")));
+    RunResult r = enriched({"--mailto", "lab@example.org", "--cache", cache, feed});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "feedbib: 1 of 3 entries not completed: 1 not found\n");
+    // The PMID alone: PubMed's summary, its initials and its MEDLINE page
+    // range read.
+    EXPECT_NE(r.out.find("  author = {Okafor, A. and Lindqvist, T. M. and {Example Sleep Consortium}},\n"
+                         "  title = {Naps of mice},\n"
+                         "  journal = {Journal of Example Sleep Research},\n"
+                         "  year = {2024},\n"
+                         "  month = mar,\n"
+                         "  volume = {12},\n"
+                         "  number = {3},\n"
+                         "  pages = {123--129},\n"),
+              std::string::npos)
+        << r.out;
+    // The DOI that PubMed gave, completed from Crossref.
+    EXPECT_NE(r.out.find("  author = {Okafor, Ana},\n  title = {Naps of rats},\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  doi = {10.5555/naps.2},\n"), std::string::npos) << r.out;
+    EXPECT_EQ(registry.count(Registry::crossref, "10.5555/naps.2"), 1u);
+    // One esummary request for the three, naming the tool and the address.
+    std::size_t summaries = 0;
+    for (const RegistryServer::Request& request : registry.requests()) {
+        if (request.registry != Registry::pubmed) continue;
+        ++summaries;
+        EXPECT_EQ(request.dois.size(), 3u);
+        EXPECT_NE(request.target.find("db=pubmed"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find("retmode=json"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find("tool=feedbib"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find("email=lab%40example.org"), std::string::npos) << request.target;
+        EXPECT_EQ(request.target.find("api_key"), std::string::npos) << request.target;
+    }
+    EXPECT_EQ(summaries, 1u);
+
+    // Kept in the store by PMID: a second run asks nothing.
+    const std::size_t asked = registry.count();
+    RunResult again = enriched({"--mailto", "lab@example.org", "--cache", cache, feed});
+    EXPECT_EQ(again.out, r.out);
+    EXPECT_EQ(registry.count(), asked);
+
+    // An API key goes with the request.
+    RunResult keyed = enriched({"--no-cache", "--ncbi-api-key", "0123456789abcdef", feed});
+    EXPECT_EQ(keyed.out, r.out);
+    std::string lastSummary;
+    for (const RegistryServer::Request& request : registry.requests())
+        if (request.registry == Registry::pubmed) lastSummary = request.target;
+    EXPECT_NE(lastSummary.find("api_key=0123456789abcdef"), std::string::npos) << lastSummary;
+}

@@ -4,6 +4,7 @@
 // for one feed, and when standard error is a pipe.
 #include "feed_test_support.hpp"
 #include "http_server.hpp"
+#include "registry_server.hpp"
 
 #include <chrono>
 #include <regex>
@@ -73,6 +74,25 @@ TEST_F(Progress, ARunOfManyFeedsShowsItsProgressOnATerminalAndClearsIt) {
     }
     EXPECT_EQ(runFeedbib({"--cite", server.url("/missing.xml"), a}).err,
               "feedbib: " + server.url("/missing.xml") + ": the server answered with HTTP status 404\n");
+}
+
+TEST_F(Progress, TheRegistryLookupsShowOnTheLine) {
+    RegistryServer registry;
+    registry.fallback([](RegistryServer::Registry, const std::string& doi) -> std::optional<RegistryServer::Answer> {
+        return RegistryServer::Answer{200, R"({"message-type":"work","message":{"DOI":")" + doi + R"("}})", {}, 0};
+    });
+    registry.delayEveryAnswer(400);
+    const std::string a = put("a.xml", rss("<item><title>A</title><link>https://doi.org/10.5555/a</link></item>"));
+    const std::string b = put("b.xml", rss("<item><title>B</title><link>https://doi.org/10.6666/b</link></item>"));
+    std::vector<std::string> words = {"--cite", "--enrich", "--no-cache", a, b};
+    for (const std::string& word : registry.apiOptions()) words.push_back(word);
+    RunOptions terminal;
+    terminal.terminalColumns = 120;
+    RunResult shown = runFeedbib(words, terminal);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(std::regex_search(shown.err, std::regex("feeds done, 0 failed, [0-9.]+ (B|kB), [0-2] of 2 lookups")))
+        << shown.err;
+    EXPECT_EQ(withoutProgress(shown.err), "");
 }
 
 TEST_F(Progress, NothingIsShownWithQuietForOneFeedOrInAPipe) {

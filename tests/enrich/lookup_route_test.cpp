@@ -44,6 +44,10 @@ TEST(LookupRoute, EncodesTheDoiInThePath) {
     EXPECT_EQ(workAddress(Registry::crossref, "http://x", "10.5555/a b?c&d%e", "jane+lab@example.org"),
               "http://x/works/10.5555/a%20b%3Fc%26d%25e?mailto=jane%2Blab%40example.org");
     EXPECT_EQ(percentEncoded("\xc3\xa9/~"), "%C3%A9%2F~");
+    // Dot segments reach the registry as they are written.
+    EXPECT_EQ(workAddress(Registry::crossref, "http://x", "10.5555/./x", ""), "http://x/works/10.5555/%2E/x");
+    EXPECT_EQ(workAddress(Registry::crossref, "http://x", "10.5555/../x/..", ""), "http://x/works/10.5555/%2E%2E/x/%2E%2E");
+    EXPECT_EQ(workAddress(Registry::datacite, "http://x", "10.5555/a.b/.c", ""), "http://x/dois/10.5555/a.b/.c");
 }
 
 }  // namespace

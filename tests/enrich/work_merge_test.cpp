@@ -134,8 +134,17 @@ TEST(WorkMerge, ReadsRegistryMarkupAsInlineHtml) {
           {".", style::plain}}},
         {"<jats:sec><jats:title>Background</jats:title><jats:p>Sleep.</jats:p></jats:sec>"
          "<jats:sec><jats:title>Methods</jats:title><jats:p>Nights.</jats:p></jats:sec>",
-         {{"Background Sleep. Methods Nights.", style::plain}}},
-        {"<italic>Unprefixed</italic> JATS <title>too</title>", {{"Unprefixed", style::italic}, {" JATS too", style::plain}}},
+         {{"Background. Sleep. Methods. Nights.", style::plain}}},
+        {"<jats:sec><jats:title>Aims:</jats:title><jats:p>Sleep.</jats:p></jats:sec>", {{"Aims: Sleep.", style::plain}}},
+        {"<italic>Unprefixed</italic> JATS <title>too</title>", {{"Unprefixed", style::italic}, {" JATS too.", style::plain}}},
+        // Copernicus writes the label into the text.
+        {"<jats:p>Abstract. During the last glacial termination</jats:p>",
+         {{"During the last glacial termination", style::plain}}},
+        {"abstract: lower case too", {{"lower case too", style::plain}}},
+        {"Abstracts of talks stay", {{"Abstracts of talks stay", style::plain}}},
+        // A title escaped twice is read once more.
+        {"The \u03b4&amp;lt;sup&amp;gt;13&amp;lt;/sup&amp;gt;C decline",
+         {{"The \u03b4", style::plain}, {"13", style::superscript}, {"C decline", style::plain}}},
         {"CO<sub>2</sub> in <i>E.&#xa0;coli</i> &amp; <scp>dna</scp>",
          {{"CO", style::plain}, {"2", style::subscript}, {" in ", style::plain}, {"E.\u00a0coli", style::italic},
           {" & dna", style::plain}}},
@@ -149,7 +158,14 @@ TEST(WorkMerge, ReadsRegistryMarkupAsInlineHtml) {
         EXPECT_EQ(*text, expected) << markup;
     }
     EXPECT_EQ(registryMarkupText("<jats:title>Abstract</jats:title>"), std::nullopt);
+    EXPECT_EQ(registryMarkupText("Abstract. "), std::nullopt);
     EXPECT_EQ(registryMarkupText("  "), std::nullopt);
+}
+
+TEST(WorkMerge, ReadsTheCharacterReferencesOfKeywords) {
+    WorkRecord work;
+    work.keywords = {"Water (&lt;20 L)", "knowledge &amp; systems", "Plain"};
+    EXPECT_EQ(mergeWork({}, work).keywords, (std::vector<std::string>{"Water (<20 L)", "knowledge & systems", "Plain"}));
 }
 
 }  // namespace

@@ -33,7 +33,10 @@ TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
         {{}, {citation({}, 2020, "On the Origin")}, {"anon2020origin"}},
         {{}, {citation({{"Smith", "J.", "", false}}, 0, "")}, {"smith"}},
         {{}, {citation({{"Smith", "J.", "", false}}, 2021, "On a the of")}, {"smith2021"}},
-        {{}, {citation({{"\xE5\xBC\xA0", "Wei", "", false}}, 2021, "Graphene")}, {"anon2021graphene"}},
+        // A name of another script is transliterated.
+        {{}, {citation({{"\xE5\xBC\xA0", "Wei", "", false}}, 2021, "Graphene")}, {"zhang2021graphene"}},
+        {{}, {citation({{"\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCF\x8C\xCF\x80\xCE\xBF\xCF\x85\xCE\xBB\xCE\xBF\xCF\x82", "", "", false}}, 2020, "Sleep")},
+         {"papadopoulos2020sleep"}},
         // Particles and blanks dropped, letters folded to ASCII.
         {{}, {citation({{"van Beethoven", "Ludwig", "", false}}, 1808, "Symphony No. 5")}, {"beethoven1808symphony"}},
         {{}, {citation({{"De Freitas", "Julian", "", false}}, 2019, "\xC3\x89tude")}, {"defreitas2019etude"}},
@@ -43,7 +46,11 @@ TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
         {{}, {citation({{"\xC3\x98stergaard", "", "", false}}, 2022, "\xC5\x81\xC3\xB3" "d\xC5\xBA diaries")},
          {"ostergaard2022lodz"}},
         {{}, {citation({{"Human Microbiome Project Consortium", "", "", true}}, 2012, "Structure")},
-         {"humanmicrobiomeprojectconsortium2012structure"}},
+         {"humanmicrobiomeproject2012structure"}},
+        // An organisation gives at most its first three words that give letters.
+        {{}, {citation({{"Lab For Exosphere And Near Space Environment Studies", "", "", true}}, 2019, "Data")},
+         {"labforexosphere2019data"}},
+        {{}, {citation({{"- & Example Survey", "", "", true}}, 2019, "Data")}, {"examplesurvey2019data"}},
         // The word part is at most 20 characters, counted once folded.
         {{}, {citation({{"Ode", "", "", false}}, 2023, "Electrochemiluminescence of gels")}, {"ode2023electrochemiluminesc"}},
         {{}, {citation({{"Ode", "", "", false}}, 2023, "Metal-Organic-Framework-Derived carbons")},
@@ -56,7 +63,7 @@ TEST(CitationKeys, GivesFamilyYearWordAndTheNextFreeSuffix) {
          {"costa2022efficient"}},
         {{}, {citation({{"\xC4\xA6" "a\xC4\xA1" "ar", "", "", false}}, 2022, "\xEF\xBC\xA7raphene")}, {"hagar2022graphene"}},
         {{}, {citation({{"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2", "", "", false}}, 2022, "Graphene")},
-         {"anon2022graphene"}},
+         {"ivanov2022graphene"}},
         // Words are split at any blank (a tab, a no-break space), and the
         // first word left after the stop words, folded, decides.
         {{}, {citation({{"Ode", "", "", false}}, 2023, "\tThe\xC2\xA0 sleep  of mice")}, {"ode2023sleep"}},

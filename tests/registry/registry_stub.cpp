@@ -2,11 +2,13 @@
 // program, for scripts: the toolchain check of enriched entries and the
 // enrichment benchmark. Serves the records of a folder (each file one
 // registry answer, Crossref's or DataCite's, told by its shape and named
-// by the DOI inside it), or makes up a Crossref record for any DOI, on
-// 127.0.0.1, until SIGINT or SIGTERM; then prints what it was asked.
+// by the DOI inside it), or makes up a record for any DOI (a DataCite
+// dataset for the prefixes given with --datacite-prefixes, a Crossref
+// article for any other), on 127.0.0.1, until SIGINT or SIGTERM; then
+// prints what it was asked.
 //
 // Usage: feedbib_registry_stub --port-file FILE [--records DIR]
-//            [--make-records] [--delay-ms N] [--rate-limit N]
+//            [--make-records [--datacite-prefixes P,Q,...]] [--delay-ms N] [--rate-limit N]
 // The APIs are http://127.0.0.1:PORT/crossref and .../datacite.
 #include "registry_server.hpp"
 
@@ -29,7 +31,7 @@ using Registry = RegistryServer::Registry;
 [[noreturn]] void usage(const std::string& why) {
     std::cerr << "feedbib_registry_stub: " << why << "\n"
               << "usage: feedbib_registry_stub --port-file FILE [--records DIR] [--make-records] [--delay-ms N] "
-                 "[--rate-limit N]\n";
+                 "[--rate-limit N] [--datacite-prefixes P,Q,...]\n";
     std::exit(2);
 }
 
@@ -79,11 +81,29 @@ std::string madeUpRecord(const std::string& doi) {
     return answer.dump();
 }
 
+// A DataCite answer made up from the DOI alone: a dataset with creators,
+// a repository and dates.
+std::string madeUpDataset(const std::string& doi) {
+    nlohmann::json attributes = {
+        {"doi", doi},
+        {"types", {{"resourceTypeGeneral", "Dataset"}, {"bibtex", "misc"}, {"citeproc", "dataset"}, {"ris", "DATA"}}},
+        {"creators", {{{"name", "Okafor, Ana"}, {"nameType", "Personal"}, {"givenName", "Ana"}, {"familyName", "Okafor"}}}},
+        {"titles", {{{"title", "A made-up dataset"}}}},
+        {"publisher", "Example Data Repository"},
+        {"publicationYear", 2023},
+        {"dates", {{{"date", "2023-05-04"}, {"dateType", "Issued"}}}},
+        {"url", "https://data.example.org/" + doi},
+    };
+    nlohmann::json answer = {{"data", {{"id", doi}, {"type", "dois"}, {"attributes", attributes}}}};
+    return answer.dump();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string portFile, records;
     bool makeRecords = false;
+    std::set<std::string> dataciteMade;
     int delayMs = 0, rateLimit = 0;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
@@ -94,6 +114,10 @@ int main(int argc, char** argv) {
         if (word == "--port-file") portFile = value();
         else if (word == "--records") records = value();
         else if (word == "--make-records") makeRecords = true;
+        else if (word == "--datacite-prefixes") {
+            std::stringstream list(value());
+            for (std::string prefix; std::getline(list, prefix, ',');) dataciteMade.insert(prefix);
+        }
         else if (word == "--delay-ms") delayMs = std::atoi(value().c_str());
         else if (word == "--rate-limit") rateLimit = std::atoi(value().c_str());
         else usage("unknown word " + word);
@@ -133,9 +157,10 @@ int main(int argc, char** argv) {
         }
     }
     if (makeRecords)
-        registry.fallback([](Registry which, const std::string& doi) -> std::optional<RegistryServer::Answer> {
-            if (which != Registry::crossref) return std::nullopt;
-            return RegistryServer::Answer{200, madeUpRecord(doi), {}, 0};
+        registry.fallback([dataciteMade](Registry which, const std::string& doi) -> std::optional<RegistryServer::Answer> {
+            const bool datacite = dataciteMade.count(doi.substr(0, doi.find('/'))) > 0;
+            if (datacite != (which == Registry::datacite)) return std::nullopt;
+            return RegistryServer::Answer{200, datacite ? madeUpDataset(doi) : madeUpRecord(doi), {}, 0};
         });
     if (delayMs > 0) registry.delayEveryAnswer(delayMs);
     if (rateLimit > 0) registry.enforceRateLimit(rateLimit);

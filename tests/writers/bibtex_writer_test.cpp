@@ -78,9 +78,6 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
     const std::pair<record::WorkKind, std::string> kinds[] = {
         {record::WorkKind::proceedingsPaper, "inproceedings"},
         {record::WorkKind::bookChapter, "incollection"},
-        {record::WorkKind::other, "misc"},
-        {record::WorkKind::preprint, "misc"},
-        {record::WorkKind::fromFields, "misc"},
     };
     for (const auto& [kind, type] : kinds) {
         c.kind = kind;
@@ -102,7 +99,8 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
     record::Citation preprint;
     preprint.kind = record::WorkKind::preprint;
     preprint.journal = "exampleRxiv";
-    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n  journal = {exampleRxiv}\n}\n\n");
+    // A @misc takes no journal.
+    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n}\n\n");
 }
 
 TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
@@ -134,7 +132,7 @@ TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
               "@misc{anonweb,\n"
               "  title = {A web page},\n"
               "  url = {https://example.org/page},\n"
-              "  publisher = {Example Press}\n"
+              "  howpublished = {Example Press}\n"
               "}\n"
               "\n");
 }
@@ -148,6 +146,12 @@ TEST(EntryWriter, KeepsEveryNameWholeInTheList) {
     // A thin space is written "\\,", whose comma would split the name.
     EXPECT_EQ(formatAuthors({{"Van\xE2\x80\x89" "Dyke", "Ann\xC2\xA0" "and\xC2\xA0" "Bo", "", false}}),
               "{Van\\,Dyke}, {Ann~and~Bo}");
+    // bibtex splits words at hyphens too: a lower-case inner piece would
+    // be a particle. A particle of its own, or a capital piece, is not.
+    EXPECT_EQ(formatAuthors({{"Ehtisham-ul-Haq", "M.", "", false}, {"van der Berg", "Ana", "", false},
+                             {"Smith-Jones", "Bo", "", false}, {"al-Rashid", "Omar", "", false},
+                             {"Park", "Hyun-woo", "", false}}),
+              "{Ehtisham-ul-Haq}, M. and van der Berg, Ana and Smith-Jones, Bo and al-Rashid, Omar and Park, Hyun-woo");
 }
 
 }  // namespace

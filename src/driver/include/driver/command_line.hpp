@@ -51,6 +51,8 @@ struct CommandLine {
     std::string crossrefApi;              // --crossref-api; empty: the default
     std::string dataciteApi;              // --datacite-api; empty: the default
     std::string mailto;                   // --mailto; empty: none given
+    std::string pubmedApi;                // --pubmed-api; empty: the default
+    std::string ncbiApiKey;               // --ncbi-api-key; empty: none given
     const formats::Format* format = nullptr;  // --format; nothing when not given
     std::string outputFile;               // -o, --output: empty for standard output
     std::string updateFile;               // --update: empty for none

@@ -27,10 +27,22 @@ std::string doiPrefix(std::string_view doi);
 std::vector<Registry> registriesFor(std::string_view doi, std::optional<Registry> rememberedForPrefix);
 
 // The address of the record: "BASE/works/DOI" at Crossref, "BASE/dois/DOI"
-// at DataCite, the DOI percent-encoded but for its slashes, and
+// at DataCite, the DOI percent-encoded but for its slashes (a "." or ".."
+// segment as "%2E", "%2E%2E"), and
 // "?mailto=ADDRESS" when an address is given. A trailing slash of the base
 // is dropped.
 std::string workAddress(Registry registry, std::string_view base, std::string_view doi, std::string_view mailto);
+
+// The address of the registry's list route for the DOIs (at most its
+// batch size, none holding a comma): "BASE/works?filter=doi:A,doi:B&rows=2
+// &select=..." at Crossref, "BASE/dois?ids=A,B&page[size]=2" at DataCite,
+// each DOI percent-encoded but for its slashes, "&mailto=ADDRESS" when an
+// address is given.
+std::string listAddress(Registry registry, std::string_view base, const std::vector<std::string>& dois,
+                        std::string_view mailto);
+
+// The most DOIs one list request of the registry asks for.
+std::size_t batchSize(Registry registry);
 
 // Every byte of the text that is not an unreserved URL character (letters,
 // digits, "-._~") nor one of `keep` as "%XX".

@@ -9,6 +9,7 @@
 #include "enrich/work_record.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace feedbib::enrich {
@@ -25,16 +26,24 @@ namespace feedbib::enrich {
 //   the record has it;
 // - title, abstract, URL and keywords only where the feed has none; the
 //   record's title and abstract read by registryMarkupText;
-// - the publisher, where the feed has none, for proceedings papers and
-//   chapters.
+// - the publisher, where the feed has none, for every kind but articles;
+// - editors, series, institution, address, ISBN and edition, each when
+//   the record has it.
 record::Citation mergeWork(record::Citation citation, const WorkRecord& work);
 
 // A registry's markup as styled text, read as a feed's inline HTML is: the
 // JATS elements of Crossref abstracts (jats:p, jats:italic, jats:bold,
 // jats:sub, jats:sup, jats:sc, with or without their prefix) as their HTML
-// twins, an "Abstract" heading (jats:title) left out, and HTML inline tags
-// (i, b, sub, sup; scp gives its text) as they are. Nothing when the markup
-// cannot be read or shows no text.
+// twins, an "Abstract" heading (jats:title) left out and any other
+// section title a sentence of its own ("Background."), a leading
+// "Abstract." label left out, markup escaped twice ("&amp;lt;sup&amp;gt;")
+// read once more, and HTML inline tags (i, b, sub, sup; scp gives its
+// text) as they are. Nothing when the markup cannot be read or shows no
+// text.
 std::optional<record::StyledText> registryMarkupText(std::string_view markup);
+
+// A registry's plain text (a keyword) with its character references read:
+// "(&lt;20 L)" gives "(<20 L)". The text as it is when it holds none.
+std::string registryPlainText(const std::string& text);
 
 }  // namespace feedbib::enrich

@@ -3,7 +3,10 @@
 // API), and for each pool at most a few requests open at once, never more
 // started in an interval than the rate limit of its last answer allows
 // (X-Rate-Limit-Limit, X-Rate-Limit-Interval), and a 429 or 503 with
-// Retry-After waited out before the pool asks again. The requests run on
+// Retry-After waited out before the pool asks again. A pool whose API
+// could not be reached or did not answer in time, or asked for a rate
+// limit's interval longer than the longest Retry-After waited out, is
+// asked nothing more: its requests fail at once. The requests run on
 // one thread of the client's own, on one libcurl multi handle, so that
 // requests to one host share their connections; the caller is told of
 // each answer on that thread. Relies on libcurl and POSIX.
@@ -39,7 +42,10 @@ public:
     // long to wait, is given as it is. On failure: "timed out", "cannot
     // connect" (no connection could be made, the name could not be
     // resolved), "answer too large" (a 2xx body past the bound), or
-    // libcurl's message.
+    // libcurl's message; "registry busy" for every request of a pool
+    // whose API asked for a rate limit's interval longer than
+    // longestRetryAfterSeconds, and the first failure of a pool that
+    // could not connect or timed out for every later request of it.
     using Done = std::function<void(Result<ApiAnswer>)>;
 
     // Starts the client's thread. Raises PlatformError when libcurl or the
@@ -57,6 +63,11 @@ public:
     // requests. Raises PlatformError when the client's thread has stopped
     // on an error of its own.
     void get(std::string url, std::string accept, std::string pool, Done done);
+
+    // Starts at most `perSecond` requests of `pool` a second from now on,
+    // until an answer's rate limit headers say otherwise: an API that
+    // states its limit in its terms of use rather than in its answers.
+    void limit(std::string pool, long perSecond);
 
 private:
     class Engine;

@@ -29,8 +29,13 @@ enum class WorkKind {
     article,           // a journal article
     preprint,          // misc, its eprint kept
     proceedingsPaper,  // inproceedings, the proceedings in `booktitle`
-    bookChapter,       // incollection, the book in `booktitle`
-    other,             // misc
+    bookChapter,       // incollection, the book in `booktitle`; a reference entry too
+    book,              // a book, monograph or edited book
+    report,            // a report, its institution in `institution`
+    thesis,            // a dissertation, its school in `institution`
+    dataset,           // a dataset, its repository in `publisher`
+    software,          // software, its repository in `publisher`
+    other,             // misc: a peer review, a figure, anything else
 };
 
 struct Citation {
@@ -49,6 +54,12 @@ struct Citation {
     std::string url;
     std::string issn;
     std::string publisher;
+    std::string institution;  // a report's institution, a thesis's school
+    std::string address;      // the publisher's (or institution's) place
+    std::vector<Person> editors;
+    std::string series;       // the series a book or its chapter is part of
+    std::string isbn;
+    std::string edition;
     std::vector<std::string> keywords;  // in order, repeats dropped
     std::string pmid;
     std::string eprint;  // arXiv identifier, version dropped: "2401.01234"

@@ -1,8 +1,9 @@
 // Which script a letter is written in, the Latin letter that a letter of
 // another script is taken for (Unicode's confusables data), and the ASCII
-// letters a Latin letter is written with where a font has no glyph for it.
-// Relies on ICU's script property, spoof checker and Latin-ASCII
-// transliterator; nothing of ICU is visible here.
+// letters a Latin letter is written with where a font has no glyph for it,
+// and a text of any script in ASCII letters. Relies on ICU's script
+// property, spoof checker and Any-Latin and Latin-ASCII transliterators;
+// nothing of ICU is visible here.
 #pragma once
 
 #include <string>
@@ -33,5 +34,10 @@ bool takesLatinTwins(std::u32string_view word);
 // transliteration leaves anything that is not ASCII, or the character is
 // no Latin letter.
 std::string asciiLetters(char32_t c);
+
+// The text transliterated to Latin letters and those to ASCII (ICU's
+// "Any-Latin; Latin-ASCII": "Иванов" gives "Ivanov", "Παπαδόπουλος"
+// "Papadopoulos", "王" "wang"); empty when ICU has no transliterator.
+std::string latinTransliteration(std::string_view text);
 
 }  // namespace feedbib::text

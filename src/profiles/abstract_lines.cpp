@@ -264,6 +264,8 @@ std::optional<TextSpans> abstractSpans(const html::ShownText& shown, std::size_t
         // A publisher's postal address, and a line of punctuation ("[...]"
         // linking to the rest), go wherever they stand.
         if (isPostalAddress(line.text) || isImprint(line.text) || onlyPunctuation(line.text)) continue;
+        // PubMed's "NO ABSTRACT" heading: the description holds none.
+        if (leading && text::equalsIgnoringAsciiCase(line.text, "NO ABSTRACT")) return std::nullopt;
         if (leading && (isAbstractHeading(line.text) || isByline(line.text))) continue;
         // Thieme's "Planta Med 2021; 87: 4-5" over the article's DOI.
         bool overDoi = i == 0 && next != nullptr && isDoiLine(*next);

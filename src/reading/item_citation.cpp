@@ -2,6 +2,7 @@
 
 #include "profiles/article_types.hpp"
 #include "profiles/channel_title.hpp"
+#include "profiles/pubmed_citation.hpp"
 #include "profiles/citation_line.hpp"
 #include "record/identifiers.hpp"
 #include "profiles/journal_source.hpp"
@@ -223,6 +224,35 @@ void removeArxivPrefix(StyledText& text) {
     if (first.empty()) text.erase(text.begin());
 }
 
+// PubMed's citation line, where a description opens with it in a
+// paragraph of its own.
+std::optional<profiles::PubMedCitation> pubMedCitationFrom(ItemDescriptions& descriptions) {
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        const html::ShownText* shown = descriptions.shown(i);
+        if (shown == nullptr || !shown->firstLineEndsParagraph()) continue;
+        std::string_view text = shown->text();
+        if (auto citation = profiles::parsePubMedCitation(text.substr(0, text.find('\n')))) return citation;
+    }
+    return std::nullopt;
+}
+
+// What PubMed's citation line gives: the date over dc:date's, and the
+// volume, issue, pages and journal where nothing else gives them.
+void applyPubMedCitation(record::Citation& citation, const profiles::PubMedCitation& line) {
+    citation.year = line.year;
+    citation.month = line.month;
+    citation.day = line.day;
+    if (citation.volume.empty() && citation.number.empty()) {
+        citation.volume = line.volume;
+        citation.number = line.number;
+    }
+    if (citation.firstPage.empty()) {
+        citation.firstPage = line.firstPage;
+        citation.lastPage = line.lastPage;
+    }
+    if (citation.journal.empty()) citation.journal = line.journal;
+}
+
 // A line that says where the article stands, the way some publishers open
 // a description: a citation line ("Journal, Volume 12, Issue 3, Page
 // 201-219, December 2018."), Nature's "Journal, Published online: DATE;
@@ -233,6 +263,7 @@ bool isLeadingCitation(std::string_view line, std::string_view journal) {
     // A first line that cites its article gives a volume, a page or a
     // year; a short sentence of words alone may read as a name.
     if (record::holdsDigit(line) && profiles::isCitationLine(line, journal)) return true;
+    if (profiles::parsePubMedCitation(line)) return true;
     if (line.find("Published online:") != std::string_view::npos && line.find("doi:") != std::string_view::npos)
         return true;
     if (journal.empty() || line.size() < journal.size() + 6 || !text::namesEqual(line.substr(0, journal.size()), journal))
@@ -454,6 +485,8 @@ record::Citation citationFrom(const ItemSources& item, const ChannelValues& chan
         citation.lastPage = profile->lastPage;
     }
     applyChannelIssue(citation, item, channel.issue);
+    if (std::optional<profiles::PubMedCitation> pubMed = pubMedCitationFrom(descriptions))
+        applyPubMedCitation(citation, *pubMed);
 
     auto doi = firstUsable(item, Field::doi, [](std::string_view text) { return nonEmpty(record::doiFromText(text)); });
     if (doi) citation.doi = std::move(*doi);

@@ -114,7 +114,8 @@ my %expected = (
     ],
     'pubmed_rss2.xml' => [
         ['smith2024sleep', 'article', 'Smith; Doe',
-         {journal => 'Sleep', year => 2024, month => 'March', doi => '10.1093/sleep/zsae001', pmid => '38400001',
+         {journal => 'Sleep', year => 2024, month => 'March', pages => 'zsae001', doi => '10.1093/sleep/zsae001',
+          pmid => '38400001',
           url => 'https://pubmed.ncbi.nlm.nih.gov/38400001/'}],
         ['nguyen2024memory', 'article', 'Nguyen', {journal => 'J Sleep Res', year => 2024, month => 'March', pmid => '38400002'}],
     ],

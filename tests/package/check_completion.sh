@@ -2,7 +2,9 @@
 # Checks the bash completion of feedbib on a few command lines, and that the
 # zsh completion is valid zsh, from an installed tree:
 #   tests/package/check_completion.sh SHARE_DIR
-# where SHARE_DIR is the share/ folder that holds bash-completion/ and zsh/.
+# where SHARE_DIR is the share/ folder that holds bash-completion/ and zsh/,
+# beside the bin/ that holds the installed feedbib, whose --help names the
+# options the completion must offer.
 set -euo pipefail
 
 share=$(realpath "${1:?usage: check_completion.sh SHARE_DIR}")
@@ -47,7 +49,10 @@ expect() {
 
 expect "--cite" feedbib --ci
 expect "--jobs" feedbib --pubmed --jo
-expect "-- --cache --cite --crossref-api --datacite-api --enrich --feeds --format --help --jobs --known --mailto --max-size --no-cache --output --pubmed --quiet --timeout --update --version -V -h -j -o -q" feedbib -
+# Every option word the installed binary's --help names, and nothing else.
+every_option=$("$share/../bin/feedbib" --help | grep -E '^  -' |
+    grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z-]*|(^|[ ,])--( |$)' | tr -d ' ,' | LC_ALL=C sort -u | tr '\n' ' ')
+expect "${every_option% }" feedbib -
 expect "--known" feedbib --cite --kn
 expect "refs.bib" feedbib --cite --known r
 expect "refs.bib" feedbib --cite --known = r

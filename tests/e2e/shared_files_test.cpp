@@ -281,14 +281,21 @@ TEST_F(SharedFiles, TheReplacedFileKeepsItsAclAndExtendedAttributes) {
     }
 }
 
-TEST_F(SharedFiles, AFifoIsNoFileToGrow) {
+TEST_F(SharedFiles, AFifoIsNoFileToGrowOrReplace) {
     const std::string fifo = dir + "/refs.bib";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string feed = put("feed.xml", rss(item("fifo")));
     // Refused at once, without opening it (which would wait for a writer).
-    RunResult r = runFeedbib({"--cite", "--update", fifo, put("feed.xml", rss(item("fifo")))});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "feedbib: " + fifo + ": cannot write: not a regular file\n");
-    EXPECT_EQ(r.out, "");
+    RunResult grown = runFeedbib({"--cite", "--update", fifo, feed});
+    EXPECT_EQ(grown.status, 1);
+    EXPECT_EQ(grown.err, "feedbib: " + fifo + ": cannot write: not a regular file\n");
+    EXPECT_EQ(grown.out, "");
+    RunResult replaced = runFeedbib({"--cite", "-o", fifo, feed});
+    EXPECT_NE(replaced.status, 0);
+    EXPECT_EQ(replaced.err, "feedbib: " + fifo + ": cannot write: not a regular file\n");
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 # cite_entry runs btparse in process, and btparse loses a few bytes per
 # field it reads: its memory grows by about 1.5 KiB per input, so run it in
 # sessions of 10 minutes or less (the corpus carries over); so does
-# formats, which reads its biblatex entries the same way. round_trip reads
-# its TeX files with the known-file reader, which parses each in a child
-# process: it runs a few hundred inputs a second.
+# formats, which reads its biblatex entries the same way.
 #
 # With --slow, the run looks for inputs that take far longer than their
 # size calls for: inputs may grow to FEEDBIB_SLOW_MAX_LEN bytes (default

@@ -745,6 +745,31 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
             "Correction for \xE2\x80\x9CInvented bakeries in two towns,\xE2\x80\x9D by Ana Lima and Bo K. Chen, which "
             "was first published January 12, 2021; 10.1073/pnas.2099000118 (Proc. Natl. Acad. Sci. U.S.A. 118, "
             "e2099000118). The authors note that a figure was misprinted..."}}}},
+        {"wiley_rss2_atypon.xml",
+         // Wiley's RSS 2.0 on Atypon: the cover picture is front matter, and
+         // the kind of article in the category is no keyword.
+         {{{"author", "Rossi, Luca and Brunner, Nadia and Keller, Thomas"},
+           {"title", "An Invented Route to Blue Crystals"},
+           {"journal", "Helvetica Chimica Acta"},
+           {"year", "2021"},
+           {"month", "2"},
+           {"volume", "104"},
+           {"number", "2"},
+           {"doi", "10.1002/hlca.202000901"},
+           {"url", "https://onlinelibrary.wiley.com/doi/abs/10.1002/hlca.202000901"},
+           {"publisher", "Wiley"},
+           {"abstract", "Blue crystals grow from an invented salt in two days."}},
+          {{"author", "Marti, Elisa"},
+           {"title", "Invented Catalysts for Green Esters"},
+           {"journal", "Helvetica Chimica Acta"},
+           {"year", "2021"},
+           {"month", "2"},
+           {"volume", "104"},
+           {"number", "2"},
+           {"doi", "10.1002/hlca.202000902"},
+           {"url", "https://onlinelibrary.wiley.com/doi/abs/10.1002/hlca.202000902"},
+           {"publisher", "Wiley"},
+           {"abstract", "Green esters form at room temperature on invented catalysts."}}}},
         {"text_title_atom.xml",
          // Paired tags in a text title are markup; a lone one is text.
          {{{"author", "Esposito, Chiara"},

@@ -770,6 +770,30 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"url", "https://onlinelibrary.wiley.com/doi/abs/10.1002/hlca.202000902"},
            {"publisher", "Wiley"},
            {"abstract", "Green esters form at room temperature on invented catalysts."}}}},
+        {"tandf_rss1_names.xml",
+         // Taylor & Francis's RSS 1.0: one dc:creator a person, in every form
+         // its data holds: "Family, Given particle" with a blank before it,
+         // family name first without a comma, Vietnamese names, a Cyrillic
+         // initial in a Latin name, a capitalised particle inside a name.
+         {{{"author", "Costa, Mariane Lima and de Oliveira, Marcelo Tempesta and de Oliveira, Admilton "
+                      "Gon\xC3\xA7" "alves and da Silva, Denise Brentan and do Nascimento, Tassio Lessa"},
+           {"title", "Invented flavans from an invented bark"},
+           {"journal", "Invented Product Research"},
+           {"year", "2019"},
+           {"month", "12"},
+           {"pages", "1--8"},
+           {"doi", "10.1080/99990001.2019.1000001"},
+           {"url", "https://www.tandfonline.com/doi/full/10.1080/99990001.2019.1000001"},
+           {"publisher", "Taylor & Francis"}},
+          {{"author", "Minh, Chau Van and Kiem, Phan Van and Bobakulov, Kh. M. and Da Silva Pinto, Solange"},
+           {"title", "Two invented saponins from a Vietnamese herb"},
+           {"journal", "Invented Product Research"},
+           {"year", "2019"},
+           {"month", "12"},
+           {"pages", "1--6"},
+           {"doi", "10.1080/99990001.2019.1000002"},
+           {"url", "https://www.tandfonline.com/doi/full/10.1080/99990001.2019.1000002"},
+           {"publisher", "Taylor & Francis"}}}},
         {"text_title_atom.xml",
          // Paired tags in a text title are markup; a lone one is text.
          {{{"author", "Esposito, Chiara"},

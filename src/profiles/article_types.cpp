@@ -61,10 +61,10 @@ bool isOneType(std::string_view value, std::span<const std::string_view> itemKin
 bool isArticleType(std::string_view value, std::span<const std::string_view> itemKinds) {
     if (isOneType(value, itemKinds)) return true;
     if (value.find(',') == std::string_view::npos) return false;
-    // A list of kinds, each of them one.
+    // A list of known kinds, each of them one.
     for (std::size_t at = 0; at <= value.size();) {
         std::size_t comma = std::min(value.find(',', at), value.size());
-        if (!isOneType(value.substr(at, comma - at), itemKinds)) return false;
+        if (!isOneType(value.substr(at, comma - at), {})) return false;
         at = comma + 1;
     }
     return true;
@@ -78,7 +78,9 @@ std::string withoutArticleTypes(std::string_view value, std::span<const std::str
     for (std::size_t at = 0; at <= value.size();) {
         std::size_t comma = std::min(value.find(',', at), value.size());
         std::string_view part = value.substr(at, comma - at);
-        if (isOneType(part, itemKinds)) {
+        // Among a list's subjects, only the known kinds go: an item's
+        // section may be one of its subjects too ("Social Sciences").
+        if (isOneType(part, {})) {
             dropped = true;
         } else {
             if (!kept.empty()) kept += ',';

@@ -619,6 +619,16 @@ bool leadsFamilyName(WordList words, std::size_t at) {
 // Maitland-van der Zee").
 Person readGivenFamily(const NameParts& parts) {
     WordList words = parts.piece(0);
+    // A particle last ends a name written family name first without its
+    // comma ("Oliveira Admilton Gon\u00e7alves de"): the particle leads the
+    // first word, and the words between are the given names.
+    if (words.size() >= 2 && isOneOf(words.back(), particles)) {
+        Person person;
+        person.family = std::string(words.back()) + ' ' + std::string(words.front());
+        person.given = spacedInitials(joined(words, 1, words.size() - 1));
+        person.suffix = parts.suffix;
+        return person;
+    }
     std::size_t familyStart = words.size() - 1;
     while (familyStart > 0 && leadsFamilyName(words, familyStart - 1)) --familyStart;
     // Not in a Vietnamese name, whose "Le" and "Van" are syllables of their

@@ -39,6 +39,8 @@ TEST(ArticleTypes, KindsOfWorkAreNoSubjects) {
         {"Earth, Atmospheric, and Planetary Sciences", "Earth, Atmospheric, and Planetary Sciences"},
         {"Earth, Atmospheric, and Planetary Sciences, Ecology, Commentaries",
          "Earth, Atmospheric, and Planetary Sciences, Ecology"},
+        // In a list, the item's section is one of its subjects.
+        {"Invented Section, Coronavirus Related", "Invented Section, Coronavirus Related"},
         // Subjects that only hold a kind's word.
         {"Reviews of invented catalysts", "Reviews of invented catalysts"},
         {"Communications engineering", "Communications engineering"},

@@ -106,6 +106,9 @@ TEST(PersonNames, ReadEveryFormAndList) {
         {"Rashed, Zeinab El", {"El Rashed | Zeinab"}},
         {"Di Zhang, Wei Chen", {"Zhang | Di", "Chen | Wei"}},
         {"Maria de Souza, Jo Lee", {"de Souza | Maria", "Lee | Jo"}},
+        // A particle last: the family name first, without its comma.
+        {"Oliveira Admilton Gon\xC3\xA7" "alves de", {"de Oliveira | Admilton Gon\xC3\xA7" "alves"}},
+        {"Silva da", {"da Silva | "}},
         {"Julian De Freitas, Maria Rossi", {"De Freitas | Julian", "Rossi | Maria"}},
         // Suffixes, in every place they are written.
         {"Martin Luther King Jr.", {"King | Martin Luther | Jr."}},

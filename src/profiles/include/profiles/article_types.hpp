@@ -12,12 +12,13 @@ namespace feedbib::profiles {
 
 // True when the value names the work's kind: a known kind of article, in
 // the singular or the plural, in any letter case, or one of the item's
-// own kinds (its prism:section or dc:type), or a list of such kinds
+// own kinds (its prism:section or dc:type), or a list of known kinds
 // ("Retrospectives, Retrospectives").
 bool isArticleType(std::string_view value, std::span<const std::string_view> itemKinds = {});
 
-// The value without the kinds that a list of subjects holds between its
-// commas ("Cell Biology, Commentaries" gives "Cell Biology"); the value as
+// The value without the known kinds that a list of subjects holds between
+// its commas ("Cell Biology, Commentaries" gives "Cell Biology"; the item's
+// section stays there, a subject too); the value as
 // it stands when it holds none ("Earth, Atmospheric, and Planetary
 // Sciences"), empty when it is only kinds.
 std::string withoutArticleTypes(std::string_view value, std::span<const std::string_view> itemKinds = {});

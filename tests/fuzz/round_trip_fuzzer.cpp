@@ -1,7 +1,9 @@
 // Fuzz target: what one run writes, the next run must know again. A
 // citation record made from the input's bytes (see citation_input.hpp,
 // with the kind of work, day and book of citationOfAnyKind), its DOI
-// found and its URL cleaned as a feed's item gives them, is written in
+// found and its URL cleaned as a feed's item gives them, and completed by
+// a Crossref record when a 23rd line gives one's DOI (and a 24th its URL)
+// as --enrich completes it, is written in
 // each format of the format table twice over: as a new file holds it (-o, or
 // --update on a file not there yet), and as an --update run adds it to a
 // file that holds an earlier entry (where its format takes new entries).
@@ -25,6 +27,11 @@
 #include "record/seen_items.hpp"
 #include "record/verbatim_text.hpp"
 
+#include "enrich/work_merge.hpp"
+#include "enrich/work_record.hpp"
+
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -45,6 +52,18 @@ Citation feedCitation(std::string_view bytes) {
     Citation c = feedbib::fuzz::citationOfAnyKind(bytes);
     c.doi = feedbib::record::doiFromText(c.doi);
     c.url = feedbib::record::withoutTracking(c.url);
+    // A registry's DOI and URL, whatever text they hold, as the record of
+    // a Crossref answer gives them to the merge.
+    std::vector<std::string_view> lines = feedbib::fuzz::splitInput(bytes, '\n');
+    if (lines.size() > 22 && !lines[22].empty()) {
+        nlohmann::json message = {{"DOI", std::string(lines[22])}, {"type", "journal-article"}};
+        if (lines.size() > 23) message["URL"] = std::string(lines[23]);
+        const std::string answer = nlohmann::json{{"status", "ok"}, {"message", message}}.dump(
+            -1, ' ', false, nlohmann::json::error_handler_t::replace);
+        feedbib::Result<feedbib::enrich::WorkRecord> work =
+            feedbib::enrich::readRecord(feedbib::enrich::Registry::crossref, answer);
+        if (work) c = feedbib::enrich::mergeWork(std::move(c), *work);
+    }
     return c;
 }
 

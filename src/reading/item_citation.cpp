@@ -225,13 +225,15 @@ void removeArxivPrefix(StyledText& text) {
 }
 
 // PubMed's citation line, where a description opens with it in a
-// paragraph of its own.
+// paragraph of its own; only the fullest description is looked at, which
+// the abstract is read from first.
 std::optional<profiles::PubMedCitation> pubMedCitationFrom(ItemDescriptions& descriptions) {
     for (std::size_t i = 0; i < descriptions.size(); ++i) {
         const html::ShownText* shown = descriptions.shown(i);
-        if (shown == nullptr || !shown->firstLineEndsParagraph()) continue;
+        if (shown == nullptr) continue;
+        if (!shown->firstLineEndsParagraph()) return std::nullopt;
         std::string_view text = shown->text();
-        if (auto citation = profiles::parsePubMedCitation(text.substr(0, text.find('\n')))) return citation;
+        return profiles::parsePubMedCitation(text.substr(0, text.find('\n')));
     }
     return std::nullopt;
 }

@@ -1,13 +1,16 @@
 #include "tex_entry.hpp"
 
 #include "latex_characters.hpp"
+#include "latin_text.hpp"
 #include "writers/latex_text.hpp"
 
 #include "text/ascii.hpp"
 #include "text/decomposition.hpp"
+#include "text/mis_decoding.hpp"
 #include "text/text.hpp"
 
 #include <array>
+#include <optional>
 
 namespace feedbib::writers {
 
@@ -87,6 +90,10 @@ const NameCharacters& nameCharacters() {
 // is written a character at a time; any other is given to latexText whole.
 void appendLatex(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
+    if (text::undoLatin1Reading(text)) {
+        out += latexText(text);
+        return;
+    }
     const NameCharacters& characters = nameCharacters();
     for (std::size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
@@ -136,7 +143,9 @@ void appendNamePart(std::string& out, std::string_view text, bool family = false
     }
 }
 
-void appendPerson(std::string& out, const record::Person& person) {
+void appendPerson(std::string& out, const record::Person& named) {
+    const std::optional<record::Person> twins = inNameScript(named);
+    const record::Person& person = twins ? *twins : named;
     if (person.isGroup) {
         out += '{';
         appendLatex(out, person.family);
@@ -162,7 +171,7 @@ void appendPerson(std::string& out, const record::Person& person) {
 
 }  // namespace
 
-TexEntry::TexEntry(std::string_view type, std::string_view key) : key_(key) {
+TexEntry::TexEntry(std::string_view type, std::string_view key) {
     // Room for a usual entry, so that it grows once or not at all.
     text_.reserve(512);
     text_ += '@';
@@ -186,7 +195,6 @@ void TexEntry::bare(std::string_view name, std::string_view macro) {
 }
 
 std::string TexEntry::finish() && {
-    if (!signsLeftOut_.signs().empty()) reportSignsLeftOut(key_, signsLeftOut_.signs());
     text_ += "\n}\n\n";
     return std::move(text_);
 }

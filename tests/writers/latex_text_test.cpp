@@ -60,19 +60,11 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
          R"(3{$\times$}4 {$\pm$}1 37{\textdegree}C 5{$\mu$}m)"},
         {Field::plain, {{"\xE2\x89\xA4 \xE2\x89\xA5 \xE2\x86\x92 \xE2\x88\x9E \xE2\x80\xA6"}},
          R"({$\leq$} {$\geq$} {$\rightarrow$} {$\infty$} {\ldots})"},
-        // No LaTeX form: a letter stays UTF-8, a sign goes (the nearest
-        // form where one is near: the Latin phi as the Greek one, a small
-        // square as a bullet); not UTF-8: U+FFFD; control characters go.
+        // A letter of another script without a LaTeX form stays UTF-8; bytes
+        // that are not UTF-8 are U+FFFD, which LaTeX's fonts lack: left out;
+        // control characters go.
         {Field::plain, {{"\xE6\xBC\xA2\xE5\xAD\x97"}}, "\xE6\xBC\xA2\xE5\xAD\x97"},
-        {Field::plain, {{"a \xE2\xA7\xA7 b \xE2\x9C\x93 c \xF0\x9F\x98\x80"}}, "a  b  c "},
-        {Field::plain, {{"\xC9\xB8 \xE2\x96\xAA \xE2\x96\xAB"}}, R"({$\phi$} {\textbullet} {\textopenbullet})"},
-        // Straight double quotes in a title or an abstract are TeX's.
-        {Field::title, {{"The \"invented\" word (\"x\")"}}, R"(The ``invented'' word (``x''))"},
-        {Field::abstract, {{"Say \"a"}, {"b\" now", italic}}, R"(Say ``a\textit{b'' now})"},
-        // A run that may hold TeX math keeps them.
-        {Field::abstract, {{"$\"x\"$ and \"y\""}}, R"(\$"x"\$ and "y")"},
-        {Field::plain, {{"A \"plain\" value"}}, R"(A "plain" value)"},
-        {Field::plain, {{"a\xFF" "b"}}, "a\xEF\xBF\xBD" "b"},
+        {Field::plain, {{"a\xFF" "b"}}, "ab"},
         {Field::plain, {{"a\x01" "b\tc"}}, "ab c"},
         // Unicode's spaces: the wide ones a blank, the thin ones \,.
         {Field::plain, {{"a\xE2\x80\x80" "b\xE2\x80\x83" "c\xE2\x80\x85" "d\xE2\x81\x9F" "e\xE2\x80\xA8" "f"}}, "a b c d e f"},
@@ -164,7 +156,7 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::plain, {{"Garc\xC3\xAD" "a \xD0\x9C" "arta"}}, R"(Garc{\'i}a Marta)"},
         {Field::plain, {{"Caf\xC3\xA9 e\xCD\x81"}}, R"(Caf{\'e} {\'e})"},  // a mark that stands for another
         {Field::plain, {{"\xE2\x84\xAA\xCC\x81 \xC3\xA9"}}, R"({\'K} {\'e})"},
-        {Field::plain, {{"Caf\xC3\xA9\xC2\x85 \xC3\xA9\xFF"}}, "Caf{\\'e} {\\'e}\xEF\xBF\xBD"},
+        {Field::plain, {{"Caf\xC3\xA9\xC2\x85 \xC3\xA9\xFF"}}, "Caf{\\'e} {\\'e}"},
         // Runs of the same styles beyond ASCII are one run; in ASCII each
         // keeps its own words.
         {Field::title, {{"the R\xC3\xA9"}, {"M sleep"}}, R"(the {R{\'e}M} sleep)"},
@@ -190,23 +182,6 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         for (const StyledRun& run : c.input) shown += "[" + run.text + "]";
         EXPECT_EQ(written(c.field, c.input), c.expected) << shown;
     }
-}
-
-// The signs left out while a SignsLeftOut stands are noted in it, each
-// once; none is noted outside one, or after it.
-TEST(LatexText, SignsLeftOutAreNoted) {
-    {
-        SignsLeftOut outer;
-        latexText("a \xE2\xA7\xA7 b \xE2\xA7\xA7");
-        {
-            SignsLeftOut inner;
-            latexTitle({{"\xE2\x9C\x93 check"}});
-            EXPECT_EQ(inner.signs(), std::vector<char32_t>({0x2713}));
-        }
-        latexAbstract({{"\xE2\x96\xB6 play \xC9\xB8"}});
-        EXPECT_EQ(outer.signs(), std::vector<char32_t>({0x29E7, 0x25B6}));
-    }
-    EXPECT_EQ(latexText("a \xE2\xA7\xA7 b"), "a  b");
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "record/citation_keys.hpp"
 
 #include "text/ascii.hpp"
+#include "text/mis_decoding.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -669,7 +671,11 @@ constexpr PersonForm personForms[] = {
 
 }  // namespace
 
-std::vector<Person> parsePersons(std::string_view text) {
+std::vector<Person> parsePersons(std::string_view given) {
+    // A value that is UTF-8 read as Latin-1 ("JosÃ© RaÃºl") is read as it
+    // was written, so that the key is made from the name too.
+    const std::optional<std::string> undone = text::undoLatin1Reading(given);
+    const std::string_view text = undone ? std::string_view(*undone) : given;
     std::string changed;
     const std::string_view names = trimmed(withoutNameMarks(text, changed));
     // Room for the lists of most names at once.

@@ -30,9 +30,20 @@ constexpr std::size_t none = std::string_view::npos;
 // The notes of left-out signs that live on this thread, the innermost.
 thread_local LeftOutSigns* leftOutNotes = nullptr;
 
+// How many signs were left out on this thread, noted or not.
+thread_local std::size_t leftOutCount = 0;
+
 // Notes a sign left out with the innermost notes, if any.
 void noteLeftOut(char32_t sign) {
+    ++leftOutCount;
     if (leftOutNotes != nullptr) leftOutNotes->note(sign);
+}
+
+// The LaTeX of a value without the blank that a sign left out at its end
+// leaves there.
+std::string withoutBlankLeftAtTheEnd(std::string out, std::size_t leftOutBefore) {
+    if (leftOutCount != leftOutBefore && !out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 // The form a character without one of its own is written with: a Latin
@@ -318,9 +329,10 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
         out += near;
     } else if (leftOutWithoutForm(cp.value)) {
         noteLeftOut(cp.value);
-        // A sign that stood alone between blanks leaves one blank.
+        // A sign that stood alone between blanks leaves one blank, and one
+        // that opened the text none.
         const std::size_t after = pos + cp.length;
-        if (!out.empty() && out.back() == ' ' && after < text.size() && text[after] == ' ')
+        if ((out.empty() || out.back() == ' ') && after < text.size() && text[after] == ' ')
             return {after + 1, capital, kept};
     } else {
         appendUtf8(out, cp.value);
@@ -536,8 +548,9 @@ std::string runsLatex(const text::StyledText& runs, Math math, Protection protec
 }
 
 std::string styledLatex(const text::StyledText& given, Math math, Protection protection) {
-    if (fitsLatinFonts(given)) return runsLatex(given, math, protection);
-    return runsLatex(fitForLatinFonts(given), math, protection);
+    const std::size_t leftOutBefore = leftOutCount;
+    if (fitsLatinFonts(given)) return withoutBlankLeftAtTheEnd(runsLatex(given, math, protection), leftOutBefore);
+    return withoutBlankLeftAtTheEnd(runsLatex(fitForLatinFonts(given), math, protection), leftOutBefore);
 }
 
 // True when the character before a straight double quote opens a quotation
@@ -548,7 +561,8 @@ bool opensQuotation(char before) {
 }
 
 // The runs with their straight double quotes as TeX's quotes, outside
-// TeX math kept as written.
+// TeX math kept as written. They are ASCII, as the first word's exemption
+// from protection wants its leading punctuation.
 text::StyledText withTexQuotes(const text::StyledText& runs) {
     text::StyledText out = runs;
     char before = 0;
@@ -568,7 +582,7 @@ text::StyledText withTexQuotes(const text::StyledText& runs) {
                 continue;
             }
             char c = run.text[i];
-            if (c == '"') quoted += opensQuotation(before) ? "\u201C" : "\u201D";
+            if (c == '"') quoted += opensQuotation(before) ? "``" : "''";
             else quoted += c;
             before = c;
         }
@@ -594,7 +608,9 @@ std::string latexText(std::string_view value) {
     // Most others (names with accents) need no fitting: they are written at
     // once, and checked as they are.
     std::string out;
-    if (appendRunText(out, value, Math::escaped, Protection::none, 0, 0, Fit::checked)) return out;
+    const std::size_t leftOutBefore = leftOutCount;
+    if (appendRunText(out, value, Math::escaped, Protection::none, 0, 0, Fit::checked))
+        return withoutBlankLeftAtTheEnd(std::move(out), leftOutBefore);
     return styledLatex({{std::string(value), text::plain}}, Math::escaped, Protection::none);
 }
 

@@ -66,6 +66,23 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::plain, {{"\xE6\xBC\xA2\xE5\xAD\x97"}}, "\xE6\xBC\xA2\xE5\xAD\x97"},
         {Field::plain, {{"a\xFF" "b"}}, "ab"},
         {Field::plain, {{"a\x01" "b\tc"}}, "ab c"},
+        // A sign or a Latin letter without a form: the nearest form, else
+        // left out (one blank stays where it stood between two).
+        {Field::plain, {{"a \xE2\xA7\xA7 b \xE2\x96\xAA c \xC9\xB8 d \xC9\xA3"}},
+         R"(a {\textdaggerdbl} b {\textbullet} c {$\phi$} d {$\gamma$})"},
+        {Field::plain, {{"x \xE2\x99\x80 y\xE2\x99\x82"}}, "x y"},
+        {Field::title, {{"Sp\xE2\x9C\x93 \xE2\x98\x85 ok"}}, R"(Sp{$\surd$} {$\star$} ok)"},
+        // CJK text keeps its punctuation.
+        {Field::plain, {{"\xE6\xBC\xA2\xE3\x80\x82"}}, "\xE6\xBC\xA2\xE3\x80\x82"},
+        // UTF-8 read as Latin-1, the whole value: read as it was written.
+        {Field::plain, {{"Ram\xC3\x83\xC2\xADrez"}}, R"(Ram{\'i}rez)"},
+        {Field::title, {{"Jos\xC3\x83\xC2\xA9 at "}, {"Caf\xC3\x83\xC2\xA9", italic}}, R"(Jos{\'e} at \textit{{Caf{\'e}}})"},
+        {Field::abstract, {{"Ram\xC3\x83\xC2\xADrez \xE2\x80\x93 no"}}, R"(Ram{\~A}rez -- no)"},
+        // Straight double quotes in a title are TeX's quotes; in other
+        // values, and inside TeX math, they stay.
+        {Field::title, {{"\"The Descent of Man,\" 150 years on"}}, R"(``The {Descent} of {Man,''} 150 years on)"},
+        {Field::title, {{"a (\""}, {"b", italic}, {"\") $\\alpha\"$"}}, R"(a (``\textit{b}'') $\alpha"$)"},
+        {Field::plain, {{"say \"x\""}}, R"(say "x")"},
         // Unicode's spaces: the wide ones a blank, the thin ones \,.
         {Field::plain, {{"a\xE2\x80\x80" "b\xE2\x80\x83" "c\xE2\x80\x85" "d\xE2\x81\x9F" "e\xE2\x80\xA8" "f"}}, "a b c d e f"},
         {Field::plain, {{"5\xE2\x80\x89mm 10\xE2\x80\xAFK 3\xE2\x80\x86" "4 1\xE2\x80\x87" "2 x\xE2\x80\x8Ay"}},
@@ -182,6 +199,21 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         for (const StyledRun& run : c.input) shown += "[" + run.text + "]";
         EXPECT_EQ(written(c.field, c.input), c.expected) << shown;
     }
+}
+
+// The signs left out are noted, each once, by the notes that live on the
+// thread, the innermost; none are noted when none live.
+TEST(LeftOutSigns, NotesEachSignLeftOutOnceWhileTheyLive) {
+    EXPECT_EQ(latexText("a \xE2\x99\x80"), "a");
+    LeftOutSigns outer;
+    EXPECT_EQ(latexText("\xE2\x99\x80 \xE2\x99\x82 \xE2\x99\x80 \xE2\xA7\xA7"), "{\\textdaggerdbl}");
+    {
+        LeftOutSigns inner;
+        EXPECT_EQ(latexTitle({{"b\xE2\x99\xA5"}}), "b");
+        EXPECT_EQ(inner.signs(), std::vector<char32_t>({U'\u2665'}));
+    }
+    EXPECT_EQ(latexAbstract({{"\xFF"}}), "");
+    EXPECT_EQ(outer.signs(), std::vector<char32_t>({U'\u2640', U'\u2642', U'\uFFFD'}));
 }
 
 }  // namespace

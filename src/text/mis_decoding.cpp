@@ -29,20 +29,20 @@ int byteOf(char32_t c) {
 
 }  // namespace
 
-std::optional<std::string> undoLatin1Reading(std::string_view text) {
-    // The damage shows as a lead byte of UTF-8 read as Latin-1 (U+00C2 to
-    // U+00F4: Â, Ã, â ...) followed by a continuation byte so read (U+0080
-    // to U+00BF, led by 0xC2 in UTF-8, or a Windows-1252 sign, led by 0xC5,
-    // 0xC6, 0xCB or 0xE2): without one, nothing to do.
-    bool lead = false;
-    for (std::size_t i = 0; i + 2 < text.size() && !lead; ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
+bool mayBeLatin1Reading(std::string_view text) {
+    for (std::size_t i = text.find('\xC3'); i != std::string_view::npos && i + 2 < text.size();
+         i = text.find('\xC3', i + 1)) {
         auto second = static_cast<unsigned char>(text[i + 1]);
         auto third = static_cast<unsigned char>(text[i + 2]);
-        lead = byte == 0xC3 && second >= 0x82 && second <= 0xB4 &&
-               (third == 0xC2 || third == 0xC5 || third == 0xC6 || third == 0xCB || third == 0xE2);
+        if (second >= 0x82 && second <= 0xB4 &&
+            (third == 0xC2 || third == 0xC5 || third == 0xC6 || third == 0xCB || third == 0xE2))
+            return true;
     }
-    if (!lead) return std::nullopt;
+    return false;
+}
+
+std::optional<std::string> undoLatin1Reading(std::string_view text) {
+    if (!mayBeLatin1Reading(text)) return std::nullopt;
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {

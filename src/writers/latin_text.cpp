@@ -293,6 +293,9 @@ std::string fitForUnicode(std::string_view text) {
 }
 
 std::optional<text::StyledText> undoneLatin1Reading(const text::StyledText& runs) {
+    if (std::none_of(runs.begin(), runs.end(),
+                     [](const text::StyledRun& run) { return text::mayBeLatin1Reading(run.text); }))
+        return std::nullopt;
     std::string whole;
     for (const text::StyledRun& run : runs) whole += run.text;
     if (!text::undoLatin1Reading(whole)) return std::nullopt;
@@ -308,8 +311,20 @@ std::optional<text::StyledText> undoneLatin1Reading(const text::StyledText& runs
     return out;
 }
 
+namespace {
+
+// True when the text holds a character from U+0340 on, whose UTF-8 lead
+// byte is 0xCD or above: a letter of a script other than Latin is one,
+// while Latin's accented letters are mostly below.
+bool holdsBeyondLatinExtended(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xCD; });
+}
+
+}  // namespace
+
 std::optional<record::Person> inNameScript(const record::Person& person) {
-    if (person.isGroup || (isAscii(person.family) && isAscii(person.given) && isAscii(person.suffix)))
+    if (person.isGroup || !(holdsBeyondLatinExtended(person.family) || holdsBeyondLatinExtended(person.given) ||
+                            holdsBeyondLatinExtended(person.suffix)))
         return std::nullopt;
     if (!text::isLatinScriptName({person.family, person.given, person.suffix})) return std::nullopt;
     record::Person out{text::withLoneLettersAsLatin(person.family), text::withLoneLettersAsLatin(person.given),

@@ -90,11 +90,10 @@ const NameCharacters& nameCharacters() {
 // is written a character at a time; any other is given to latexText whole.
 void appendLatex(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
-    if (text::undoLatin1Reading(text)) {
-        out += latexText(text);
-        return;
-    }
     const NameCharacters& characters = nameCharacters();
+    // UTF-8 read as Latin-1 ("RamÃ­rez") is left to latexText, which reads
+    // it as it was written; it is looked for at the first byte beyond ASCII.
+    bool looked = false;
     for (std::size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80 && characters.asItStands[byte]) {
@@ -105,6 +104,14 @@ void appendLatex(std::string& out, std::string_view text) {
             out.append(text, i, end - i);
             i = end;
             continue;
+        }
+        if (byte >= 0x80 && !looked) {
+            looked = true;
+            if (text::mayBeLatin1Reading(text)) {
+                out.resize(start);
+                out += latexText(text);
+                return;
+            }
         }
         // U+00C0 to U+017F take two bytes in UTF-8, led by 0xC3 to 0xC5.
         if (byte >= 0xC3 && byte <= 0xC5 && i + 1 < text.size() &&

@@ -16,4 +16,10 @@ namespace feedbib::text {
 // a value with any character no byte stands for).
 std::optional<std::string> undoLatin1Reading(std::string_view text);
 
+// True when the text may be such: it holds a lead byte of UTF-8 read as
+// Latin-1 (U+00C2 to U+00F4: Â, Ã, â ...) followed by a continuation byte
+// so read (U+0080 to U+00BF, or a Windows-1252 sign). Most text does not,
+// and is told so by a search for one byte.
+bool mayBeLatin1Reading(std::string_view text);
+
 }  // namespace feedbib::text

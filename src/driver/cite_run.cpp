@@ -19,11 +19,14 @@
 #include "run_report.hpp"
 #include "io/url.hpp"
 #include "text/text.hpp"
+#include "writers/latex_text.hpp"
 #include "xml/xml_document.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace feedbib {
@@ -40,6 +43,16 @@ std::string whyFeedFailed(const Status& read) {
     if (message.rfind("line ", 0) == 0)
         if (std::size_t colon = message.find(": "); colon != std::string::npos) place = message.substr(0, colon) + ": ";
     return place + "the document ended early (premature end of data), before its elements were closed";
+}
+
+// What is said of a sign left out of an entry: "left out ⧧ (U+29E7),
+// which LaTeX's fonts have no form for".
+std::string leftOutSignMessage(char32_t sign) {
+    std::string shown;
+    text::appendUtf8(shown, sign);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(sign));
+    return "left out " + shown + " (" + code + "), which LaTeX's fonts have no form for";
 }
 
 // What the run has written or was told of: the keys taken, the items
@@ -163,15 +176,22 @@ ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& er
             return ExitStatus::failed;
         }
     }
+    std::set<char32_t> signsLeftOut;
     CitationQueue queue(enrichment ? &*enrichment : nullptr, [&](record::Citation citation) {
         if (enrichment) {
             if (!bibliography.written.recordNew(citation)) return false;
             // Completed, it may show a DOI of an entry the user deleted.
             if (added.deletedByUser(citation)) return false;
         }
-        entries->write(citation, bibliography.keys.assign(citation));
+        // A sign that LaTeX's fonts cannot print is left out of the entry
+        // and named, with the entry it was first left out of, once a run.
+        writers::LeftOutSigns leftOut;
+        const std::string key = bibliography.keys.assign(citation);
+        entries->write(citation, key);
         added.written(citation);
         ++report.written;
+        for (char32_t sign : leftOut.signs())
+            if (signsLeftOut.insert(sign).second) sayAbout(err, key, leftOutSignMessage(sign));
         return true;
     });
     // Every feed is loaded, a few at a time, and read in its turn.

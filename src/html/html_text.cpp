@@ -291,6 +291,12 @@ private:
         case Role::none:
             return false;
         case Role::replaced:
+            if (element.tag == GUMBO_TAG_IMG && listener_ != nullptr) {
+                if (std::string shown = listener_->imageText(element); !shown.empty()) {
+                    out_.appendCollapsed(shown);
+                    return false;
+                }
+            }
             out_.atomicInline();
             return false;
         case Role::lineBreak:

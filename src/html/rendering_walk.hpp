@@ -15,12 +15,15 @@ namespace feedbib::html {
 
 // Told when the walk enters and leaves each element whose content it shows,
 // and when it meets a line break (<br>) before the break is given, with the
-// builder as it stands then.
+// builder as it stands then; asked what an image shows.
 class ElementListener {
 public:
     virtual void entered(const GumboElement& element, const RenderedTextBuilder& text) = 0;
     virtual void left(const GumboElement& element, const RenderedTextBuilder& text) = 0;
     virtual void lineBreak(const RenderedTextBuilder& text) = 0;
+    // The text an image (<img>) shows in place of its picture; empty for
+    // none, when it shows nothing, as a browser's rendered text does.
+    virtual std::string imageText(const GumboElement& image) const = 0;
 
 protected:
     ~ElementListener() = default;

@@ -49,6 +49,27 @@ unsigned styleOf(const GumboElement& element) {
     }
 }
 
+// The sign that a glyph image of ScienceDirect's draws, by the entity name
+// its address ends in (".../shared-assets/16/entities/sbnd"): the bonds of
+// chemical formulas; empty for any other image.
+std::string_view glyphSign(std::string_view source) {
+    struct Glyph {
+        std::string_view entity;
+        std::string_view sign;
+    };
+    static constexpr Glyph glyphs[] = {
+        {"sbnd", "\u2013"},  // a single bond: C–H
+        {"dbnd", "="},       // a double bond
+        {"tbnd", "\u2261"},  // a triple bond
+    };
+    std::size_t slash = source.rfind('/');
+    if (slash == std::string_view::npos || source.substr(0, slash).find("/entities") == std::string_view::npos) return {};
+    std::string_view entity = source.substr(slash + 1);
+    for (const Glyph& glyph : glyphs)
+        if (entity == glyph.entity) return glyph.sign;
+    return {};
+}
+
 bool isHtml(const GumboElement& element, GumboTag tag) {
     return element.tag == tag && element.tag_namespace == GUMBO_NAMESPACE_HTML;
 }
@@ -58,6 +79,8 @@ bool isHtml(const GumboElement& element, GumboTag tag) {
 // <cite> elements hold.
 class WalkNotes final : public ElementListener {
 public:
+    explicit WalkNotes(Images images) : images_(images) {}
+
     void entered(const GumboElement& element, const RenderedTextBuilder& text) override {
         change(element, text, 1);
         if (isHtml(element, GUMBO_TAG_CITE)) openCites_.push_back(text.emittedSize());
@@ -73,6 +96,14 @@ public:
     }
 
     void lineBreak(const RenderedTextBuilder& text) override { lineEnds_.push_back(text.emittedSize()); }
+
+    std::string imageText(const GumboElement& image) const override {
+        if (images_ == Images::unseen) return {};
+        if (const GumboAttribute* alt = gumbo_get_attribute(&image.attributes, "alt"); alt != nullptr)
+            return alt->value;
+        const GumboAttribute* source = gumbo_get_attribute(&image.attributes, "src");
+        return source != nullptr ? std::string(glyphSign(source->value)) : std::string();
+    }
 
     std::vector<StyleChange>& styles() { return marks_; }
     std::vector<Span>& cites() { return cites_; }
@@ -99,6 +130,7 @@ private:
     std::vector<std::size_t> openCites_;
     std::vector<Span> cites_;
     std::vector<std::size_t> lineEnds_;
+    Images images_;
 };
 
 // Runs laid out as one paragraph: each run of white space one blank, none
@@ -174,10 +206,10 @@ struct ShownTextParts {
         return shown;
     }
 
-    static std::optional<ShownText> parsed(std::string_view html) {
+    static std::optional<ShownText> parsed(std::string_view html, Images images) {
         std::optional<ParsedFragment> fragment = ParsedFragment::parse(html);
         if (!fragment) return std::nullopt;
-        WalkNotes notes;
+        WalkNotes notes(images);
         ShownText shown;
         shown.text_ = renderTree(fragment->root(), &notes);
         shown.styles_ = std::move(notes.styles());
@@ -234,10 +266,18 @@ struct ShownTextParts {
         return out;
     }
 
-    static std::optional<std::string> encodedParse(std::string_view html) {
-        std::optional<ShownText> shown = parsed(html);
+    static std::optional<std::string> encodedParse(std::string_view html, Images images) {
+        std::optional<ShownText> shown = parsed(html, images);
         if (!shown) return std::nullopt;
         return encoded(*shown);
+    }
+
+    static std::optional<std::string> encodedParseUnseen(std::string_view html) {
+        return encodedParse(html, Images::unseen);
+    }
+
+    static std::optional<std::string> encodedParseAsText(std::string_view html) {
+        return encodedParse(html, Images::asText);
     }
 
     static std::optional<ShownText> decoded(std::string_view encoding) {
@@ -271,12 +311,13 @@ struct ShownTextParts {
     }
 };
 
-std::optional<ShownText> ShownText::read(std::string_view html) {
+std::optional<ShownText> ShownText::read(std::string_view html, Images images) {
     if (std::optional<std::string> plainText = plainTextFastPath(html))
         return ShownTextParts::plainText(std::move(*plainText));
-    if (!ForeignContentGuard::needsChild(html)) return ShownTextParts::parsed(html);
-    static ForeignContentGuard guard(ShownTextParts::encodedParse);
-    std::optional<std::string> encoding = guard.readInChild(html);
+    if (!ForeignContentGuard::needsChild(html)) return ShownTextParts::parsed(html, images);
+    static ForeignContentGuard unseen(ShownTextParts::encodedParseUnseen);
+    static ForeignContentGuard asText(ShownTextParts::encodedParseAsText);
+    std::optional<std::string> encoding = (images == Images::asText ? asText : unseen).readInChild(html);
     if (!encoding) return std::nullopt;
     return ShownTextParts::decoded(*encoding);
 }

@@ -10,11 +10,15 @@
 
 namespace feedbib::html {
 
-std::optional<text::StyledText> htmlToStyledText(std::string_view html) {
+std::optional<text::StyledText> htmlToStyledText(std::string_view html, Images images) {
     if (std::optional<text::StyledText> plain = plainStyledFastPath(html)) return plain;
-    std::optional<ShownText> shown = ShownText::read(html);
+    std::optional<ShownText> shown = ShownText::read(html, images);
     if (!shown) return std::nullopt;
     return shown->styled();
+}
+
+std::optional<text::StyledText> htmlToStyledText(std::string_view html) {
+    return htmlToStyledText(html, Images::unseen);
 }
 
 }  // namespace feedbib::html

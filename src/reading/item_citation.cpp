@@ -36,8 +36,10 @@ using text::StyledText;
 // "n/a" and the empty text are no page.
 bool isPage(std::string_view text) { return !text.empty() && !text::equalsIgnoringAsciiCase(text, "n/a"); }
 
+// A title's markup as styled text, an image in it as the text that stands
+// for it (C<img alt="–">H is C–H).
 std::optional<StyledText> styled(std::string_view markup) {
-    std::optional<StyledText> text = html::htmlToStyledText(markup);
+    std::optional<StyledText> text = html::htmlToStyledText(markup, html::Images::asText);
     if (text && text->empty()) return std::nullopt;
     return text;
 }

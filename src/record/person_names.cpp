@@ -9,13 +9,13 @@
 #include "record/citation_keys.hpp"
 
 #include "text/ascii.hpp"
-#include "text/decomposition.hpp"
-#include "text/scripts.hpp"
+#include "text/mis_decoding.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -669,64 +669,13 @@ constexpr PersonForm personForms[] = {
     {onlySuffix, readSuffixAsFamily},
 };
 
-bool beyondAscii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-// Counts the letters of a name part by script.
-void countScripts(std::string_view part, std::size_t& latin, std::size_t& other) {
-    for (std::size_t i = 0; i < part.size();) {
-        text::CodePoint cp = text::decodeAt(part, i);
-        i += cp.length;
-        if (!text::isLetter(cp.value)) continue;
-        text::Script script = text::scriptOf(cp.value);
-        if (script == text::Script::latin) ++latin;
-        else if (script != text::Script::none) ++other;
-    }
-}
-
-// The letters of another script in a name part, as their Latin twins.
-std::string withLatinTwins(std::string_view part) {
-    std::string out;
-    for (std::size_t i = 0; i < part.size();) {
-        text::CodePoint cp = text::decodeAt(part, i);
-        std::string twin;
-        text::Script script = text::scriptOf(cp.value);
-        if (text::isLetter(cp.value) && script != text::Script::latin && script != text::Script::none)
-            twin = text::latinTwin(cp.value);
-        if (twin.empty()) out.append(part, i, cp.length);
-        else out += twin;
-        i += cp.length;
-    }
-    return out;
-}
-
-// A name in Latin script with a letter or two of another script typed in
-// it (a Cyrillic initial in "Kh. \u041c. Bobakulov", a Greek "\u03ca" in
-// "Le\u03cala"): the name's script decides, and they become their Latin
-// twins when every one of them has one.
-void fitToNameScript(Person& person) {
-    if (person.isGroup || (!beyondAscii(person.family) && !beyondAscii(person.given))) return;
-    constexpr std::size_t mostSlips = 2;
-    std::size_t latin = 0;
-    std::size_t other = 0;
-    countScripts(person.family, latin, other);
-    countScripts(person.given, latin, other);
-    if (other == 0 || other > mostSlips || latin < 2 * other + 1) return;
-    std::string family = withLatinTwins(person.family);
-    std::string given = withLatinTwins(person.given);
-    std::size_t latinAfter = 0;
-    std::size_t otherAfter = 0;
-    countScripts(family, latinAfter, otherAfter);
-    countScripts(given, latinAfter, otherAfter);
-    if (otherAfter != 0) return;
-    person.family = std::move(family);
-    person.given = std::move(given);
-}
-
 }  // namespace
 
-std::vector<Person> parsePersons(std::string_view text) {
+std::vector<Person> parsePersons(std::string_view given) {
+    // A value that is UTF-8 read as Latin-1 ("JosÃ© RaÃºl") is read as it
+    // was written, so that the key is made from the name too.
+    const std::optional<std::string> undone = text::undoLatin1Reading(given);
+    const std::string_view text = undone ? std::string_view(*undone) : given;
     std::string changed;
     const std::string_view names = trimmed(withoutNameMarks(text, changed));
     // Room for the lists of most names at once.
@@ -745,7 +694,6 @@ std::vector<Person> parsePersons(std::string_view text) {
         for (const PersonForm& form : personForms) {
             if (!form.holds(parts)) continue;
             persons.push_back(form.read(parts));
-            fitToNameScript(persons.back());
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include "text/text.hpp"
 
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
 
@@ -128,6 +129,84 @@ bool takesLatinTwins(std::u32string_view word) {
         others = true;
     }
     return latin && others;
+}
+
+namespace {
+
+// A letter's script, for telling runs of one script apart: Latin, Greek,
+// or the script ICU names (Cyrillic, Han ...); -1 for no letter.
+int letterScript(char32_t c) {
+    if (!isLetter(c)) return -1;
+    if (c < 0x80) return USCRIPT_LATIN;
+    UErrorCode status = U_ZERO_ERROR;
+    UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    return U_FAILURE(status) ? -1 : static_cast<int>(script);
+}
+
+}  // namespace
+
+bool isLatinScriptName(std::initializer_list<std::string_view> parts) {
+    std::map<int, std::size_t> letters;
+    for (std::string_view part : parts)
+        for (std::size_t i = 0; i < part.size();) {
+            CodePoint cp = decodeAt(part, i);
+            i += cp.length;
+            int script = letterScript(cp.value);
+            if (script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script < 0) continue;
+            ++letters[script];
+        }
+    std::size_t latin = letters[USCRIPT_LATIN];
+    if (latin == 0) return false;
+    for (const auto& [script, count] : letters)
+        if (script != USCRIPT_LATIN && count >= latin) return false;
+    return true;
+}
+
+std::string withLoneLettersAsLatin(std::string_view part) {
+    std::u32string letters;
+    bool other = false;
+    for (std::size_t i = 0; i < part.size();) {
+        CodePoint cp = decodeAt(part, i);
+        i += cp.length;
+        letters += cp.value;
+        other = other || (cp.value >= 0x80 && isLetter(cp.value) && scriptOf(cp.value) != Script::latin);
+    }
+    if (!other) return std::string(part);
+    std::string out;
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        const char32_t c = letters[k];
+        std::string twin;
+        if (c >= 0x80 && isLetter(c) && scriptOf(c) != Script::latin) {
+            // Combining marks belong to the letter before them.
+            std::size_t before = k;
+            while (before > 0 && isCombiningMark(letters[before - 1])) --before;
+            std::size_t after = k + 1;
+            while (after < letters.size() && isCombiningMark(letters[after])) ++after;
+            const int script = letterScript(c);
+            const bool lone = (before == 0 || letterScript(letters[before - 1]) != script) &&
+                              (after >= letters.size() || letterScript(letters[after]) != script);
+            if (lone) twin = latinTwin(c);
+        }
+        if (twin.empty()) appendUtf8(out, c);
+        else out += twin;
+    }
+    return out;
+}
+
+char32_t greekNamesake(char32_t c) {
+    if (c < 0x80 || !isLetter(c) || scriptOf(c) != Script::latin) return 0;
+    char name[128];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = u_charName(static_cast<UChar32>(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+    if (U_FAILURE(status) || length <= 0 || length >= static_cast<int32_t>(sizeof name)) return 0;
+    std::string_view latin(name, static_cast<std::size_t>(length));
+    if (!latin.starts_with("LATIN ")) return 0;
+    std::string greek = "GREEK ";
+    greek += latin.substr(6);
+    status = U_ZERO_ERROR;
+    UChar32 found = u_charFromName(U_UNICODE_CHAR_NAME, greek.c_str(), &status);
+    if (U_FAILURE(status) || found <= 0) return 0;
+    return static_cast<char32_t>(found);
 }
 
 std::string asciiLetters(char32_t c) {

@@ -1,5 +1,6 @@
 #include "writers/csl_json_writer.hpp"
 
+#include <optional>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -98,7 +99,9 @@ private:
 
 // One name as a one-line object: {"family": ..., "given": ...}; empty
 // when the person has no name to write.
-std::string cslName(const record::Person& person) {
+std::string cslName(const record::Person& named) {
+    const std::optional<record::Person> twins = inNameScript(named);
+    const record::Person& person = twins ? *twins : named;
     std::string out = "{";
     Members name(out, ", ");
     if (person.isGroup || person.family.empty()) {

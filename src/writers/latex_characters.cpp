@@ -62,7 +62,6 @@ constexpr LatexCharacter characters[] = {
     {0x0152, "{\\OE}"},
     {0x0153, "{\\oe}"},
     {0x0237, "{\\j}"},
-    {0x0278, "{$\\phi$}"},  // the Latin phi, written as the Greek one
     {0x02B9, "'"},
     {0x02BA, "''"},
     {0x02BB, "'"},
@@ -303,9 +302,6 @@ constexpr LatexCharacter characters[] = {
     {0x2323, "{$\\smile$}"},
     {0x2329, "{$\\langle$}"},
     {0x232A, "{$\\rangle$}"},
-    {0x25A0, "{\\textbullet}"},  // squares, as the nearest bullet
-    {0x25AA, "{\\textbullet}"},
-    {0x25AB, "{\\textopenbullet}"},
     {0x25B3, "{$\\bigtriangleup$}"},
     {0x25B7, "{$\\triangleright$}"},
     {0x25BD, "{$\\bigtriangledown$}"},

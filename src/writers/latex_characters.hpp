@@ -19,6 +19,12 @@ struct LatexCharacter {
 // letters are built from their decomposition instead).
 const LatexCharacter* findLatexCharacter(char32_t code);
 
+// For a sign that has no form of its own (above) in LaTeX's Latin fonts
+// and textcomp, the form of the nearest sign that has one: a black small
+// square is a bullet, the thermodynamic sign a double dagger, a check
+// mark a surd. Empty for one that has none near enough. Data only.
+std::string_view nearestLatexForm(char32_t code);
+
 struct LatexAccent {
     char32_t mark;             // the combining mark
     std::string_view command;  // "\\'", "\\c"

@@ -5,14 +5,13 @@
 #include "title_words.hpp"
 
 #include "text/decomposition.hpp"
+#include "text/mis_decoding.hpp"
+#include "text/scripts.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdio>
-#include <mutex>
-#include <set>
 #include <optional>
 #include <vector>
 
@@ -28,17 +27,46 @@ using text::isCombiningMark;
 
 constexpr std::size_t none = std::string_view::npos;
 
-// The signs left out while the current entry is written, when one is.
-thread_local std::vector<char32_t>* signsLeftOut = nullptr;
+// The notes of left-out signs that live on this thread, the innermost.
+thread_local LeftOutSigns* leftOutNotes = nullptr;
 
-// Signs: arrows, mathematical operators, technical and geometric signs,
-// dingbats and pictographs. One that the character table has no form for
-// has none in T1 or textcomp, and pdflatex stops at it.
-bool isSign(char32_t c) { return (c >= 0x2190 && c <= 0x2BFF) || (c >= 0x1F000 && c <= 0x1FAFF); }
+// How many signs were left out on this thread, noted or not.
+thread_local std::size_t leftOutCount = 0;
 
-void leaveOut(char32_t sign) {
-    if (signsLeftOut != nullptr && std::find(signsLeftOut->begin(), signsLeftOut->end(), sign) == signsLeftOut->end())
-        signsLeftOut->push_back(sign);
+// Notes a sign left out with the innermost notes, if any.
+void noteLeftOut(char32_t sign) {
+    ++leftOutCount;
+    if (leftOutNotes != nullptr) leftOutNotes->note(sign);
+}
+
+// The LaTeX of a value without the blank that a sign left out at its end
+// leaves there.
+std::string withoutBlankLeftAtTheEnd(std::string out, std::size_t leftOutBefore) {
+    if (leftOutCount != leftOutBefore && !out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The form a character without one of its own is written with: a Latin
+// letter or a sign the nearest one's, from the table of nearest forms (ɸ,
+// drawn with a straight stroke, is {$\phi$}); another Latin letter taken
+// from Greek its Greek namesake's (ɣ is {$\gamma$}). Empty when there is
+// none.
+std::string_view substituteForm(char32_t c) {
+    if (std::string_view near = nearestLatexForm(c); !near.empty()) return near;
+    if (!text::isLetter(c)) return {};
+    char32_t greek = text::greekNamesake(c);
+    const LatexCharacter* own = greek != 0 ? findLatexCharacter(greek) : nullptr;
+    return own != nullptr ? own->latex : std::string_view();
+}
+
+// True when a character with no LaTeX form, nor one to put in its stead,
+// is left out rather than kept in UTF-8: a Latin letter or a sign. A
+// letter of another script stays, for the engines that read UTF-8 (whole
+// words in Cyrillic, Greek outside math, CJK), and so do the signs of CJK
+// text (U+3000 to U+303F).
+bool leftOutWithoutForm(char32_t c) {
+    if (text::isLetter(c)) return text::scriptOf(c) == text::Script::latin;
+    return !(c >= 0x3000 && c <= 0x303F);
 }
 
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -293,11 +321,19 @@ Written appendCharacter(std::string& out, std::string_view text, std::size_t pos
     }
     if (cp.value >= 0x80 && cp.value < 0xA0) {
         // C1 control characters go, as the C0 ones do.
-    } else if (isCombiningMark(cp.value) && (out.empty() || static_cast<unsigned char>(out.back()) < 0x80)) {
-        // A mark with no letter in UTF-8 before it to go on goes too.
-    } else if (isSign(cp.value)) {
-        // A sign without a LaTeX form is left out, and said to be.
-        leaveOut(cp.value);
+    } else if (isCombiningMark(cp.value)) {
+        // A mark stays on a letter in UTF-8 before it; with none to go on,
+        // it goes too.
+        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0x80) appendUtf8(out, cp.value);
+    } else if (std::string_view near = substituteForm(cp.value); !near.empty()) {
+        out += near;
+    } else if (leftOutWithoutForm(cp.value)) {
+        noteLeftOut(cp.value);
+        // A sign that stood alone between blanks leaves one blank, and one
+        // that opened the text none.
+        const std::size_t after = pos + cp.length;
+        if ((out.empty() || out.back() == ' ') && after < text.size() && text[after] == ' ')
+            return {after + 1, capital, kept};
     } else {
         appendUtf8(out, cp.value);
     }
@@ -511,31 +547,42 @@ std::string runsLatex(const text::StyledText& runs, Math math, Protection protec
     return out;
 }
 
-// True after a character that an opening quote follows: the text's start,
-// a blank, an opening bracket or a dash.
-bool opensAfter(char before) {
-    return before == 0 || before == ' ' || before == '(' || before == '[' || before == '{' || before == '-' ||
-           before == '/';
+std::string styledLatex(const text::StyledText& given, Math math, Protection protection) {
+    const std::size_t leftOutBefore = leftOutCount;
+    if (fitsLatinFonts(given)) return withoutBlankLeftAtTheEnd(runsLatex(given, math, protection), leftOutBefore);
+    return withoutBlankLeftAtTheEnd(runsLatex(fitForLatinFonts(given), math, protection), leftOutBefore);
 }
 
-// The runs with their straight double quotes as typographic ones, opening
-// or closing by what stands before them, which the character table writes
-// as TeX's quotes: "a "quoted" word" reads ``quoted''. A run that may hold
-// TeX math keeps its quotes.
-std::optional<text::StyledText> withTypographicQuotes(const text::StyledText& runs) {
-    if (std::none_of(runs.begin(), runs.end(), [](const text::StyledRun& r) { return r.text.find('"') != none; }))
-        return std::nullopt;
+// True when the character before a straight double quote opens a quotation
+// there: none, a blank or an opening bracket.
+bool opensQuotation(char before) {
+    return before == 0 || before == ' ' || before == '(' || before == '[' || before == '{' || before == '\n' ||
+           before == '\t';
+}
+
+// The runs with their straight double quotes as TeX's quotes, outside
+// TeX math kept as written. They are ASCII, as the first word's exemption
+// from protection wants its leading punctuation.
+text::StyledText withTexQuotes(const text::StyledText& runs) {
     text::StyledText out = runs;
     char before = 0;
     for (text::StyledRun& run : out) {
-        if (run.text.find('$') != none) {
+        if (run.text.find('"') == none) {
             if (!run.text.empty()) before = run.text.back();
             continue;
         }
+        const std::vector<Span> spans = mathSpans(run.text, Math::kept);
         std::string quoted;
-        quoted.reserve(run.text.size() + 8);
-        for (char c : run.text) {
-            if (c == '"') quoted += opensAfter(before) ? "\u201C" : "\u201D";
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < run.text.size(); ++i) {
+            if (next < spans.size() && i == spans[next].begin) {
+                quoted.append(run.text, i, spans[next].end - i);
+                i = spans[next++].end - 1;
+                before = run.text[i];
+                continue;
+            }
+            char c = run.text[i];
+            if (c == '"') quoted += opensQuotation(before) ? "``" : "''";
             else quoted += c;
             before = c;
         }
@@ -544,24 +591,26 @@ std::optional<text::StyledText> withTypographicQuotes(const text::StyledText& ru
     return out;
 }
 
-std::string styledLatex(const text::StyledText& given, Math math, Protection protection) {
-    if (std::optional<text::StyledText> quoted = withTypographicQuotes(given)) {
-        if (fitsLatinFonts(*quoted)) return runsLatex(*quoted, math, protection);
-        return runsLatex(fitForLatinFonts(*quoted), math, protection);
-    }
-    if (fitsLatinFonts(given)) return runsLatex(given, math, protection);
-    return runsLatex(fitForLatinFonts(given), math, protection);
-}
-
 }  // namespace
+
+LeftOutSigns::LeftOutSigns() : outer_(leftOutNotes) { leftOutNotes = this; }
+
+LeftOutSigns::~LeftOutSigns() { leftOutNotes = outer_; }
+
+void LeftOutSigns::note(char32_t sign) {
+    if (std::find(signs_.begin(), signs_.end(), sign) == signs_.end()) signs_.push_back(sign);
+}
 
 std::string latexText(std::string_view value) {
     // Most values (names, volumes, pages, identifiers) need no more.
     if (writtenAsItStands(value)) return std::string(value);
+    if (std::optional<std::string> undone = text::undoLatin1Reading(value)) return latexText(*undone);
     // Most others (names with accents) need no fitting: they are written at
     // once, and checked as they are.
     std::string out;
-    if (appendRunText(out, value, Math::escaped, Protection::none, 0, 0, Fit::checked)) return out;
+    const std::size_t leftOutBefore = leftOutCount;
+    if (appendRunText(out, value, Math::escaped, Protection::none, 0, 0, Fit::checked))
+        return withoutBlankLeftAtTheEnd(std::move(out), leftOutBefore);
     return styledLatex({{std::string(value), text::plain}}, Math::escaped, Protection::none);
 }
 
@@ -569,32 +618,13 @@ std::string latexAbstract(const text::StyledText& abstract) {
     return styledLatex(abstract, Math::kept, Protection::none);
 }
 
-std::string latexTitle(const text::StyledText& title) { return styledLatex(title, Math::kept, Protection::words); }
-
-SignsLeftOut::SignsLeftOut() : outer_(signsLeftOut) { signsLeftOut = &signs_; }
-
-SignsLeftOut::~SignsLeftOut() { signsLeftOut = outer_; }
-
-void reportSignsLeftOut(std::string_view key, const std::vector<char32_t>& signs) {
-    static std::mutex reported;
-    static std::set<char32_t> said;
-    std::string message;
-    {
-        std::lock_guard<std::mutex> lock(reported);
-        for (char32_t sign : signs) {
-            if (!said.insert(sign).second) continue;
-            std::array<char, 16> code{};
-            std::snprintf(code.data(), code.size(), "U+%04X", static_cast<unsigned>(sign));
-            message += "feedbib: ";
-            message += key;
-            message += ": the sign ";
-            appendUtf8(message, sign);
-            message += " (";
-            message += code.data();
-            message += ") has no LaTeX form and is left out\n";
-        }
-    }
-    if (!message.empty()) std::fputs(message.c_str(), stderr);
+std::string latexTitle(const text::StyledText& title) {
+    std::optional<text::StyledText> undone = undoneLatin1Reading(title);
+    const text::StyledText& given = undone ? *undone : title;
+    const bool quotes = std::any_of(given.begin(), given.end(),
+                                    [](const text::StyledRun& run) { return run.text.find('"') != none; });
+    if (quotes) return styledLatex(withTexQuotes(given), Math::kept, Protection::words);
+    return styledLatex(given, Math::kept, Protection::words);
 }
 
 }  // namespace feedbib::writers

@@ -4,11 +4,13 @@
 
 #include "text/byte_words.hpp"
 #include "text/decomposition.hpp"
+#include "text/mis_decoding.hpp"
 #include "text/scripts.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -207,8 +209,9 @@ bool keptAsItIs(std::string_view text, bool& beyondAscii, Target target = Target
 
 text::StyledText fitted(const text::StyledText& runs, Target target) {
     if (std::all_of(runs.begin(), runs.end(), [](const text::StyledRun& run) { return isAscii(run.text); })) return runs;
+    std::optional<text::StyledText> undone = undoneLatin1Reading(runs);
     text::StyledText out;
-    for (const text::StyledRun& run : runs) appendRun(out, run, target);
+    for (const text::StyledRun& run : undone ? *undone : runs) appendRun(out, run, target);
     return out;
 }
 
@@ -224,6 +227,7 @@ bool fitsAsTheyAre(const text::StyledText& runs, Target target) {
     for (const text::StyledRun& run : runs)
         if (!keptAsItIs(run.text, beyondAscii, target)) return false;
     if (!beyondAscii) return true;
+    if (undoneLatin1Reading(runs)) return false;
     // Beyond ASCII the runs are built anew: empty ones go, and neighbours
     // of the same styles become one.
     for (std::size_t i = 0; i < runs.size(); ++i)
@@ -237,7 +241,7 @@ bool fitsLatinFonts(const text::StyledText& runs) { return fitsAsTheyAre(runs, T
 
 bool fitsLatinFonts(std::string_view text) {
     bool beyondAscii = false;
-    return keptAsItIs(text, beyondAscii);
+    return keptAsItIs(text, beyondAscii) && !(beyondAscii && text::undoLatin1Reading(text));
 }
 
 // A character of the LaTeX table is kept, and so is one that is no
@@ -267,7 +271,7 @@ bool fitsUnicode(const text::StyledText& runs) { return fitsAsTheyAre(runs, Targ
 
 bool fitsUnicode(std::string_view text) {
     bool beyondAscii = false;
-    return keptAsItIs(text, beyondAscii, Target::unicode);
+    return keptAsItIs(text, beyondAscii, Target::unicode) && !(beyondAscii && text::undoLatin1Reading(text));
 }
 
 // For a Unicode format, appendRun keeps a character that is no singleton,
@@ -285,6 +289,47 @@ std::string fitForUnicode(std::string_view text) {
     if (isAscii(text)) return std::string(text);
     std::string out;
     for (const text::StyledRun& run : fitted({{std::string(text), text::plain}}, Target::unicode)) out += run.text;
+    return out;
+}
+
+std::optional<text::StyledText> undoneLatin1Reading(const text::StyledText& runs) {
+    if (std::none_of(runs.begin(), runs.end(),
+                     [](const text::StyledRun& run) { return text::mayBeLatin1Reading(run.text); }))
+        return std::nullopt;
+    std::string whole;
+    for (const text::StyledRun& run : runs) whole += run.text;
+    if (!text::undoLatin1Reading(whole)) return std::nullopt;
+    text::StyledText out = runs;
+    for (text::StyledRun& run : out) {
+        std::optional<std::string> undone = text::undoLatin1Reading(run.text);
+        if (undone) run.text = std::move(*undone);
+        else if (!text::isValidUtf8(run.text) || !std::all_of(run.text.begin(), run.text.end(), [](char c) {
+                     return static_cast<unsigned char>(c) < 0x80;
+                 }))
+            return std::nullopt;
+    }
+    return out;
+}
+
+namespace {
+
+// True when the text holds a character from U+0340 on, whose UTF-8 lead
+// byte is 0xCD or above: a letter of a script other than Latin is one,
+// while Latin's accented letters are mostly below.
+bool holdsBeyondLatinExtended(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xCD; });
+}
+
+}  // namespace
+
+std::optional<record::Person> inNameScript(const record::Person& person) {
+    if (person.isGroup || !(holdsBeyondLatinExtended(person.family) || holdsBeyondLatinExtended(person.given) ||
+                            holdsBeyondLatinExtended(person.suffix)))
+        return std::nullopt;
+    if (!text::isLatinScriptName({person.family, person.given, person.suffix})) return std::nullopt;
+    record::Person out{text::withLoneLettersAsLatin(person.family), text::withLoneLettersAsLatin(person.given),
+                       text::withLoneLettersAsLatin(person.suffix), false};
+    if (out == person) return std::nullopt;
     return out;
 }
 

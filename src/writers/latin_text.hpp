@@ -10,16 +10,23 @@
 // folder.
 #pragma once
 
+#include "record/citation.hpp"
 #include "text/styled_text.hpp"
 #include "text/decomposition.hpp"
 #include "text/text.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace feedbib::writers {
 
 text::StyledText fitForLatinFonts(const text::StyledText& runs);
+
+// Runs whose whole text is UTF-8 read as Latin-1 ("RamÃ­rez"), as they were
+// written ("Ramírez"), each run's part decoded; nothing when the runs are
+// not such. Both fittings start with it.
+std::optional<text::StyledText> undoneLatin1Reading(const text::StyledText& runs);
 
 // True when fitForLatinFonts gives the runs as they are, found without a
 // copy; most titles and names are such.
@@ -36,6 +43,13 @@ bool keptForLatinFonts(text::CodePoint cp);
 // The same for a character that the LaTeX character table lacks, with its
 // canonical decomposition.
 bool keptForLatinFonts(text::CodePoint cp, const text::Decomposition& parts);
+
+// A person as every format writes them: when the name is in Latin script,
+// each lone letter of another script in it, Greek included, that has a
+// Latin twin is the twin ("Kh. М. Bobakulov" with a Cyrillic "М", "Leϊla"
+// with a Greek "ϊ"); the name's script decides, not the word's. A group's
+// name, or one in another script, is as it was: then nothing is given.
+std::optional<record::Person> inNameScript(const record::Person& person);
 
 // For the formats that hold Unicode as it is (CSL JSON, RIS), only what
 // stands for other characters by mistake or by typography: wide spaces

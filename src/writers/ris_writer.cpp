@@ -1,10 +1,12 @@
 #include "writers/ris_writer.hpp"
 
 #include "common_values.hpp"
+#include "latin_text.hpp"
 #include "plain_text.hpp"
 #include "record/verbatim_text.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace feedbib::writers {
 
@@ -39,7 +41,9 @@ private:
     std::string text_;
 };
 
-std::string personText(const record::Person& person) {
+std::string personText(const record::Person& named) {
+    const std::optional<record::Person> twins = inNameScript(named);
+    const record::Person& person = twins ? *twins : named;
     if (person.isGroup || person.family.empty()) return plainText(person.isGroup ? person.family : person.given);
     std::string out = plainText(person.family);
     std::string given = plainText(person.given);

@@ -1,13 +1,16 @@
 #include "tex_entry.hpp"
 
 #include "latex_characters.hpp"
+#include "latin_text.hpp"
 #include "writers/latex_text.hpp"
 
 #include "text/ascii.hpp"
 #include "text/decomposition.hpp"
+#include "text/mis_decoding.hpp"
 #include "text/text.hpp"
 
 #include <array>
+#include <optional>
 
 namespace feedbib::writers {
 
@@ -88,6 +91,9 @@ const NameCharacters& nameCharacters() {
 void appendLatex(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
     const NameCharacters& characters = nameCharacters();
+    // UTF-8 read as Latin-1 ("RamÃ­rez") is left to latexText, which reads
+    // it as it was written; it is looked for at the first byte beyond ASCII.
+    bool looked = false;
     for (std::size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80 && characters.asItStands[byte]) {
@@ -98,6 +104,14 @@ void appendLatex(std::string& out, std::string_view text) {
             out.append(text, i, end - i);
             i = end;
             continue;
+        }
+        if (byte >= 0x80 && !looked) {
+            looked = true;
+            if (text::mayBeLatin1Reading(text)) {
+                out.resize(start);
+                out += latexText(text);
+                return;
+            }
         }
         // U+00C0 to U+017F take two bytes in UTF-8, led by 0xC3 to 0xC5.
         if (byte >= 0xC3 && byte <= 0xC5 && i + 1 < text.size() &&
@@ -136,7 +150,9 @@ void appendNamePart(std::string& out, std::string_view text, bool family = false
     }
 }
 
-void appendPerson(std::string& out, const record::Person& person) {
+void appendPerson(std::string& out, const record::Person& named) {
+    const std::optional<record::Person> twins = inNameScript(named);
+    const record::Person& person = twins ? *twins : named;
     if (person.isGroup) {
         out += '{';
         appendLatex(out, person.family);
@@ -162,7 +178,7 @@ void appendPerson(std::string& out, const record::Person& person) {
 
 }  // namespace
 
-TexEntry::TexEntry(std::string_view type, std::string_view key) : key_(key) {
+TexEntry::TexEntry(std::string_view type, std::string_view key) {
     // Room for a usual entry, so that it grows once or not at all.
     text_.reserve(512);
     text_ += '@';
@@ -186,7 +202,6 @@ void TexEntry::bare(std::string_view name, std::string_view macro) {
 }
 
 std::string TexEntry::finish() && {
-    if (!signsLeftOut_.signs().empty()) reportSignsLeftOut(key_, signsLeftOut_.signs());
     text_ += "\n}\n\n";
     return std::move(text_);
 }

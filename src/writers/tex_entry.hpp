@@ -12,7 +12,6 @@
 #pragma once
 
 #include "record/citation.hpp"
-#include "writers/latex_text.hpp"
 
 #include <string>
 #include <string_view>
@@ -32,8 +31,7 @@ public:
     void bare(std::string_view name, std::string_view macro);
 
     // The entry closed, followed by the blank line that separates it from
-    // the next. The signs its values lost (latexText) are said on standard
-    // error, each once a run.
+    // the next.
     std::string finish() &&;
 
 private:
@@ -41,8 +39,6 @@ private:
 
     std::string text_;
     bool hasField_ = false;
-    std::string key_;
-    SignsLeftOut signsLeftOut_;
 };
 
 // "Family, Given and Family, Jr., Given", a group as one name in braces,

@@ -29,6 +29,12 @@ my %expected = (
         ['chen2021ring', 'article', 'Chen; Okoro',
          {journal => 'Journal of the American Chemical Society', year => 2021, month => 'March', doi => '10.1021/jacs.1c00702'}],
     ],
+    # arXiv's API: names whose UTF-8 was read as Latin-1, read as written.
+    'arxiv_atom_latin1_names.xml' => [
+        ['martinez2024invented', 'misc', "Mart{\\'i}nez; Pe{\\~n}a; Berg",
+         {year => 2024, month => 'May', eprint => '2405.99901', archiveprefix => 'arXiv', primaryclass => 'cs.SE',
+          author => "Mart{\\'i}nez, In{\\'e}s and Pe{\\~n}a, Tom{\\'a}s Ra{\\'u}l and Berg, Mario"}],
+    ],
     'arxiv_atom.xml' => [
         ['moreau2024bounds', 'misc', 'Moreau; Sato',
          {year => 2024, month => 'January', eprint => '2401.01234', archiveprefix => 'arXiv', primaryclass => 'math.CO',
@@ -126,6 +132,18 @@ my %expected = (
         ['anon2021onepot', 'article', '',
          {journal => 'Tetrahedron Letters', year => 2021, month => 'February', volume => 66, number => 3, pages => '101--110'}],
     ],
+    # ScienceDirect's glyph images in titles: the bonds they draw; straight
+    # double quotes as TeX's.
+    'sciencedirect_rss2_glyphs.xml' => [
+        ['vo2021direct', 'article', 'Vo; Brandt',
+         {journal => 'Invented Letters', year => 2021, month => 'March', volume => 67,
+          url => 'https://www.sciencedirect.com/science/article/pii/S0040403921000901',
+          title => 'Direct bromination of the {C3--H} bond in invented quinolines'}],
+        ['haddad2021invented', 'article', 'Haddad',
+         {journal => 'Invented Letters', year => 2021, month => 'March', volume => 67,
+          url => 'https://www.sciencedirect.com/science/article/pii/S0040403921000902',
+          title => "Invented {C--H} and {C=O} couplings in \\textit{``green''} water"}],
+    ],
     'springer_rss2.xml' => [
         ['park2021invented', 'article', 'Park; Lee',
          {journal => 'Archives of Invented Pharmacy', year => 2021, month => 'March', doi => '10.1007/s12272-021-01301-4',
@@ -140,6 +158,17 @@ my %expected = (
          {journal => 'Journal of Example Studies', year => 2024, month => 'February', doi => '10.1080/00000001.2024.2300002'}],
         ['anon2024correction', 'article', '',
          {journal => 'Journal of Example Studies', year => 2024, month => 'February', doi => '10.1080/00000001.2024.2300003'}],
+    ],
+    # T&F: a Cyrillic initial or first letter and a Greek letter typed in
+    # Latin-script names; signs without a form in LaTeX's fonts.
+    'tandf_rss1_typing_slips.xml' => [
+        ['ergashev2020invented', 'article', 'Ergashev; Mirzaeva; Azimov',
+         {journal => 'Invented Product Research', year => 2020, month => 'August', pages => '1--7',
+          doi => '10.5555/14786419.2020.0000101', author => 'Ergashev, Kh. M. and Mirzaeva, R. F. and Azimov, N. D.'}],
+        ['benali2020hemisynthesis', 'article', 'Benali; Haddad',
+         {journal => 'Invented Product Research', year => 2020, month => 'September', pages => '1--6',
+          doi => '10.5555/14786419.2020.0000102', author => 'Benali, Samir and Haddad, Le{\\"i}la',
+          title => 'Hemisynthesis of invented esters {\\textbullet} a scan {\\textdaggerdbl} study'}],
     ],
     'wiley_rss1.xml' => [
         ['lindqvist2024invented', 'article', 'Lindqvist; Haddad',

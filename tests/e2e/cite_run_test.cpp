@@ -166,6 +166,31 @@ TEST_F(CiteRun, AMessageIsOneLineOfValidUtf8) {
     EXPECT_EQ(r.err.rfind("feedbib: " + latin + ": line 2, column ", 0), 0u) << r.err;
 }
 
+// A sign that LaTeX's fonts cannot print is left out of the entry, and
+// standard error names it with the entry it was first left out of, once a
+// run; the run succeeds. A format that holds Unicode keeps it, and says
+// nothing.
+TEST_F(CiteRun, ASignLeftOutIsNamedOnceARunWithItsEntry) {
+    const std::string signs =
+        "<item><title>Sex \xE2\x99\x80 and \xE2\x99\x82 ratios \xE2\x99\x80</title><link>https://journal.example.org/a1</link>"
+        "<dc:creator>Jane Doe</dc:creator><pubDate>Tue, 05 Mar 2024 06:00:00 GMT</pubDate></item>"
+        "<item><title>More \xE2\x99\x80 and \xE2\x96\xAA</title><link>https://journal.example.org/a2</link>"
+        "<dc:creator>Jane Doe</dc:creator><pubDate>Wed, 06 Mar 2024 06:00:00 GMT</pubDate></item>";
+    std::string feed = put("feed.xml", journalFeed(signs));
+    for (const char* format : {"bibtex", "biblatex"}) {
+        RunResult r = runFeedbib({"--cite", "--format", format, feed});
+        EXPECT_NE(r.out.find("title = {Sex and ratios},"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("title = {More and {\\textbullet}},"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err,
+                  "feedbib: doe2024sex: left out \xE2\x99\x80 (U+2640), which LaTeX's fonts have no form for\n"
+                  "feedbib: doe2024sex: left out \xE2\x99\x82 (U+2642), which LaTeX's fonts have no form for\n");
+        EXPECT_EQ(r.status, 0);
+    }
+    RunResult json = runFeedbib({"--cite", "--format", "csl-json", feed});
+    EXPECT_NE(json.out.find("Sex \xE2\x99\x80 and \xE2\x99\x82 ratios \xE2\x99\x80"), std::string::npos) << json.out;
+    EXPECT_EQ(json.err, "");
+}
+
 }  // namespace
 
 namespace {

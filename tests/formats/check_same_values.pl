@@ -10,7 +10,10 @@
 # month are compared; names, titles and journals are compared without
 # letter case (pandoc changes the case of titles it reads) and accents (a
 # letter pdflatex's fonts lack is written in ASCII), with primes and
-# modifier apostrophes as apostrophes and TeX's Greek letters as letters;
+# modifier apostrophes as apostrophes, TeX's quotes as straight ones and
+# TeX's Greek letters as letters, and without the signs beyond ASCII (a
+# sign LaTeX's fonts lack is written as the nearest they have, or left
+# out);
 # a title with TeX math is compared outside its math, which the TeX
 # formats write as LaTeX and the others as the feed gave it.
 # Usage: check_same_values.pl FEEDBIB FIXTURE_DIR
@@ -146,6 +149,8 @@ sub folded {
     $text =~ s/[\x{2034}\x{2037}]/'''/g;
     $text =~ s/[\x{2033}\x{2036}]/''/g;
     $text =~ s/[\x{2032}\x{2035}\x{02BB}\x{02BC}\x{2018}\x{2019}]/'/g;
+    $text =~ s/[\x{201C}\x{201D}]/"/g;
+    $text =~ s/[^\x00-\x7F](?<=[\p{S}\p{Po}])//g;
     $text = NFD($text);
     $text =~ s/\p{Mn}//g;
     $text =~ s/\s+/ /g;    # LaTeX's ~ and \, are no-break spaces

@@ -195,5 +195,30 @@ TEST(HtmlToStyledText, SurvivesDeepNesting) {
     EXPECT_EQ(htmlToStyledText(html), (StyledText{{"y", subscript}, {"z", plain}}));
 }
 
+// A title's image shows the text that stands for it: its alt text, or the
+// bond a ScienceDirect glyph image without one draws; any other image, and
+// every image where images are unseen (an abstract's "TOC Graphic"), gives
+// nothing, as htmlToText gives.
+TEST(HtmlToStyledText, ShowsATitlesImagesAsTheirText) {
+    const std::string glyph = "https://assets.example.com/shared-assets/16/entities/";
+    struct Case {
+        std::string html;
+        StyledText asText;
+    } cases[] = {
+        {"C1<img alt=\"\xE2\x80\x93\" src=\"dash.gif\">H", {{"C1\xE2\x80\x93H"}}},
+        {"C<img class=\"glyph\" src=\"" + glyph + "sbnd\" />H and C<img class=\"glyph\" src=\"" + glyph +
+             "dbnd\" />O in <i>X<img src=\"" + glyph + "tbnd\">N</i>",
+         {{"C\xE2\x80\x93H and C=O in "}, {"X\xE2\x89\xA1N", italic}}},
+        {"a <img src=\"" + glyph + "unknown\"> b <img src=\"https://example.org/sbnd\"> c", {{"a b c"}}},
+        {"a <img alt=\"\" src=\"" + glyph + "sbnd\"> b", {{"a b"}}},
+        {"<img alt=\"x &amp; y\">", {{"x & y"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(htmlToStyledText(c.html, Images::asText), c.asText) << c.html;
+        EXPECT_EQ(wordsOf(*htmlToStyledText(c.html)), asOneParagraph(*htmlToText(c.html))) << c.html;
+    }
+    EXPECT_EQ(htmlToStyledText("<p><img alt=\"TOC Graphic\" src=\"toc.gif\"></p><p>Text</p>"), (StyledText{{"Text"}}));
+}
+
 }  // namespace
 }  // namespace feedbib::html

@@ -98,6 +98,11 @@ TEST(PersonNames, ReadEveryFormAndList) {
         // The Vietnamese "Van" between Vietnamese syllables is a middle name.
         {"Chau Van Minh", {"Minh | Chau Van"}},
         {"Truong Nhat Van Do", {"Do | Truong Nhat Van"}},
+        {"Mai Van Chung", {"Chung | Mai Van"}},
+        {"Phung Van Trung", {"Trung | Phung Van"}},
+        // "Den", and a lone initial without its period, as T&F writes them.
+        {"Jan Den Hartog", {"Den Hartog | Jan"}},
+        {"Faten Y Yassin", {"Yassin | Faten Y"}},
         // One comma: a family name of several words stays whole, and the
         // particles that end the given names lead it.
         {"Meyer zu Schwabedissen, Henriette E.", {"Meyer zu Schwabedissen | Henriette E."}},

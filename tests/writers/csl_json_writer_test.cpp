@@ -75,6 +75,21 @@ TEST(CslJsonWriter, EscapesWhatJsonMustAndDropsControlCharacters) {
     EXPECT_EQ(parsed[0]["author"][0]["family"], "O\"Brien");
 }
 
+// Names as every format writes them: a Latin-script name's lone letters of
+// another script as their twins, UTF-8 read as Latin-1 as it was written;
+// the title keeps its straight quotes, which are JSON's to escape.
+TEST(CslJsonWriter, WritesNamesTypedWithSlipsAsTheirAuthorsWrote) {
+    record::Citation c;
+    c.title = {{"\"quoted\" caf\xC3\x83\xC2\xA9"}};
+    c.authors = {{"Bobakulov", "Kh. \xD0\x9C.", "", false}, {"Ram\xC3\x83\xC2\xADrez", "Jos\xC3\x83\xC2\xA9", "", false}};
+    nlohmann::json parsed = nlohmann::json::parse("[\n" + formatCslJsonItem(c, "key") + "\n]");
+    EXPECT_EQ(parsed[0]["title"], "\"quoted\" caf\xC3\xA9");
+    ASSERT_EQ(parsed[0]["author"].size(), 2u);
+    EXPECT_EQ(parsed[0]["author"][0]["given"], "Kh. M.");
+    EXPECT_EQ(parsed[0]["author"][1]["family"], "Ram\xC3\xADrez");
+    EXPECT_EQ(parsed[0]["author"][1]["given"], "Jos\xC3\xA9");
+}
+
 TEST(CslJsonWriter, ProtectsTheWordsBibtexProtectsAndKeepsStyles) {
     struct Case {
         text::StyledText text;

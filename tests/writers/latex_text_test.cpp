@@ -60,20 +60,29 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
          R"(3{$\times$}4 {$\pm$}1 37{\textdegree}C 5{$\mu$}m)"},
         {Field::plain, {{"\xE2\x89\xA4 \xE2\x89\xA5 \xE2\x86\x92 \xE2\x88\x9E \xE2\x80\xA6"}},
          R"({$\leq$} {$\geq$} {$\rightarrow$} {$\infty$} {\ldots})"},
-        // No LaTeX form: a letter stays UTF-8, a sign goes (the nearest
-        // form where one is near: the Latin phi as the Greek one, a small
-        // square as a bullet); not UTF-8: U+FFFD; control characters go.
+        // A letter of another script without a LaTeX form stays UTF-8; bytes
+        // that are not UTF-8 are U+FFFD, which LaTeX's fonts lack: left out;
+        // control characters go.
         {Field::plain, {{"\xE6\xBC\xA2\xE5\xAD\x97"}}, "\xE6\xBC\xA2\xE5\xAD\x97"},
-        {Field::plain, {{"a \xE2\xA7\xA7 b \xE2\x9C\x93 c \xF0\x9F\x98\x80"}}, "a  b  c "},
-        {Field::plain, {{"\xC9\xB8 \xE2\x96\xAA \xE2\x96\xAB"}}, R"({$\phi$} {\textbullet} {\textopenbullet})"},
-        // Straight double quotes in a title or an abstract are TeX's.
-        {Field::title, {{"The \"invented\" word (\"x\")"}}, R"(The ``invented'' word (``x''))"},
-        {Field::abstract, {{"Say \"a"}, {"b\" now", italic}}, R"(Say ``a\textit{b'' now})"},
-        // A run that may hold TeX math keeps them.
-        {Field::abstract, {{"$\"x\"$ and \"y\""}}, R"(\$"x"\$ and "y")"},
-        {Field::plain, {{"A \"plain\" value"}}, R"(A "plain" value)"},
-        {Field::plain, {{"a\xFF" "b"}}, "a\xEF\xBF\xBD" "b"},
+        {Field::plain, {{"a\xFF" "b"}}, "ab"},
         {Field::plain, {{"a\x01" "b\tc"}}, "ab c"},
+        // A sign or a Latin letter without a form: the nearest form, else
+        // left out (one blank stays where it stood between two).
+        {Field::plain, {{"a \xE2\xA7\xA7 b \xE2\x96\xAA c \xC9\xB8 d \xC9\xA3"}},
+         R"(a {\textdaggerdbl} b {\textbullet} c {$\phi$} d {$\gamma$})"},
+        {Field::plain, {{"x \xE2\x99\x80 y\xE2\x99\x82"}}, "x y"},
+        {Field::title, {{"Sp\xE2\x9C\x93 \xE2\x98\x85 ok"}}, R"(Sp{$\surd$} {$\star$} ok)"},
+        // CJK text keeps its punctuation.
+        {Field::plain, {{"\xE6\xBC\xA2\xE3\x80\x82"}}, "\xE6\xBC\xA2\xE3\x80\x82"},
+        // UTF-8 read as Latin-1, the whole value: read as it was written.
+        {Field::plain, {{"Ram\xC3\x83\xC2\xADrez"}}, R"(Ram{\'i}rez)"},
+        {Field::title, {{"Jos\xC3\x83\xC2\xA9 at "}, {"Caf\xC3\x83\xC2\xA9", italic}}, R"(Jos{\'e} at \textit{{Caf{\'e}}})"},
+        {Field::abstract, {{"Ram\xC3\x83\xC2\xADrez \xE2\x80\x93 no"}}, R"(Ram{\~A}rez -- no)"},
+        // Straight double quotes in a title are TeX's quotes; in other
+        // values, and inside TeX math, they stay.
+        {Field::title, {{"\"The Descent of Man,\" 150 years on"}}, R"(``The {Descent} of {Man,''} 150 years on)"},
+        {Field::title, {{"a (\""}, {"b", italic}, {"\") $\\alpha\"$"}}, R"(a (``\textit{b}'') $\alpha"$)"},
+        {Field::plain, {{"say \"x\""}}, R"(say "x")"},
         // Unicode's spaces: the wide ones a blank, the thin ones \,.
         {Field::plain, {{"a\xE2\x80\x80" "b\xE2\x80\x83" "c\xE2\x80\x85" "d\xE2\x81\x9F" "e\xE2\x80\xA8" "f"}}, "a b c d e f"},
         {Field::plain, {{"5\xE2\x80\x89mm 10\xE2\x80\xAFK 3\xE2\x80\x86" "4 1\xE2\x80\x87" "2 x\xE2\x80\x8Ay"}},
@@ -164,7 +173,7 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         {Field::plain, {{"Garc\xC3\xAD" "a \xD0\x9C" "arta"}}, R"(Garc{\'i}a Marta)"},
         {Field::plain, {{"Caf\xC3\xA9 e\xCD\x81"}}, R"(Caf{\'e} {\'e})"},  // a mark that stands for another
         {Field::plain, {{"\xE2\x84\xAA\xCC\x81 \xC3\xA9"}}, R"({\'K} {\'e})"},
-        {Field::plain, {{"Caf\xC3\xA9\xC2\x85 \xC3\xA9\xFF"}}, "Caf{\\'e} {\\'e}\xEF\xBF\xBD"},
+        {Field::plain, {{"Caf\xC3\xA9\xC2\x85 \xC3\xA9\xFF"}}, "Caf{\\'e} {\\'e}"},
         // Runs of the same styles beyond ASCII are one run; in ASCII each
         // keeps its own words.
         {Field::title, {{"the R\xC3\xA9"}, {"M sleep"}}, R"(the {R{\'e}M} sleep)"},
@@ -192,21 +201,19 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
     }
 }
 
-// The signs left out while a SignsLeftOut stands are noted in it, each
-// once; none is noted outside one, or after it.
-TEST(LatexText, SignsLeftOutAreNoted) {
+// The signs left out are noted, each once, by the notes that live on the
+// thread, the innermost; none are noted when none live.
+TEST(LeftOutSigns, NotesEachSignLeftOutOnceWhileTheyLive) {
+    EXPECT_EQ(latexText("a \xE2\x99\x80"), "a");
+    LeftOutSigns outer;
+    EXPECT_EQ(latexText("\xE2\x99\x80 \xE2\x99\x82 \xE2\x99\x80 \xE2\xA7\xA7"), "{\\textdaggerdbl}");
     {
-        SignsLeftOut outer;
-        latexText("a \xE2\xA7\xA7 b \xE2\xA7\xA7");
-        {
-            SignsLeftOut inner;
-            latexTitle({{"\xE2\x9C\x93 check"}});
-            EXPECT_EQ(inner.signs(), std::vector<char32_t>({0x2713}));
-        }
-        latexAbstract({{"\xE2\x96\xB6 play \xC9\xB8"}});
-        EXPECT_EQ(outer.signs(), std::vector<char32_t>({0x29E7, 0x25B6}));
+        LeftOutSigns inner;
+        EXPECT_EQ(latexTitle({{"b\xE2\x99\xA5"}}), "b");
+        EXPECT_EQ(inner.signs(), std::vector<char32_t>({U'\u2665'}));
     }
-    EXPECT_EQ(latexText("a \xE2\xA7\xA7 b"), "a  b");
+    EXPECT_EQ(latexAbstract({{"\xFF"}}), "");
+    EXPECT_EQ(outer.signs(), std::vector<char32_t>({U'\u2640', U'\u2642', U'\uFFFD'}));
 }
 
 }  // namespace

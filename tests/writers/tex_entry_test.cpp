@@ -102,6 +102,19 @@ TEST(TexAuthors, WritesEachPartAsLatexBracedWhereBibtexWouldSplitIt) {
     for (const AuthorsCase& c : cases) EXPECT_EQ(texAuthors(c.authors), c.written);
 }
 
+// A Latin-script name's lone letters of another script are their Latin
+// twins (the T&F shapes "Kh. М. Bobakulov" with a Cyrillic М and "Leϊla"
+// with a Greek ϊ); a name in another script, or a word of it, stays.
+TEST(TexAuthors, WritesALatinScriptNamesLoneLettersOfAnotherScriptAsTheirTwins) {
+    EXPECT_EQ(texAuthors({{"Bobakulov", "Kh. \xD0\x9C.", "", false}}), "Bobakulov, Kh. M.");
+    EXPECT_EQ(texAuthors({{"Boukennna", "Le\xCF\x8Ala", "", false}}), R"(Boukennna, Le{\"i}la)");
+    EXPECT_EQ(texAuthors({{"\xD0\x9Cukhamatkhanova", "R. F.", "", false}}), "Mukhamatkhanova, R. F.");
+    const std::string petrov = "\xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2";
+    EXPECT_EQ(texAuthors({{petrov, "\xD0\x98.", "", false}}), petrov + ", \xD0\x98.");
+    // A group's name is as it was written.
+    EXPECT_EQ(texAuthors({{"The \xD0\x9C Group", "", "", true}}), "{The \xD0\x9C Group}");
+}
+
 std::string utf8(char32_t c) {
     std::string out;
     text::appendUtf8(out, c);

@@ -19,7 +19,7 @@ namespace feedbib::html {
 class ShownText {
 public:
     // The UTF-8 markup, parsed once. Nothing when it cannot be read.
-    static std::optional<ShownText> read(std::string_view html);
+    static std::optional<ShownText> read(std::string_view html, Images images = Images::unseen);
 
     // The plain text, as htmlToText gives it.
     const std::string& text() const { return text_; }

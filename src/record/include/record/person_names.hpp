@@ -14,6 +14,8 @@ namespace feedbib::record {
 // The persons one element's text names, in order; none for an empty text.
 // The text is already trimmed, its white space collapsed and its character
 // references decoded.
+// A text that is UTF-8 read as Latin-1 as a whole ("JosÃ© RaÃºl Romero")
+// is read as it was written first.
 std::vector<Person> parsePersons(std::string_view text);
 
 // The persons of an RSS `author` element: "jdoe@example.org (Jane Doe)"

@@ -6,6 +6,7 @@
 // nothing of ICU is visible here.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,21 @@ std::string latinTwin(char32_t c);
 // one of them has a Latin twin ("Мarta" with a Cyrillic "М"). A word of
 // another script ("Москва") or of two ("Ivanovич") is no slip.
 bool takesLatinTwins(std::u32string_view word);
+
+// True when a name (its parts: family, given, suffix) is written in Latin
+// script: more of its letters are Latin than of any other script.
+bool isLatinScriptName(std::initializer_list<std::string_view> parts);
+
+// A part of a Latin-script name with each lone letter of another script,
+// Greek included, that has a Latin twin written as the twin: a letter no
+// letter of its own script stands beside ("Kh. М." with a Cyrillic "М",
+// "Leϊla" with a Greek "ϊ"). A run of such letters ("Ivanovич") stays.
+std::string withLoneLettersAsLatin(std::string_view part);
+
+// The Greek letter a Latin letter taken from Greek is named after, by
+// Unicode's names: "ɸ" (LATIN SMALL LETTER PHI) gives "φ", "ɣ" gives "γ".
+// 0 for any other character.
+char32_t greekNamesake(char32_t c);
 
 // The ASCII letters that stand for a Latin letter ("ħ" gives "h", "ɛ"
 // gives "e"), from Unicode's Latin-ASCII transliteration; empty when the

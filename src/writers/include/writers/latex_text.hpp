@@ -24,12 +24,16 @@ namespace feedbib::writers {
 // of another script typed in a Latin word, Latin letters without a form),
 // then written as LaTeX (accented letters from their canonical
 // decomposition, special letters, Greek as math, dashes, quotes, primes,
-// signs); a sign without a LaTeX form (an arrow, a geometric or technical
-// sign, a dingbat, a pictograph: "\u29e7") is left out, and noted in the
-// SignsLeftOut in force; any other character without one stays UTF-8, and
-// bytes that are not
-// UTF-8 become U+FFFD. Control characters go, except tab and line breaks,
-// which become blanks.
+// signs). A value that is UTF-8 read as Latin-1 ("RamÃ­rez") is first
+// read as it was written ("Ramírez"), when the whole value decodes so. A
+// Latin letter or a sign without a LaTeX form takes the form of the
+// nearest that has one (a Latin letter taken from Greek its Greek
+// namesake's, "ɸ" {$\phi$}; a black small square a bullet); with none, it
+// is left out and noted with the LeftOutSigns that live. A letter of
+// another script without a form stays UTF-8 (whole words in Cyrillic,
+// Greek outside math, CJK), and bytes that are not UTF-8 are U+FFFD, left
+// out and noted as well. Control characters go, except tab and line
+// breaks, which become blanks.
 std::string latexText(std::string_view value);
 
 // An abstract: each run as latexText writes it, inside \textit, \textbf,
@@ -40,7 +44,9 @@ std::string latexText(std::string_view value);
 // written as their commands); any other `$` is `\$`.
 std::string latexAbstract(const text::StyledText& abstract);
 
-// A title: as latexAbstract writes it, and every word holding a capital
+// A title: as latexAbstract writes it, its straight double quotes TeX's
+// quotes (`` after a blank, an opening bracket or the start, '' elsewhere),
+// and every word holding a capital
 // letter in braces, except the first word when only its first letter is
 // a capital: "Targeted memory reactivation during {REM} sleep in
 // {Botswana}". The braces stand inside the style commands, doubled where
@@ -48,26 +54,22 @@ std::string latexAbstract(const text::StyledText& abstract);
 // for a special character whose letters it may change.
 std::string latexTitle(const text::StyledText& title);
 
-// While one stands, on its thread, the signs that the functions above
-// leave out are noted in it, each once, in order: the entry being written
-// can say which it lost.
-class SignsLeftOut {
+// While one lives, the signs that the functions above leave out on this
+// thread are noted in it, each once, in the order they came; an inner one
+// takes them while it lives. Not to be shared between threads.
+class LeftOutSigns {
 public:
-    SignsLeftOut();
-    ~SignsLeftOut();
-    SignsLeftOut(const SignsLeftOut&) = delete;
-    SignsLeftOut& operator=(const SignsLeftOut&) = delete;
+    LeftOutSigns();
+    ~LeftOutSigns();
+    LeftOutSigns(const LeftOutSigns&) = delete;
+    LeftOutSigns& operator=(const LeftOutSigns&) = delete;
 
+    void note(char32_t sign);
     const std::vector<char32_t>& signs() const { return signs_; }
 
 private:
+    LeftOutSigns* outer_;
     std::vector<char32_t> signs_;
-    std::vector<char32_t>* outer_;
 };
-
-// Says on standard error which signs the entry `key` lost, "feedbib: key:
-// the sign ... (U+29E7) has no LaTeX form and is left out", each sign once
-// a run, whichever entry lost it first; safe from any thread.
-void reportSignsLeftOut(std::string_view key, const std::vector<char32_t>& signs);
 
 }  // namespace feedbib::writers

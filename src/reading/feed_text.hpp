@@ -49,17 +49,4 @@ std::string_view plainWords(const text::StyledText& text, std::string& joined);
 // Its references are still decoded.
 std::string withoutMarkup(std::string_view text);
 
-// The text that a UTF-8 text read as Latin-1 (or Windows-1252) stood for:
-// "RamÃ\u00adrez" gives "Ramírez", "JosÃ© RaÃºl" "José Raúl", "â€™" "’".
-// Nothing when the text is no such reading: a character beyond Latin-1 and
-// Windows-1252, bytes that are not UTF-8 once each character is a byte,
-// or no character of two bytes or more among them.
-std::optional<std::string> utf8ReadAsLatin1(std::string_view text);
-
-// Markup whose images stand as their alternative text, where they have one
-// ("C1<img alt=\"\u2013\" src=\"dash.gif\"/>H" reads "C1\u2013H"); an image
-// without it goes as the markup reader drops it. The markup as it stands
-// when it holds no image.
-std::string withImagesAsText(std::string_view markup);
-
 }  // namespace feedbib::reading

@@ -91,10 +91,7 @@ std::vector<record::Person> authorsFrom(const ItemSources& item) {
 StyledText titleFrom(const ItemSources& item) {
     std::optional<StyledText> title = firstUsable(item, Field::title, [](std::string_view markup) {
         // An image stands in a title for a sign ("C1<img alt=\"\u2013\">H").
-        std::optional<StyledText> text =
-            markup.find("<img") == std::string_view::npos && markup.find("<IMG") == std::string_view::npos
-                ? styled(markup)
-                : styled(withImagesAsText(markup));
+        std::optional<StyledText> text = styled(markup);
         if (text) profiles::tidyTitle(*text);
         if (text && text->empty()) text.reset();
         return text;

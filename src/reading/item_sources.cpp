@@ -2,6 +2,7 @@
 
 #include "feed_namespaces.hpp"
 #include "feed_text.hpp"
+#include "text/mis_decoding.hpp"
 
 #include <algorithm>
 #include <array>
@@ -157,7 +158,8 @@ void ItemSources::take(const XmlNode& element, std::span<const FieldSource> tabl
     // its own cleaned form.
     std::string_view text = needsText ? kept(element.text()) : std::string_view();
     // UTF-8 that was read as Latin-1 on its way into the feed.
-    if (std::optional<std::string> repaired = needsText ? utf8ReadAsLatin1(text) : std::nullopt)
+    if (std::optional<std::string> repaired =
+            needsText && text::mayBeLatin1Reading(text) ? text::undoLatin1Reading(text) : std::nullopt)
         text = kept(std::move(*repaired));
     std::optional<std::string_view> cleaned, address, linkAddress, cleanedTerm;
     auto cleanedText = [this](std::string_view raw) { return needsNoCleaning(raw) ? raw : kept(cleanText(raw)); };

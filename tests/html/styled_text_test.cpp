@@ -212,6 +212,10 @@ TEST(HtmlToStyledText, ShowsATitlesImagesAsTheirText) {
         {"a <img src=\"" + glyph + "unknown\"> b <img src=\"https://example.org/sbnd\"> c", {{"a b c"}}},
         {"a <img alt=\"\" src=\"" + glyph + "sbnd\"> b", {{"a b"}}},
         {"<img alt=\"x &amp; y\">", {{"x & y"}}},
+        {"a<IMG SRC='x.gif' alt='&lt;b'>c", {{"a<bc"}}},
+        {"a<img src=x.gif alt=beta>c", {{"abetac"}}},
+        {"a<img src=\"x.gif\"/>c", {{"ac"}}},
+        {"a<img data-alt=\"no\" src=\"x\">c", {{"ac"}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(htmlToStyledText(c.html, Images::asText), c.asText) << c.html;

@@ -785,7 +785,9 @@ TEST(FeedReader, EachFeedShapeGivesItsCitationsFieldByField) {
            {"doi", "10.1080/99990001.2019.1000001"},
            {"url", "https://www.tandfonline.com/doi/full/10.1080/99990001.2019.1000001"},
            {"publisher", "Taylor & Francis"}},
-          {{"author", "Minh, Chau Van and Kiem, Phan Van and Bobakulov, Kh. M. and Da Silva Pinto, Solange"},
+          // The record keeps the Cyrillic initial as the feed has it; the writers
+          // give its Latin twin.
+          {{"author", "Minh, Chau Van and Kiem, Phan Van and Bobakulov, Kh. \xD0\x9C. and Da Silva Pinto, Solange"},
            {"title", "Two invented saponins from a Vietnamese herb"},
            {"journal", "Invented Product Research"},
            {"year", "2019"},

@@ -115,37 +115,5 @@ TEST(FeedText, TitleDecorations) {
     EXPECT_EQ(styled, (text::StyledText{{"p", text::italic}, {"-Type", text::plain}}));
 }
 
-// UTF-8 read as Latin-1 or Windows-1252 is read back, where the whole value
-// decodes cleanly; anything else is no such reading.
-TEST(FeedText, Utf8ReadAsLatin1IsReadBack) {
-    const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"Ram\xC3\x83\xC2\xADrez", "Ram\xC3\xADrez"},
-        {"Jos\xC3\x83\xC2\xA9 Ra\xC3\x83\xC2\xBAl", "Jos\xC3\xA9 Ra\xC3\xBAl"},
-        {"it\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2s", "it\xE2\x80\x99s"},
-        // Latin-1 text that is no such reading, text beyond Latin-1, mixed
-        // text, plain ASCII.
-        {"Jos\xC3\xA9 M\xC3\xBCller", std::nullopt},
-        {"\xC3\x83 \xD0\x96", std::nullopt},
-        {"Jos\xC3\xA9 Ram\xC3\x83\xC2\xADrez", std::nullopt},
-        {"\xC3\x83", std::nullopt},
-        {"Plain", std::nullopt},
-    };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(utf8ReadAsLatin1(text), expected) << text;
-}
-
-// An image in markup stands as its alternative text.
-TEST(FeedText, ImagesStandAsTheirAlternativeText) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"C1<img alt=\"\xE2\x80\x93\" src=\"dash.gif\"/>H", "C1\xE2\x80\x93H"},
-        {"a<IMG SRC='x.gif' alt='&lt;b'>c", "a&lt;bc"},
-        {"a<img src=x.gif alt=beta>c", "abetac"},
-        {"a<img src=\"x.gif\"/>c", "ac"},
-        {"a<imgx alt=\"no\">c <i>d</i>", "a<imgx alt=\"no\">c <i>d</i>"},
-        {"a<img data-alt=\"no\" src=\"x\">c", "ac"},
-        {"a <img alt=\"x\"", "a <img alt=\"x\""},
-    };
-    for (const auto& [markup, expected] : cases) EXPECT_EQ(withImagesAsText(markup), expected) << markup;
-}
-
 }  // namespace
 }  // namespace feedbib::reading

@@ -26,6 +26,8 @@ TEST(UndoLatin1Reading, ReadsAgainOnlyAWholeValueThatDecodesCleanly) {
         {"Jos\xC3\x83\xC2\xA9 \xE2\x80\x93 Ram\xC3\xADrez", std::nullopt},  // an en dash no byte stands for
         {"Jos\xC3\x83\xC2\xA9 Ram\xC3\xADrez", std::nullopt},               // "í" would be a lone byte
         {"\xC3\x82\xC2\x8C", std::nullopt},                                 // it would be a control character
+        {"Jos\xC3\xA9 M\xC3\xBCller", std::nullopt},  // Latin-1 letters that are no such reading
+        {"\xC3\x83 \xD0\x96", std::nullopt},           // a letter beyond Latin-1 among them
         {"plain ASCII", std::nullopt},
         {"", std::nullopt},
     };

@@ -1,24 +1,20 @@
 #include "io/api_client.hpp"
 
 #include "curl_setup.hpp"
+#include "transfer_loop.hpp"
 
 #include "base/platform_error.hpp"
 #include "text/ascii.hpp"
 
 #include <curl/curl.h>
 
-#include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <deque>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace feedbib::io {
@@ -30,10 +26,6 @@ using Clock = std::chrono::steady_clock;
 template <typename T>
 void setOption(CURL* curl, CURLoption option, T value) {
     setCurlOption(curl, option, value, "cannot set up a request");
-}
-
-void check(CURLMcode rc, const char* what) {
-    if (rc != CURLM_OK) throw base::PlatformError(std::string(what) + ": " + curl_multi_strerror(rc));
 }
 
 // A whole number written alone.
@@ -237,42 +229,25 @@ struct Pool {
 
 }  // namespace
 
-class ApiClient::Engine {
+// The API client's policy over the io folder's transfer loop: the pools
+// and their limits.
+class ApiClient::Engine : private TransferLoop::Policy {
 public:
     explicit Engine(ApiSettings settings) : settings_(std::move(settings)) {
         initialiseCurl();
         settings_.openPerPool = std::max<std::size_t>(settings_.openPerPool, 1);
-        int ends[2];
-        if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
-            throw base::PlatformError(std::string("cannot make a pipe: ") + std::strerror(errno));
-        wakeRead_ = ends[0];
-        wakeWrite_ = ends[1];
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (...) {
-            ::close(wakeRead_);
-            ::close(wakeWrite_);
-            throw;
-        }
+        loop_.start(*this);
     }
 
-    ~Engine() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake();
-        thread_.join();
-        ::close(wakeRead_);
-        ::close(wakeWrite_);
-    }
+    // The loop stops before what it works on goes.
+    ~Engine() override { loop_.stop(); }
 
     void limit(std::string pool, long perSecond) {
         {
             std::lock_guard lock(mutex_);
             limits_[std::move(pool)] = perSecond;
         }
-        wake();
+        loop_.wake();
     }
 
     void get(Request request) {
@@ -288,21 +263,10 @@ public:
             request.done(Failure{*broken});
             return;
         }
-        wake();
+        loop_.wake();
     }
 
 private:
-    void wake() {
-        char byte = 1;
-        [[maybe_unused]] ssize_t n = ::write(wakeWrite_, &byte, 1);  // a full pipe wakes the loop as well
-    }
-
-    void drainWakes() {
-        char bytes[64];
-        while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
-        }
-    }
-
     // Takes what an answer says of its pool's limits; gives true when the
     // request is to be asked again, after the wait the answer asks for.
     bool learn(Pool& pool, Call& call, const Result<ApiAnswer>& outcome, Clock::time_point now) {
@@ -337,86 +301,65 @@ private:
         return true;
     }
 
-    void run() {
-        std::map<CURL*, std::unique_ptr<Call>> open;
-        std::map<std::string, Pool> pools;
-        CURLM* multi = nullptr;
-        try {
-            multi = curl_multi_init();
-            if (multi == nullptr) throw base::PlatformError("cannot create a libcurl multi handle");
-            check(curl_multi_setopt(multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX), "cannot set up libcurl");
-            check(curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(settings_.openPerPool)),
-                  "cannot set up libcurl");
-            for (;;) {
-                {
-                    std::lock_guard lock(mutex_);
-                    if (stopping_) break;
-                    for (auto& [name, perSecond] : limits_) {
-                        Pool& pool = pools[name];
-                        if (pool.limit || perSecond <= 0) continue;
-                        pool.limit = perSecond;
-                        pool.interval = std::chrono::seconds(1);
-                    }
-                    limits_.clear();
-                    for (Request& request : incoming_) {
-                        std::string name = request.pool;
-                        pools[name].waiting.push_back(std::move(request));
-                    }
-                    incoming_.clear();
-                }
-                for (auto& [name, pool] : pools)
-                    if (pool.down && !pool.waiting.empty()) failWaiting(pool);
-                const Clock::time_point now = Clock::now();
-                std::optional<Clock::time_point> wakeAt;
-                for (auto& [name, pool] : pools) {
-                    std::optional<Clock::time_point> poolWake;
-                    while (pool.mayStart(now, settings_.openPerPool, poolWake)) {
-                        Request request = std::move(pool.waiting.front());
-                        pool.waiting.pop_front();
-                        pool.started(now);
-                        start(multi, open, std::move(request), pool);
-                    }
-                    if (poolWake && (!wakeAt || *poolWake < *wakeAt)) wakeAt = poolWake;
-                }
+    // The rounds of the loop: the limits and requests given since the
+    // last are taken, the requests of a pool that is down fail, each pool
+    // starts what its limits allow, and the earliest time a pool that
+    // waits may start again is the loop's deadline.
+    void begin(TransferLoop& loop) override { loop.limitConnections(static_cast<long>(settings_.openPerPool)); }
 
-                int stillRunning = 0;
-                check(curl_multi_perform(multi, &stillRunning), "cannot run the requests");
-                bool anyDone = false;
-                int left = 0;
-                while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                    if (message->msg != CURLMSG_DONE) continue;
-                    auto found = open.find(message->easy_handle);
-                    if (found == open.end()) continue;
-                    std::unique_ptr<Call> call = std::move(found->second);
-                    open.erase(found);
-                    curl_multi_remove_handle(multi, call->handle());
-                    finish(pools, *call, call->outcome(message->data.result));
-                    anyDone = true;
-                }
-                // What an answer freed, or queued from its callback, may start at once.
-                if (anyDone) continue;
-
-                long waitMs = 1000;
-                if (wakeAt) {
-                    auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*wakeAt - Clock::now()).count();
-                    waitMs = std::clamp<long>(until + 1, 0, 1000);
-                }
-                curl_waitfd wakeFd{wakeRead_, CURL_WAIT_POLLIN, 0};
-                check(curl_multi_poll(multi, &wakeFd, 1, static_cast<int>(waitMs), nullptr),
-                      "cannot wait for the requests");
-                if (wakeFd.revents != 0) drainWakes();
+    std::optional<Clock::time_point> startDue(TransferLoop& loop, Clock::time_point now) override {
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [name, perSecond] : limits_) {
+                Pool& pool = pools_[name];
+                if (pool.limit || perSecond <= 0) continue;
+                pool.limit = perSecond;
+                pool.interval = std::chrono::seconds(1);
             }
-        } catch (const std::exception& exception) {
-            breakDown(exception.what(), pools, open);
-        } catch (...) {
-            breakDown("the requests stopped", pools, open);
+            limits_.clear();
+            for (Request& request : incoming_) {
+                std::string name = request.pool;
+                pools_[name].waiting.push_back(std::move(request));
+            }
+            incoming_.clear();
         }
-        for (auto& [handle, call] : open) curl_multi_remove_handle(multi, handle);
-        open.clear();
-        if (multi != nullptr) curl_multi_cleanup(multi);
+        for (auto& [name, pool] : pools_)
+            if (pool.down && !pool.waiting.empty()) failWaiting(pool);
+        std::optional<Clock::time_point> wakeAt;
+        for (auto& [name, pool] : pools_) {
+            std::optional<Clock::time_point> poolWake;
+            while (pool.mayStart(now, settings_.openPerPool, poolWake)) {
+                Request request = std::move(pool.waiting.front());
+                pool.waiting.pop_front();
+                pool.started(now);
+                start(loop, std::move(request), pool);
+            }
+            if (poolWake && (!wakeAt || *poolWake < *wakeAt)) wakeAt = poolWake;
+        }
+        return wakeAt;
     }
 
-    void start(CURLM* multi, std::map<CURL*, std::unique_ptr<Call>>& open, Request request, Pool& pool) {
+    void ended(TransferLoop&, CURL* handle, CURLcode rc) override {
+        auto found = open_.find(handle);
+        if (found == open_.end()) return;
+        std::unique_ptr<Call> call = std::move(found->second);
+        open_.erase(found);
+        finish(*call, call->outcome(rc));
+    }
+
+    void broke(std::exception_ptr why) override {
+        try {
+            std::rethrow_exception(why);
+        } catch (const std::exception& exception) {
+            breakDown(exception.what());
+        } catch (...) {
+            breakDown("the requests stopped");
+        }
+    }
+
+    void released() override { open_.clear(); }
+
+    void start(TransferLoop& loop, Request request, Pool& pool) {
         std::unique_ptr<Call> call;
         try {
             call = std::make_unique<Call>(request, settings_);
@@ -427,17 +370,17 @@ private:
         }
         call->request() = std::move(request);
         CURL* handle = call->handle();
-        CURLMcode rc = curl_multi_add_handle(multi, handle);
-        if (rc != CURLM_OK) {
+        const Status added = loop.add(handle);
+        if (!added) {
             --pool.open;
-            call->request().done(Failure{std::string("cannot start a request: ") + curl_multi_strerror(rc)});
+            call->request().done(Failure{"cannot start a request: " + added.message()});
             return;
         }
-        open.emplace(handle, std::move(call));
+        open_.emplace(handle, std::move(call));
     }
 
-    void finish(std::map<std::string, Pool>& pools, Call& call, Result<ApiAnswer> outcome) {
-        Pool& pool = pools[call.request().pool];
+    void finish(Call& call, Result<ApiAnswer> outcome) {
+        Pool& pool = pools_[call.request().pool];
         --pool.open;
         if (learn(pool, call, outcome, Clock::now())) {
             pool.waiting.push_front(std::move(call.request()));
@@ -465,20 +408,19 @@ private:
 
     // The loop cannot go on: every request still waiting or open is told,
     // and later ones are told at once.
-    void breakDown(const std::string& why, std::map<std::string, Pool>& pools,
-                   std::map<CURL*, std::unique_ptr<Call>>& open) {
+    void breakDown(const std::string& why) {
         std::vector<Request> orphans;
         {
             std::lock_guard lock(mutex_);
             broken_ = why;
-            if (stopping_) return;
+            if (loop_.stopping()) return;
             for (Request& request : incoming_) orphans.push_back(std::move(request));
             incoming_.clear();
         }
-        for (auto& [name, pool] : pools)
+        for (auto& [name, pool] : pools_)
             for (Request& request : pool.waiting) orphans.push_back(std::move(request));
-        for (auto& [handle, call] : open) orphans.push_back(std::move(call->request()));
-        pools.clear();
+        for (auto& [handle, call] : open_) orphans.push_back(std::move(call->request()));
+        pools_.clear();
         for (Request& request : orphans) {
             try {
                 request.done(Failure{why});
@@ -491,11 +433,12 @@ private:
     std::mutex mutex_;
     std::vector<Request> incoming_;
     std::map<std::string, long> limits_;  // to be set on their pools
-    bool stopping_ = false;
     std::optional<std::string> broken_;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::thread thread_;
+    // The loop's thread alone touches these.
+    std::map<CURL*, std::unique_ptr<Call>> open_;
+    std::map<std::string, Pool> pools_;
+    // Last, so that it stops first.
+    TransferLoop loop_;
 };
 
 ApiClient::ApiClient(ApiSettings settings) : engine_(std::make_unique<Engine>(std::move(settings))) {}

@@ -5,23 +5,19 @@
 #include "io/descriptors.hpp"
 #include "io/spooling_collector.hpp"
 #include "text/ascii.hpp"
-#include "curl_setup.hpp"
 #include "transfer.hpp"
+#include "transfer_loop.hpp"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <thread>
 #include <unistd.h>
 
 namespace feedbib::io {
@@ -42,10 +38,6 @@ constexpr std::size_t reservedDescriptors = 24;
 // and a temporary file.
 constexpr std::size_t descriptorsPerTransfer = 4;
 
-// The longest wait in one round of the loop, so that a feed taken is
-// noticed soon even when no socket moves.
-constexpr std::chrono::milliseconds longestPoll{1000};
-
 bool needsTransfer(const Url& url) { return url.kind() != Url::Kind::StandardInput && url.localPath().empty(); }
 
 Result<ByteSource> loadLocal(const Url& url, std::uint64_t maxSize) {
@@ -54,27 +46,9 @@ Result<ByteSource> loadLocal(const Url& url, std::uint64_t maxSize) {
     return ByteSource::fromFile(url.localPath(), maxSize);
 }
 
-class CurlMulti {
-public:
-    CurlMulti() : handle_(curl_multi_init()) {
-        if (handle_ == nullptr) throw base::PlatformError("cannot create a libcurl multi handle");
-    }
-    CurlMulti(const CurlMulti&) = delete;
-    CurlMulti& operator=(const CurlMulti&) = delete;
-    ~CurlMulti() { curl_multi_cleanup(handle_); }
-    CURLM* get() const { return handle_; }
-
-private:
-    CURLM* handle_;
-};
-
-void check(CURLMcode rc, const char* what) {
-    if (rc != CURLM_OK) throw base::PlatformError(std::string(what) + ": " + curl_multi_strerror(rc));
-}
-
 }  // namespace
 
-class FeedLoader::Engine {
+class FeedLoader::Engine : private TransferLoop::Policy {
 public:
     Engine(std::vector<Url> urls, const LoadSettings& settings)
         : settings_(settings),
@@ -93,25 +67,13 @@ public:
             feeds_.push_back(std::move(feed));
         }
         if (!anyTransfer) return;
-        int ends[2];
-        if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
-            throw base::PlatformError(std::string("cannot make a pipe: ") + std::strerror(errno));
-        wakeRead_ = ends[0];
-        wakeWrite_ = ends[1];
-        thread_ = std::thread([this] { run(); });
+        loop_ = std::make_unique<TransferLoop>();
+        loop_->start(*this);
     }
 
-    ~Engine() {
-        if (thread_.joinable()) {
-            {
-                std::lock_guard lock(mutex_);
-                stopping_ = true;
-            }
-            wake();
-            thread_.join();
-        }
-        if (wakeRead_ >= 0) ::close(wakeRead_);
-        if (wakeWrite_ >= 0) ::close(wakeWrite_);
+    // The loop stops before what it works on goes.
+    ~Engine() override {
+        if (loop_) loop_->stop();
     }
 
     std::size_t size() const { return feeds_.size(); }
@@ -209,42 +171,34 @@ private:
         std::unique_ptr<Transfer> transfer;
     };
 
-    // Tells the loop that something changed: a feed was taken, or the
-    // loader is going.
+    // Tells the loop that something changed: a feed was taken.
     void wake() {
-        if (wakeWrite_ < 0) return;  // no loop runs: no feed needs a transfer
-        char byte = 1;
-        [[maybe_unused]] ssize_t n = ::write(wakeWrite_, &byte, 1);  // a full pipe wakes the loop as well
+        if (loop_) loop_->wake();  // no loop runs when no feed needs a transfer
     }
 
-    void drainWakes() {
-        char bytes[64];
-        while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
-        }
-    }
-
-    // The state of the loop, which its thread alone touches.
-    struct Loop {
-        CURLM* multi;
+    // The state of the policy, which the loop's thread alone touches.
+    struct LoopState {
         std::map<CURL*, Running> running;
         std::map<std::string, std::size_t> runningPerHost;
         std::set<std::string> multiplexingHosts;
         std::size_t available = 0;   // descriptors the transfers may use
         std::size_t maxRunning = 1;  // transfers the descriptors can hold at once
         std::size_t scanFrom = 0;    // no feed before it is queued or waiting
+        std::size_t taken = 0;       // nextToTake_ at the start of the round
     };
 
-    std::size_t hostLimit(const Loop& loop, const std::string& host) const {
-        return loop.multiplexingHosts.count(host) != 0 ? jobs_
-                                                       : static_cast<std::size_t>(std::max(settings_.perHost, 1));
+    std::size_t hostLimit(const std::string& host) const {
+        return state_.multiplexingHosts.count(host) != 0 ? jobs_
+                                                         : static_cast<std::size_t>(std::max(settings_.perHost, 1));
     }
 
     // Whether one more transfer fits in the descriptors: every connection
     // the cache may keep, what each running transfer needs besides, and
     // the temporary files of results not taken yet.
-    static bool descriptorsAllowOneMore(const Loop& loop, std::size_t held) {
-        const std::size_t after = loop.running.size() + 1;
-        return after <= loop.maxRunning && loop.maxRunning + descriptorsPerTransfer * after + held <= loop.available;
+    bool descriptorsAllowOneMore(std::size_t held) const {
+        const std::size_t after = state_.running.size() + 1;
+        return after <= state_.maxRunning &&
+               state_.maxRunning + descriptorsPerTransfer * after + held <= state_.available;
     }
 
     // What the cache kept for an http or https feed, when it may stand for
@@ -260,50 +214,56 @@ private:
         return kept;
     }
 
-    void start(Loop& loop, std::size_t index) {
+    static void add(TransferLoop& transfers, CURL* handle) {
+        const Status added = transfers.add(handle);
+        if (!added) throw base::PlatformError("cannot start a transfer: " + added.message());
+    }
+
+    void start(TransferLoop& transfers, std::size_t index) {
         Feed& feed = feeds_[index];
         auto transfer = std::make_unique<Transfer>(feed.url.location(), budget_, settings_.maxSize, &received_,
                                                    keptFor(feed.url));
         CURL* handle = transfer->handle();
-        check(curl_multi_add_handle(loop.multi, handle), "cannot start a transfer");
-        loop.running.emplace(handle, Running{index, std::move(transfer)});
-        ++loop.runningPerHost[feed.url.host()];
+        add(transfers, handle);
+        state_.running.emplace(handle, Running{index, std::move(transfer)});
+        ++state_.runningPerHost[feed.url.host()];
         feed.stage = Stage::running;
     }
 
     // Starts what the limits allow, in the order of the feeds, passing over
     // a feed whose host has all it may have.
-    void startTransfers(Loop& loop, std::size_t taken, std::size_t held, Clock::time_point now) {
+    void startTransfers(TransferLoop& transfers, std::size_t taken, std::size_t held, Clock::time_point now) {
         // The feed being waited for, or the next one to be.
         const std::size_t first = taken > 0 ? taken - 1 : 0;
         const std::size_t end = std::min(feeds_.size(), taken + lookahead_);
         // Feeds passed over are not loaded.
-        loop.scanFrom = std::max(loop.scanFrom, first);
-        while (loop.scanFrom < end && feeds_[loop.scanFrom].stage != Stage::queued &&
-               feeds_[loop.scanFrom].stage != Stage::waiting)
-            ++loop.scanFrom;
-        for (std::size_t index = loop.scanFrom; index < end; ++index) {
+        state_.scanFrom = std::max(state_.scanFrom, first);
+        while (state_.scanFrom < end && feeds_[state_.scanFrom].stage != Stage::queued &&
+               feeds_[state_.scanFrom].stage != Stage::waiting)
+            ++state_.scanFrom;
+        for (std::size_t index = state_.scanFrom; index < end; ++index) {
             Feed& feed = feeds_[index];
             const bool due = feed.stage == Stage::queued || (feed.stage == Stage::waiting && feed.retryAt <= now);
             if (!due) continue;
-            if (loop.running.size() >= jobs_) return;
-            if (loop.runningPerHost[feed.url.host()] >= hostLimit(loop, feed.url.host())) continue;
+            if (state_.running.size() >= jobs_) return;
+            if (state_.runningPerHost[feed.url.host()] >= hostLimit(feed.url.host())) continue;
             // The feed waited for starts when nothing else runs, whatever
             // the count says, so that the run always moves.
-            if (!descriptorsAllowOneMore(loop, held) && !(index == first && loop.running.empty())) return;
-            start(loop, index);
+            if (!descriptorsAllowOneMore(held) && !(index == first && state_.running.empty())) return;
+            start(transfers, index);
         }
     }
 
     // Hands over the outcome of a transfer that ended, or puts it back in
     // the queue when the server asked for it again later.
-    void finish(Loop& loop, CURL* handle, Result<ByteSource> result, const Transfer& transfer, Clock::time_point now) {
-        auto found = loop.running.find(handle);
+    void finish(TransferLoop& transfers, CURL* handle, Result<ByteSource> result, const Transfer& transfer,
+                Clock::time_point now) {
+        auto found = state_.running.find(handle);
         const std::size_t index = found->second.index;
         Feed& feed = feeds_[index];
-        curl_multi_remove_handle(loop.multi, handle);
-        if (transfer.multiplexed()) loop.multiplexingHosts.insert(feed.url.host());
-        --loop.runningPerHost[feed.url.host()];
+        transfers.remove(handle);
+        if (transfer.multiplexed()) state_.multiplexingHosts.insert(feed.url.host());
+        --state_.runningPerHost[feed.url.host()];
         // A new body, or the kept one a 304 gave, goes to the cache or
         // leaves it once the caller has read it (see noteRead).
         std::optional<Keeping> keeping;
@@ -317,12 +277,12 @@ private:
                               *result};
         }
         const std::optional<std::int64_t> retryAfter = result ? std::nullopt : transfer.retryAfter();
-        loop.running.erase(found);  // the transfer goes here
+        state_.running.erase(found);  // the transfer goes here
         if (retryAfter && *retryAfter <= settings_.longestRetryWait && feed.retriesLeft > 0) {
             --feed.retriesLeft;
             feed.stage = Stage::waiting;
             feed.retryAt = now + std::chrono::seconds(*retryAfter);
-            loop.scanFrom = std::min(loop.scanFrom, index);
+            state_.scanFrom = std::min(state_.scanFrom, index);
             return;
         }
         feed.stage = Stage::finished;
@@ -339,14 +299,14 @@ private:
     }
 
     // Ends the transfers that received nothing for the timeout, and those
-    // that ran past the longest time; gives how long the loop may wait
-    // before the next one would be due.
-    Clock::duration endStalledTransfers(Loop& loop, Clock::time_point now) {
+    // that ran past the longest time; gives when the next one would be
+    // due.
+    std::optional<Clock::time_point> endStalledTransfers(TransferLoop& transfers, Clock::time_point now) {
         const auto timeout = std::chrono::seconds(std::max(settings_.timeoutSeconds, 1));
         const auto longest = std::chrono::seconds(std::max(settings_.maxTimeSeconds, 1));
-        Clock::duration wait = longestPoll;
+        std::optional<Clock::duration> wait;
         std::vector<std::pair<CURL*, std::string>> stalled;
-        for (const auto& [handle, running] : loop.running) {
+        for (const auto& [handle, running] : state_.running) {
             const Clock::duration idle = now - running.transfer->lastProgress();
             const Clock::duration taken = now - running.transfer->startedAt();
             // Idleness is told first: a silent transfer is the timeout's.
@@ -355,98 +315,78 @@ private:
             else if (taken >= longest)
                 stalled.emplace_back(handle, maxTimeMessage(settings_.maxTimeSeconds));
             else
-                wait = std::min({wait, timeout - idle, longest - taken});
+                wait = std::min({wait.value_or(longest), timeout - idle, longest - taken});
         }
         for (auto& [handle, message] : stalled) {
-            const Transfer& transfer = *loop.running.at(handle).transfer;
-            finish(loop, handle, Failure{std::move(message)}, transfer, now);
+            const Transfer& transfer = *state_.running.at(handle).transfer;
+            finish(transfers, handle, Failure{std::move(message)}, transfer, now);
         }
-        return wait;
+        if (!wait) return std::nullopt;
+        return now + *wait;
     }
 
-    // How long until the first feed waiting to be asked again is due.
-    Clock::duration untilRetryDue(std::size_t taken, Clock::time_point now, Clock::duration wait) const {
+    // When the first feed waiting to be asked again is due, if one waits.
+    std::optional<Clock::time_point> nextRetryDue(std::size_t taken) const {
+        std::optional<Clock::time_point> due;
         const std::size_t end = std::min(feeds_.size(), taken + lookahead_);
         for (std::size_t index = taken > 0 ? taken - 1 : 0; index < end; ++index)
-            if (feeds_[index].stage == Stage::waiting)
-                wait = std::min(wait, std::max<Clock::duration>(feeds_[index].retryAt - now, Clock::duration::zero()));
-        return wait;
+            if (feeds_[index].stage == Stage::waiting && (!due || feeds_[index].retryAt < *due))
+                due = feeds_[index].retryAt;
+        return due;
     }
 
-    // The event loop, the only code that touches libcurl: starts transfers
-    // within the limits, hands over each finished one, ends the stalled
-    // ones, and waits on the sockets and the wake pipe.
-    void run() {
-        try {
-            initialiseCurl();
-            CurlMulti multi;
-            check(curl_multi_setopt(multi.get(), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX), "cannot set up libcurl");
-            check(curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(settings_.perHost)),
-                  "cannot set up libcurl");
-            Loop loop{multi.get(), {}, {}, {}};
-            const std::size_t limit = openFileLimit();
-            const std::size_t inUse = openDescriptorCount() + reservedDescriptors;
-            loop.available = limit > inUse ? limit - inUse : 0;
-            loop.maxRunning = std::clamp<std::size_t>(loop.available / (descriptorsPerTransfer + 1), 1, jobs_);
-            // Idle connections kept for later transfers hold descriptors too.
-            check(curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(loop.maxRunning)),
-                  "cannot set up libcurl");
-            // The handles leave the multi handle before either goes.
-            struct Detach {
-                Loop& loop;
-                ~Detach() {
-                    for (auto& entry : loop.running) curl_multi_remove_handle(loop.multi, entry.first);
-                    loop.running.clear();
-                }
-            } detach{loop};
+    // The policy of the loop's rounds: starts transfers within the limits,
+    // hands over each finished one, ends the stalled ones, and says when
+    // the next feed waiting to be asked again is due.
+    void begin(TransferLoop& transfers) override {
+        const std::size_t limit = openFileLimit();
+        const std::size_t inUse = openDescriptorCount() + reservedDescriptors;
+        state_.available = limit > inUse ? limit - inUse : 0;
+        state_.maxRunning = std::clamp<std::size_t>(state_.available / (descriptorsPerTransfer + 1), 1, jobs_);
+        // Idle connections kept for later transfers hold descriptors too.
+        transfers.limitConnections(static_cast<long>(settings_.perHost), static_cast<long>(state_.maxRunning));
+    }
 
-            for (;;) {
-                std::size_t taken = 0;
-                std::size_t held = 0;
-                {
-                    std::lock_guard lock(mutex_);
-                    if (stopping_) return;
-                    taken = nextToTake_;
-                    held = heldDescriptors_;
-                }
-                startTransfers(loop, taken, held, Clock::now());
-
-                int stillRunning = 0;
-                check(curl_multi_perform(multi.get(), &stillRunning), "cannot run the transfers");
-                int left = 0;
-                const std::size_t runningBefore = loop.running.size();
-                while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-                    if (message->msg != CURLMSG_DONE) continue;
-                    auto found = loop.running.find(message->easy_handle);
-                    if (found == loop.running.end()) continue;
-                    Transfer& transfer = *found->second.transfer;
-                    if (transfer.followRedirect(message->data.result)) {
-                        // The same transfer, asked again at the next URL.
-                        curl_multi_remove_handle(multi.get(), message->easy_handle);
-                        check(curl_multi_add_handle(multi.get(), message->easy_handle), "cannot start a transfer");
-                        continue;
-                    }
-                    finish(loop, message->easy_handle, transfer.finish(message->data.result), transfer, Clock::now());
-                }
-
-                const Clock::time_point now = Clock::now();
-                Clock::duration wait = untilRetryDue(taken, now, endStalledTransfers(loop, now));
-                // What ended made room: the next transfers start at once.
-                if (loop.running.size() < runningBefore) continue;
-                const int waitMs = static_cast<int>(
-                    std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Clock::duration::zero())).count());
-                curl_waitfd wakeFd{wakeRead_, CURL_WAIT_POLLIN, 0};
-                check(curl_multi_poll(multi.get(), &wakeFd, 1, waitMs, nullptr), "cannot wait for the transfers");
-                if (wakeFd.revents != 0) drainWakes();
-            }
-        } catch (...) {
-            {
-                std::lock_guard lock(mutex_);
-                broken_ = std::current_exception();
-            }
-            done_.notify_all();
+    std::optional<Clock::time_point> startDue(TransferLoop& transfers, Clock::time_point now) override {
+        std::size_t held = 0;
+        {
+            std::lock_guard lock(mutex_);
+            state_.taken = nextToTake_;
+            held = heldDescriptors_;
         }
+        startTransfers(transfers, state_.taken, held, now);
+        return std::nullopt;
     }
+
+    void ended(TransferLoop& transfers, CURL* handle, CURLcode rc) override {
+        auto found = state_.running.find(handle);
+        if (found == state_.running.end()) return;
+        Transfer& transfer = *found->second.transfer;
+        if (transfer.followRedirect(rc)) {
+            // The same transfer, asked again at the next URL.
+            add(transfers, handle);
+            return;
+        }
+        // The handle is off the multi handle already: finish() need not take it off.
+        finish(transfers, handle, transfer.finish(rc), transfer, Clock::now());
+    }
+
+    std::optional<Clock::time_point> endOverdue(TransferLoop& transfers, Clock::time_point now) override {
+        const std::optional<Clock::time_point> stall = endStalledTransfers(transfers, now);
+        const std::optional<Clock::time_point> retry = nextRetryDue(state_.taken);
+        if (stall && retry) return std::min(*stall, *retry);
+        return stall ? stall : retry;
+    }
+
+    void broke(std::exception_ptr why) override {
+        {
+            std::lock_guard lock(mutex_);
+            broken_ = why;
+        }
+        done_.notify_all();
+    }
+
+    void released() override { state_.running.clear(); }
 
     std::vector<Feed> feeds_;
     const LoadSettings settings_;
@@ -459,14 +399,13 @@ private:
     std::condition_variable done_;
     std::size_t nextToTake_ = 0;       // every feed before it is taken or passed over
     std::size_t heldDescriptors_ = 0;  // results kept in temporary files, not taken yet
-    bool stopping_ = false;
     std::exception_ptr broken_;  // why the loop ended early
     std::optional<Keeping> beingRead_;  // of the feed taken last, until noteRead
     std::size_t beingReadIndex_ = 0;
 
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::thread thread_;
+    LoopState state_;
+    // Made when a feed needs a transfer; last, so that it goes first.
+    std::unique_ptr<TransferLoop> loop_;
 };
 
 FeedLoader::FeedLoader(std::vector<Url> urls, const LoadSettings& settings)

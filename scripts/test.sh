@@ -24,8 +24,8 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # fixed, so that the runs are the same on every machine and a pass here is
 # a pass there; FEEDBIB_FUZZ_SECONDS caps the time each may take.
 seconds=${FEEDBIB_FUZZ_SECONDS:-60}
-targets=(document html pubmed cite_entry citations registry_record formats command_line round_trip)
-declare -A runs=([document]=200000 [html]=10000 [pubmed]=2000000 [cite_entry]=20000 [citations]=5000 [registry_record]=20000 [formats]=10000 [command_line]=500000 [round_trip]=20000)
+targets=(document html pubmed cite_entry citations registry_record formats command_line round_trip known_bib)
+declare -A runs=([document]=200000 [html]=10000 [pubmed]=2000000 [cite_entry]=20000 [citations]=5000 [registry_record]=20000 [formats]=10000 [command_line]=500000 [round_trip]=20000 [known_bib]=100000)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFEEDBIB_FUZZ=ON -DFEEDBIB_TESTS=OFF
 cmake --build build-fuzz

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -21,11 +22,14 @@ public:
     }
 
     // Starts listening; call after the routes are set. The socket is bound
-    // before this returns, so clients may connect at once.
+    // and the server running before this returns, so clients may connect
+    // at once, and a stop() that follows at once is not lost (a server
+    // stopped before its loop has started would listen for ever).
     void start(const std::string& address = "127.0.0.1") {
         address_ = address;
         port_ = server.bind_to_any_port(address_);
         thread_ = std::thread([this] { server.listen_after_bind(); });
+        while (port_ > 0 && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::string url(const std::string& path) const {
         return "http://" + address_ + ":" + std::to_string(port_) + path;

@@ -53,6 +53,7 @@ case "$target" in
   formats) dict=cite.dict ;;
   command_line) dict=command_line.dict ;;
   round_trip) dict=round_trip.dict ;;
+  known_bib) dict=bibtex.dict ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 

@@ -7,7 +7,6 @@
 
 #include "text/styled_text.hpp"
 
-#include <optional>
 #include <string>
 #include <string_view>
 

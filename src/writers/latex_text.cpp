@@ -615,6 +615,9 @@ std::string latexText(std::string_view value) {
 }
 
 std::string latexAbstract(const text::StyledText& abstract) {
+    const bool quotes = std::any_of(abstract.begin(), abstract.end(),
+                                    [](const text::StyledRun& run) { return run.text.find('"') != none; });
+    if (quotes) return styledLatex(withTexQuotes(abstract), Math::kept, Protection::none);
     return styledLatex(abstract, Math::kept, Protection::none);
 }
 

@@ -82,6 +82,7 @@ TEST(LatexText, WritesEveryValueAsBibTeXAndLaTeXReadIt) {
         // values, and inside TeX math, they stay.
         {Field::title, {{"\"The Descent of Man,\" 150 years on"}}, R"(``The {Descent} of {Man,''} 150 years on)"},
         {Field::title, {{"a (\""}, {"b", italic}, {"\") $\\alpha\"$"}}, R"(a (``\textit{b}'') $\alpha"$)"},
+        {Field::abstract, {{"We say \"hi\" now, $\\alpha\"$."}}, R"(We say ``hi'' now, $\alpha"$.)"},
         {Field::plain, {{"say \"x\""}}, R"(say "x")"},
         // Unicode's spaces: the wide ones a blank, the thin ones \,.
         {Field::plain, {{"a\xE2\x80\x80" "b\xE2\x80\x83" "c\xE2\x80\x85" "d\xE2\x81\x9F" "e\xE2\x80\xA8" "f"}}, "a b c d e f"},

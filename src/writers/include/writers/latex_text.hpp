@@ -41,7 +41,8 @@ std::string latexText(std::string_view value);
 // whose inside holds `\`, `^`, `_` or `{` is TeX math and is kept as
 // written, provided its braces balance, it holds none of `% # &` and each
 // of its characters beyond ASCII has a math form (Greek letters and signs,
-// written as their commands); any other `$` is `\$`.
+// written as their commands); any other `$` is `\$`. Straight double
+// quotes outside TeX math are TeX's (``...'').
 std::string latexAbstract(const text::StyledText& abstract);
 
 // A title: as latexAbstract writes it, its straight double quotes TeX's

@@ -50,6 +50,7 @@ TEST(BiblatexWriter, KeepsToTheFieldsOfMisc) {
     // organization.
     EXPECT_EQ(formatBiblatexEntry(samples::other(), "anon2020web"),
               "@misc{anon2020web,\n"
+              "  sortkey = {web},\n"
               "  title = {A web page},\n"
               "  date = {2020},\n"
               "  url = {https://example.org/page},\n"

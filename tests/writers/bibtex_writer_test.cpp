@@ -33,7 +33,7 @@ TEST(EntryWriter, WritesEveryFieldInOrderInTheFixedLayout) {
               "@article{shi2021soft,\n"
               "  author = {Shi, Yi-Xiang and Wu, Jr., Yue and {Human Microbiome Project Consortium} and van "
               "Beethoven, Ludwig},\n"
-              "  title = {Soft {Electrochemical} {Actuators} with a {Two-Dimensional} {MOF:} 19\\% better},\n"
+              "  title = {Soft Electrochemical Actuators with a Two-Dimensional {MOF:} 19\\% better},\n"
               "  journal = {Journal of the American Chemical Society},\n"
               "  year = {2021},\n"
               "  month = mar,\n"
@@ -61,6 +61,7 @@ TEST(EntryWriter, LeavesOutFieldsWithoutValue) {
     c.firstPage = "e101";
     EXPECT_EQ(formatEntry(c, "anononly"),
               "@article{anononly,\n"
+              "  key = {Nature},\n"
               "  title = {Only a title},\n"
               "  journal = {Nature},\n"
               "  pages = {e101}\n"
@@ -84,6 +85,7 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
         EXPECT_EQ(formatEntry(c, "anon2022fast"),
                   "@" + type +
                       "{anon2022fast,\n"
+                      "  key = {Fast},\n"
                       "  title = {Fast sorting},\n"
                       "  booktitle = {Proceedings of the Example Conference},\n"
                       "  year = {2022},\n"
@@ -100,7 +102,7 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
     preprint.kind = record::WorkKind::preprint;
     preprint.journal = "exampleRxiv";
     // A @misc takes no journal.
-    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n}\n\n");
+    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n  key = {exampleRxiv}\n}\n\n");
 }
 
 TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
@@ -130,6 +132,7 @@ TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
     other.publisher = "Example Press";
     EXPECT_EQ(formatEntry(other, "anonweb"),
               "@misc{anonweb,\n"
+              "  key = {web},\n"
               "  title = {A web page},\n"
               "  url = {https://example.org/page},\n"
               "  howpublished = {Example Press}\n"

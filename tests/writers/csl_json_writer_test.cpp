@@ -114,7 +114,8 @@ TEST(CslJsonWriter, ProtectsTheWordsBibtexProtectsAndKeepsStyles) {
          "x<sup>2</sup> <span class=\"nocase\">Ångström</span>"},
         {{{"REM sleep "}, {"in situ", text::italic}}, false, "REM sleep <i>in situ</i>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(cslRichText(c.text, c.protectCase), c.written);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.protectCase ? cslTitle(c.text, {}, record::TitleCaseRule::style) : cslRichText(c.text), c.written);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::string written(Field field, const text::StyledText& runs) {
     for (const StyledRun& run : runs) whole += run.text;
     switch (field) {
         case Field::plain: return latexText(whole);
-        case Field::title: return latexTitle(runs);
+        case Field::title: return latexTitle(runs, {}, record::TitleCaseRule::style);
         case Field::abstract: return latexAbstract(runs);
         case Field::verbatim: return record::verbatimText(whole);
     }
@@ -209,7 +209,7 @@ TEST(LeftOutSigns, NotesEachSignLeftOutOnceWhileTheyLive) {
     EXPECT_EQ(latexText("\xE2\x99\x80 \xE2\x99\x82 \xE2\x99\x80 \xE2\xA7\xA7"), "{\\textdaggerdbl}");
     {
         LeftOutSigns inner;
-        EXPECT_EQ(latexTitle({{"b\xE2\x99\xA5"}}), "b");
+        EXPECT_EQ(latexTitle({{"b\xE2\x99\xA5"}}, {}, record::TitleCaseRule::style), "b");
         EXPECT_EQ(inner.signs(), std::vector<char32_t>({U'\u2665'}));
     }
     EXPECT_EQ(latexAbstract({{"\xFF"}}), "");

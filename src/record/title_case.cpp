@@ -1,0 +1,271 @@
+#include "record/title_case.hpp"
+
+#include "text/decomposition.hpp"
+#include "text/text.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace feedbib::record {
+
+namespace {
+
+constexpr std::size_t none = std::string_view::npos;
+
+bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+bool isLetter(char32_t c) { return c < 0x80 ? isAsciiLetter(c) : text::isLetter(c); }
+bool isWordCharacter(char32_t c) { return isDigit(c) || isLetter(c) || (c >= 0x80 && text::isCombiningMark(c)); }
+bool isCapital(char32_t c) { return c < 0x80 ? (c >= 'A' && c <= 'Z') : text::isCapitalLetter(c); }
+
+// The code point that ends just before `pos`.
+text::CodePoint codePointBefore(std::string_view text, std::size_t pos) {
+    std::size_t start = pos - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && pos - start < 4) --start;
+    text::CodePoint cp = text::decodeAt(text, start);
+    if (start + cp.length != pos) return {0xFFFD, 1};
+    return cp;
+}
+
+// Where the word that starts at `pos` ends: at the next blank, a blank
+// inside TeX math ($\alpha + \beta$) not counted.
+std::size_t wordEnd(std::string_view text, std::size_t pos) {
+    std::size_t at = pos;
+    while (at < text.size() && text[at] != ' ') {
+        if (text[at] == '$') {
+            std::size_t close = text.find('$', at + 1);
+            if (close != none && text.substr(at + 1, close - at - 1).find_first_of("\\^_{") != none) {
+                at = close + 1;
+                continue;
+            }
+        }
+        ++at;
+    }
+    return at;
+}
+
+// The word without the characters that are neither letters nor digits at
+// either end: "(Aspalathus" gives "Aspalathus", "Ghats," "Ghats".
+std::string_view wordCore(std::string_view word) {
+    std::size_t begin = 0;
+    while (begin < word.size()) {
+        text::CodePoint cp = text::decodeAt(word, begin);
+        if (isWordCharacter(cp.value)) break;
+        begin += cp.length;
+    }
+    std::size_t end = word.size();
+    while (end > begin) {
+        text::CodePoint cp = codePointBefore(word, end);
+        if (isWordCharacter(cp.value)) break;
+        end -= cp.length;
+    }
+    return word.substr(begin, end - begin);
+}
+
+// What a word's letters say about its case.
+enum class Shape {
+    uncased,      // no letter
+    lower,        // letters, no capital
+    capitalised,  // a capital only at the start of its parts: "Crossed", "Protease-Positive"
+    kept,         // its letters keep their case: "REM", "mRNA", "CO2", "D", TeX math
+};
+
+Shape wordShape(std::string_view word) {
+    if (word.find('$') != none) return Shape::kept;
+    std::string_view core = wordCore(word);
+    bool letter = false;
+    bool capital = false;
+    std::size_t codePoints = 0;
+    // Within one part (letters and digits between other characters).
+    bool partCapital = false;
+    bool partDigit = false;
+    char32_t previous = 0;  // the code point before, 0 at the start
+    for (std::size_t i = 0; i < core.size();) {
+        text::CodePoint cp = text::decodeAt(core, i);
+        i += cp.length;
+        ++codePoints;
+        const bool isCap = isCapital(cp.value);
+        if (isCap && (isLetter(previous) || isDigit(previous))) return Shape::kept;
+        if (!isWordCharacter(cp.value)) partCapital = partDigit = false;
+        partCapital = partCapital || isCap;
+        partDigit = partDigit || isDigit(cp.value);
+        if (partCapital && partDigit) return Shape::kept;
+        letter = letter || isLetter(cp.value);
+        capital = capital || isCap;
+        previous = cp.value;
+    }
+    if (!letter) return Shape::uncased;
+    if (!capital) return Shape::lower;
+    // A lone capital (Vitamin D, Type I, "T. arborea"), but the article.
+    if (codePoints == 1 && core != "A") return Shape::kept;
+    return Shape::capitalised;
+}
+
+constexpr std::string_view minorWords[] = {
+    "a", "an", "and", "as", "at", "but", "by", "for", "from", "in", "into", "nor", "of",
+    "on", "onto", "or", "over", "per", "the", "to", "upon", "via", "vs", "with",
+};
+
+bool isMinorWord(std::string_view core) {
+    return std::find(std::begin(minorWords), std::end(minorWords), core) != std::end(minorWords);
+}
+
+// Calls `visit(begin, end)` for each word of the text, in order.
+template <typename Visit>
+void forEachWord(std::string_view text, Visit visit) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t end = wordEnd(text, i);
+        visit(i, end);
+        i = end;
+    }
+}
+
+bool asciiEqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// True when the text at `pos` starts a sentence: nothing but blanks before
+// it, or a full stop, question or exclamation mark or colon.
+bool startsSentence(std::string_view text, std::size_t pos) {
+    while (pos > 0 && text[pos - 1] == ' ') --pos;
+    if (pos == 0) return true;
+    char before = text[pos - 1];
+    return before == '.' || before == '?' || before == '!' || before == ':';
+}
+
+// How the abstract writes a word in mid-sentence: how often with a
+// capital first and how often in lower case.
+struct Votes {
+    int capital = 0;
+    int lower = 0;
+};
+
+void countInRun(std::string_view run, std::string_view core, bool ascii, Votes& votes) {
+    if (run.size() < core.size()) return;
+    for (std::size_t pos = 0; pos + core.size() <= run.size();) {
+        auto byte = static_cast<unsigned char>(run[pos]);
+        std::size_t step = byte < 0x80 ? 1 : std::max<std::size_t>(1, text::utf8SequenceLength(run, pos));
+        std::string_view candidate = run.substr(pos, core.size());
+        bool same = ascii ? asciiEqualIgnoringCase(candidate, core) : text::namesEqual(candidate, core);
+        if (same && (pos == 0 || !isWordCharacter(codePointBefore(run, pos).value)) &&
+            (pos + core.size() == run.size() || !isWordCharacter(text::decodeAt(run, pos + core.size()).value)) &&
+            !startsSentence(run, pos)) {
+            if (isCapital(text::decodeAt(run, pos).value))
+                ++votes.capital;
+            else
+                ++votes.lower;
+            step = core.size();
+        }
+        pos += step;
+    }
+}
+
+// True when the abstract writes the word as a proper noun.
+bool abstractCapitalises(std::string_view core, const StyledText& abstract) {
+    Votes votes;
+    const bool ascii = isAscii(core);
+    for (const auto& run : abstract) countInRun(run.text, core, ascii, votes);
+    return votes.capital > 0 && votes.capital >= votes.lower;
+}
+
+}  // namespace
+
+bool KeptTitleWords::keepsWordAt(std::size_t offset) const {
+    if (all_) return offset >= allFrom_;
+    for (const Span& span : spans_) {
+        if (offset < span.begin) return false;
+        if (offset < span.end) return true;
+    }
+    return false;
+}
+
+KeptTitleWords KeptTitleWords::allFrom(std::size_t offset) {
+    KeptTitleWords words;
+    words.allFrom_ = offset;
+    return words;
+}
+
+KeptTitleWords KeptTitleWords::only(std::vector<Span> spans) {
+    KeptTitleWords words;
+    words.all_ = false;
+    words.spans_ = std::move(spans);
+    return words;
+}
+
+std::size_t exemptFirstWordEnd(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == ' ') ++start;
+    std::size_t end = text.find(' ', start);
+    if (end == none) end = text.size();
+    std::string_view word = text.substr(start, end - start);
+    if (word.find('$') != none) return 0;
+    bool seenLetter = false;
+    for (std::size_t i = 0; i < word.size();) {
+        text::CodePoint cp = text::decodeAt(word, i);
+        i += cp.length;
+        bool capital = text::isCapitalLetter(cp.value);
+        if (!seenLetter) {
+            bool punctuation = cp.value < 0x80 && !isAsciiLetter(cp.value);
+            if (punctuation) continue;
+            if (!capital) return 0;
+            seenLetter = true;
+        } else if (capital) {
+            return 0;
+        }
+    }
+    return seenLetter ? end : 0;
+}
+
+bool isTitleCase(std::string_view title) {
+    int capitalised = 0;
+    int lower = 0;
+    bool first = true;
+    forEachWord(title, [&](std::size_t begin, std::size_t end) {
+        if (first) {
+            first = false;
+            return;
+        }
+        std::string_view word = title.substr(begin, end - begin);
+        switch (wordShape(word)) {
+            case Shape::capitalised: ++capitalised; break;
+            case Shape::lower:
+                if (!isMinorWord(wordCore(word))) ++lower;
+                break;
+            case Shape::uncased:
+            case Shape::kept: break;
+        }
+    });
+    return capitalised >= 3 && capitalised >= 2 * lower;
+}
+
+KeptTitleWords keptTitleWords(std::string_view title, const StyledText& abstract, TitleCaseRule rule) {
+    const std::size_t firstEnd = exemptFirstWordEnd(title);
+    if (rule == TitleCaseRule::keep || !isTitleCase(title)) return KeptTitleWords::allFrom(firstEnd);
+    std::vector<KeptTitleWords::Span> kept;
+    forEachWord(title, [&](std::size_t begin, std::size_t end) {
+        std::string_view word = title.substr(begin, end - begin);
+        Shape shape = wordShape(word);
+        bool keeps = shape == Shape::kept ||
+                     (shape == Shape::capitalised && begin >= firstEnd && abstractCapitalises(wordCore(word), abstract));
+        if (keeps) kept.push_back({begin, end});
+    });
+    return KeptTitleWords::only(std::move(kept));
+}
+
+}  // namespace feedbib::record

@@ -1,0 +1,17 @@
+// What author-year styles sort and label an entry without an author by:
+// BibTeX's `key`, biblatex's `sortkey`. Private to the writers; relies on
+// the record's citation keys and the LaTeX text of this folder.
+#pragma once
+
+#include "record/citation.hpp"
+
+#include <string>
+
+namespace feedbib::writers {
+
+// The journal's name, else the title's first word that the citation key
+// takes (without the punctuation around it), as LaTeX text; empty when
+// there is neither.
+std::string texSortKey(const record::Citation& citation);
+
+}  // namespace feedbib::writers

@@ -19,6 +19,8 @@ constexpr std::array<std::pair<std::string_view, Part>, 6> partNames = {{
     {"page", Part::page},
 }};
 
+constexpr std::string_view partList = "{family}, {year}, {word}, {words2}, {journal} and {page}";
+
 bool isKeyCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
            c == ':' || c == '.';
@@ -39,14 +41,13 @@ Result<KeyPattern> KeyPattern::parse(std::string_view text) {
         if (text[i] == '{') {
             std::size_t close = text.find('}', i);
             if (close == std::string_view::npos)
-                return Failure{"the key pattern \"" + std::string(text) + "\" leaves a { unclosed"};
+                return Failure{"leaves a { unclosed"};
             std::string_view name = text.substr(i + 1, close - i - 1);
             auto found = std::find_if(partNames.begin(), partNames.end(),
                                       [&](const auto& entry) { return entry.first == name; });
             if (found == partNames.end())
-                return Failure{"the key pattern \"" + std::string(text) + "\" names an unknown part {" +
-                               std::string(name) +
-                               "} (the parts are {family}, {year}, {word}, {words2}, {journal} and {page})"};
+                return Failure{"names an unknown part {" + std::string(name) + "} (the parts are " +
+                               std::string(partList) + ")"};
             pattern.pieces_.push_back({found->second, {}});
             named = true;
             neverEmpty = neverEmpty || found->second == Part::family;
@@ -54,8 +55,8 @@ Result<KeyPattern> KeyPattern::parse(std::string_view text) {
             continue;
         }
         if (!isKeyCharacter(text[i]))
-            return Failure{"the key pattern \"" + std::string(text) +
-                           "\" holds a character a key may not hold (only letters, digits, \"-_:.\" and the parts)"};
+            return Failure{"holds '" + std::string(1, text[i]) +
+                           "', which a key may not hold (only letters, digits, -_:. and the parts)"};
         if (pattern.pieces_.empty() || pattern.pieces_.back().part != Part::text)
             pattern.pieces_.push_back({Part::text, {}});
         pattern.pieces_.back().text += text[i];
@@ -63,11 +64,9 @@ Result<KeyPattern> KeyPattern::parse(std::string_view text) {
         ++i;
     }
     if (!named)
-        return Failure{"the key pattern \"" + std::string(text) +
-                       "\" names no part (the parts are {family}, {year}, {word}, {words2}, {journal} and {page})"};
+        return Failure{"names no part (the parts are " + std::string(partList) + ")"};
     if (!neverEmpty)
-        return Failure{"the key pattern \"" + std::string(text) +
-                       "\" can give an empty key: it needs {family} or a character of its own"};
+        return Failure{"can give an empty key (it needs {family} or a character of its own)"};
     return pattern;
 }
 

@@ -25,11 +25,12 @@ public:
     KeyPattern();
 
     // On success, the pattern of the text: its parts, and between them
-    // letters, digits and "-_:." of its own. On failure, why it is not one
-    // (for the caller to give as a usage error): an unknown or unclosed
-    // part, a character a key may not hold, no part at all, or a pattern
-    // that can give an empty key (one with neither {family}, which gives
-    // "anon" when there is no author, nor a character of its own).
+    // letters, digits and "-_:." of its own. On failure, what is wrong
+    // with it, for the caller to put after the pattern in a usage error
+    // ("can give an empty key (...)"): an unknown or unclosed part, a
+    // character a key may not hold, no part at all, or a pattern that can
+    // give an empty key (one with neither {family}, which gives "anon"
+    // when there is no author, nor a character of its own).
     static Result<KeyPattern> parse(std::string_view text);
 
     const std::vector<Piece>& pieces() const { return pieces_; }

@@ -102,13 +102,37 @@ Shape wordShape(std::string_view word) {
     return Shape::capitalised;
 }
 
+// The words Title Case leaves in lower case: articles, conjunctions,
+// prepositions.
 constexpr std::string_view minorWords[] = {
-    "a", "an", "and", "as", "at", "but", "by", "for", "from", "in", "into", "nor", "of",
-    "on", "onto", "or", "over", "per", "the", "to", "upon", "via", "vs", "with",
+    "a",      "about",  "above", "across",  "after",   "against", "along",   "amid",   "among",   "an",
+    "and",    "around", "as",    "at",      "before",  "behind",  "below",   "beneath", "beside", "between",
+    "beyond", "but",    "by",    "despite", "down",    "during",  "for",     "from",   "if",      "in",
+    "inside", "into",   "like",  "near",    "nor",     "of",      "off",     "on",     "onto",    "or",
+    "out",    "outside", "over", "past",    "per",     "since",   "so",      "than",   "that",    "the",
+    "through", "throughout", "till", "to",  "toward",  "towards", "under",   "unlike", "until",   "up",
+    "upon",   "versus", "via",   "vs",      "when",    "whether", "while",   "with",   "within",  "without",
+    "yet",
 };
 
+// True for one of the minor words, in any ASCII letter case.
 bool isMinorWord(std::string_view core) {
-    return std::find(std::begin(minorWords), std::end(minorWords), core) != std::end(minorWords);
+    if (core.size() > 10) return false;
+    char lower[10];
+    for (std::size_t i = 0; i < core.size(); ++i) {
+        char c = core[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    std::string_view folded(lower, core.size());
+    return std::find(std::begin(minorWords), std::end(minorWords), folded) != std::end(minorWords);
+}
+
+// True for a word that may be a species after its genus: two or more
+// ASCII letters in lower case, and not a minor word ("coli", "sp.").
+bool mayBeSpecies(std::string_view word) {
+    std::string_view core = wordCore(word);
+    return core.size() >= 2 && std::all_of(core.begin(), core.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+           !isMinorWord(core);
 }
 
 // Calls `visit(begin, end)` for each word of the text, in order.
@@ -235,36 +259,59 @@ std::size_t exemptFirstWordEnd(std::string_view text) {
 bool isTitleCase(std::string_view title) {
     int capitalised = 0;
     int lower = 0;
+    int freeLower = 0;  // lower-case words that follow no capitalised word
     bool first = true;
+    bool afterCapitalised = false;
     forEachWord(title, [&](std::size_t begin, std::size_t end) {
         if (first) {
             first = false;
             return;
         }
         std::string_view word = title.substr(begin, end - begin);
+        bool capitalisedWord = false;
         switch (wordShape(word)) {
-            case Shape::capitalised: ++capitalised; break;
+            case Shape::capitalised: ++capitalised; capitalisedWord = true; break;
             case Shape::lower:
-                if (!isMinorWord(wordCore(word))) ++lower;
+                if (isMinorWord(wordCore(word))) break;
+                ++lower;
+                if (!afterCapitalised) ++freeLower;
                 break;
             case Shape::uncased:
             case Shape::kept: break;
         }
+        afterCapitalised = capitalisedWord;
     });
-    return capitalised >= 3 && capitalised >= 2 * lower;
+    return capitalised >= 3 && capitalised >= 2 * lower && capitalised > 4 * freeLower;
 }
 
 KeptTitleWords keptTitleWords(std::string_view title, const StyledText& abstract, TitleCaseRule rule) {
     const std::size_t firstEnd = exemptFirstWordEnd(title);
     if (rule == TitleCaseRule::keep || !isTitleCase(title)) return KeptTitleWords::allFrom(firstEnd);
-    std::vector<KeptTitleWords::Span> kept;
+    struct Word {
+        KeptTitleWords::Span span;
+        Shape shape;
+        bool minor;
+    };
+    std::vector<Word> words;
     forEachWord(title, [&](std::size_t begin, std::size_t end) {
         std::string_view word = title.substr(begin, end - begin);
         Shape shape = wordShape(word);
-        bool keeps = shape == Shape::kept ||
-                     (shape == Shape::capitalised && begin >= firstEnd && abstractCapitalises(wordCore(word), abstract));
-        if (keeps) kept.push_back({begin, end});
+        words.push_back({{begin, end}, shape, isMinorWord(wordCore(word))});
     });
+    auto wordAt = [title](KeptTitleWords::Span span) { return title.substr(span.begin, span.end - span.begin); };
+    std::vector<KeptTitleWords::Span> kept;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const Word& word = words[k];
+        bool keeps = word.shape == Shape::kept;
+        if (word.shape == Shape::capitalised && word.span.begin >= firstEnd) {
+            // A genus before its species, the one word that Title Case
+            // leaves in lower case: "Escherichia coli".
+            const bool genus = !word.minor && k + 1 < words.size() && words[k + 1].shape == Shape::lower &&
+                               mayBeSpecies(wordAt(words[k + 1].span));
+            keeps = genus || abstractCapitalises(wordCore(wordAt(word.span)), abstract);
+        }
+        if (keeps) kept.push_back(word.span);
+    }
     return KeptTitleWords::only(std::move(kept));
 }
 

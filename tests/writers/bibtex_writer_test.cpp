@@ -33,7 +33,7 @@ TEST(EntryWriter, WritesEveryFieldInOrderInTheFixedLayout) {
               "@article{shi2021soft,\n"
               "  author = {Shi, Yi-Xiang and Wu, Jr., Yue and {Human Microbiome Project Consortium} and van "
               "Beethoven, Ludwig},\n"
-              "  title = {Soft Electrochemical Actuators with a Two-Dimensional {MOF:} 19\\% better},\n"
+              "  title = {Soft {Electrochemical} {Actuators} with a {Two-Dimensional} {MOF:} 19\\% better},\n"
               "  journal = {Journal of the American Chemical Society},\n"
               "  year = {2021},\n"
               "  month = mar,\n"

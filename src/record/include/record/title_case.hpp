@@ -10,8 +10,9 @@
 // noun. In a title set in Title Case (most of its words capitalised) a
 // capitalised word is a proper noun only where the item's abstract writes
 // it with a capital in mid-sentence more often than in lower case
-// (Brazilian, Drosophila; not crossed, cycloaddition); with no abstract
-// that writes it, it is a common word. The first word of a title keeps
+// (Brazilian, Drosophila; not crossed, cycloaddition), or where a word in
+// lower case follows it, as a species follows its genus (Escherichia
+// coli); otherwise it is a common word. The first word of a title keeps
 // its case only by its own letters. Relies on the Unicode operations of
 // the text folder.
 #pragma once
@@ -57,12 +58,15 @@ private:
 // Title Case title.
 KeptTitleWords keptTitleWords(std::string_view title, const StyledText& abstract, TitleCaseRule rule);
 
-// True when the title text is set in Title Case: after its first word, at
-// least three words start with a capital and those that do are at least
-// twice as many as those that start in lower case (words that keep their
-// case by their letters, and "a an and as at but by for from in into nor
-// of on onto or over per the to upon via vs with" in lower case, count for
-// neither).
+// True when the title text is set in Title Case. After its first word:
+// at least three words start with a capital; they are at least twice as
+// many as the words in lower case; and more than four times as many as
+// the words in lower case that follow no capitalised word (a species
+// follows its genus, "Escherichia coli", where a common word in lower case
+// marks sentence case: "The scent of Neotinea orchids"). Words that keep
+// their case by their letters, and the articles, conjunctions and
+// prepositions Title Case leaves in lower case ("of", "the", "between"),
+// count for none of these.
 bool isTitleCase(std::string_view title);
 
 // Where the first word of the text ends when its case is not kept by a

@@ -4,6 +4,7 @@
 #include "text/text.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace feedbib::record {
@@ -180,7 +181,7 @@ struct Votes {
     int lower = 0;
 };
 
-void countInRun(std::string_view run, std::string_view core, bool ascii, Votes& votes) {
+void countInText(std::string_view run, std::string_view core, bool ascii, Votes& votes) {
     if (run.size() < core.size()) return;
     for (std::size_t pos = 0; pos + core.size() <= run.size();) {
         auto byte = static_cast<unsigned char>(run[pos]);
@@ -200,11 +201,29 @@ void countInRun(std::string_view run, std::string_view core, bool ascii, Votes& 
     }
 }
 
+// The abstract's runs as one text, joined when it is first needed.
+class AbstractText {
+public:
+    explicit AbstractText(const StyledText& abstract) : abstract_(abstract) {}
+
+    std::string_view text() {
+        if (abstract_.size() == 1) return abstract_.front().text;
+        if (!joined_) {
+            joined_.emplace();
+            for (const auto& run : abstract_) *joined_ += run.text;
+        }
+        return *joined_;
+    }
+
+private:
+    const StyledText& abstract_;
+    std::optional<std::string> joined_;
+};
+
 // True when the abstract writes the word as a proper noun.
-bool abstractCapitalises(std::string_view core, const StyledText& abstract) {
+bool abstractCapitalises(std::string_view core, AbstractText& abstract) {
     Votes votes;
-    const bool ascii = isAscii(core);
-    for (const auto& run : abstract) countInRun(run.text, core, ascii, votes);
+    countInText(abstract.text(), core, isAscii(core), votes);
     return votes.capital > 0 && votes.capital >= votes.lower;
 }
 
@@ -261,25 +280,31 @@ bool isTitleCase(std::string_view title) {
     int lower = 0;
     int freeLower = 0;  // lower-case words that follow no capitalised word
     bool first = true;
-    bool afterCapitalised = false;
+    bool afterCapitalised = false;  // the word before may be a genus
     forEachWord(title, [&](std::size_t begin, std::size_t end) {
         if (first) {
             first = false;
             return;
         }
         std::string_view word = title.substr(begin, end - begin);
-        bool capitalisedWord = false;
+        std::string_view core = wordCore(word);
+        // What a species may follow: a capitalised word that is no article
+        // or preposition, or a lone capital ("E. coli").
+        bool mayBeGenus = false;
         switch (wordShape(word)) {
-            case Shape::capitalised: ++capitalised; capitalisedWord = true; break;
+            case Shape::capitalised:
+                ++capitalised;
+                mayBeGenus = !isMinorWord(core);
+                break;
             case Shape::lower:
-                if (isMinorWord(wordCore(word))) break;
+                if (isMinorWord(core)) break;
                 ++lower;
                 if (!afterCapitalised) ++freeLower;
                 break;
-            case Shape::uncased:
-            case Shape::kept: break;
+            case Shape::kept: mayBeGenus = core.size() == 1; break;
+            case Shape::uncased: break;
         }
-        afterCapitalised = capitalisedWord;
+        afterCapitalised = mayBeGenus;
     });
     return capitalised >= 3 && capitalised >= 2 * lower && capitalised > 4 * freeLower;
 }
@@ -298,6 +323,7 @@ KeptTitleWords keptTitleWords(std::string_view title, const StyledText& abstract
         Shape shape = wordShape(word);
         words.push_back({{begin, end}, shape, isMinorWord(wordCore(word))});
     });
+    AbstractText abstractText(abstract);
     auto wordAt = [title](KeptTitleWords::Span span) { return title.substr(span.begin, span.end - span.begin); };
     std::vector<KeptTitleWords::Span> kept;
     for (std::size_t k = 0; k < words.size(); ++k) {
@@ -308,7 +334,7 @@ KeptTitleWords keptTitleWords(std::string_view title, const StyledText& abstract
             // leaves in lower case: "Escherichia coli".
             const bool genus = !word.minor && k + 1 < words.size() && words[k + 1].shape == Shape::lower &&
                                mayBeSpecies(wordAt(words[k + 1].span));
-            keeps = genus || abstractCapitalises(wordCore(wordAt(word.span)), abstract);
+            keeps = genus || abstractCapitalises(wordCore(wordAt(word.span)), abstractText);
         }
         if (keeps) kept.push_back(word.span);
     }

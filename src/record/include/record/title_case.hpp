@@ -61,9 +61,10 @@ KeptTitleWords keptTitleWords(std::string_view title, const StyledText& abstract
 // True when the title text is set in Title Case. After its first word:
 // at least three words start with a capital; they are at least twice as
 // many as the words in lower case; and more than four times as many as
-// the words in lower case that follow no capitalised word (a species
-// follows its genus, "Escherichia coli", where a common word in lower case
-// marks sentence case: "The scent of Neotinea orchids"). Words that keep
+// the words in lower case that follow no capitalised word but an article
+// or a preposition, nor a lone capital (a species follows its genus,
+// "Escherichia coli", "E. coli", where a common word in lower case marks
+// sentence case: "The scent of Neotinea orchids"). Words that keep
 // their case by their letters, and the articles, conjunctions and
 // prepositions Title Case leaves in lower case ("of", "the", "between"),
 // count for none of these.

@@ -15,7 +15,7 @@ std::string formatBiblatexEntry(const record::Citation& citation, std::string_vi
     TexEntry entry(row.biblatex, key);
     entry.braced("author", texAuthors(citation.authors));
     if (takes(editorPart)) entry.braced("editor", texAuthors(citation.editors));
-    if (citation.authors.empty()) entry.braced("sortkey", texSortKey(citation));
+    if (citation.authors.empty()) entry.braced("sortkey", texSortKey(citation, key));
     entry.braced("title", latexTitle(citation.title, citation.abstract, titleCase));
     if (takes(journalPart)) entry.braced("journaltitle", latexText(citation.journal));
     if (takes(bookTitlePart)) entry.braced("booktitle", latexText(citation.booktitle));

@@ -30,7 +30,7 @@ std::string formatEntry(const record::Citation& citation, std::string_view key, 
     // bibtex's styles take a book's author or its editor, not both.
     if (takes(editorPart) && (row.kind != WorkKind::book || citation.authors.empty()))
         entry.braced("editor", texAuthors(citation.editors));
-    if (citation.authors.empty()) entry.braced("key", texSortKey(citation));
+    if (citation.authors.empty()) entry.braced("key", texSortKey(citation, key));
     entry.braced("title", latexTitle(citation.title, citation.abstract, titleCase));
     if (takes(journalPart)) entry.braced("journal", latexText(citation.journal));
     if (takes(bookTitlePart)) entry.braced("booktitle", latexText(citation.booktitle));

@@ -16,14 +16,14 @@ bool isAsciiPunctuation(char c) {
 
 }  // namespace
 
-std::string texSortKey(const record::Citation& citation) {
+std::string texSortKey(const record::Citation& citation, std::string_view key) {
     if (!citation.journal.empty()) return latexText(citation.journal);
     std::string joined;
     for (const text::StyledRun& run : citation.title) joined += run.text;
     std::string_view word = record::firstKeyWord(joined);
     while (!word.empty() && isAsciiPunctuation(word.front())) word.remove_prefix(1);
     while (!word.empty() && isAsciiPunctuation(word.back())) word.remove_suffix(1);
-    return latexText(word);
+    return latexText(word.empty() ? key : word);
 }
 
 }  // namespace feedbib::writers

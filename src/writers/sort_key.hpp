@@ -6,12 +6,13 @@
 #include "record/citation.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace feedbib::writers {
 
 // The journal's name, else the title's first word that the citation key
-// takes (without the punctuation around it), as LaTeX text; empty when
-// there is neither.
-std::string texSortKey(const record::Citation& citation);
+// takes (without the punctuation around it), as LaTeX text; with neither,
+// the entry's key.
+std::string texSortKey(const record::Citation& citation, std::string_view key);
 
 }  // namespace feedbib::writers

@@ -57,7 +57,7 @@ TEST(BiblatexWriter, KeepsToTheFieldsOfMisc) {
               "  organization = {Example Press}\n"
               "}\n"
               "\n");
-    EXPECT_EQ(formatBiblatexEntry(record::Citation{}, "anon"), "@misc{anon,\n}\n\n");
+    EXPECT_EQ(formatBiblatexEntry(record::Citation{}, "anon"), "@misc{anon,\n  sortkey = {anon}\n}\n\n");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(EntryWriter, LeavesOutFieldsWithoutValue) {
               "  pages = {e101}\n"
               "}\n"
               "\n");
-    EXPECT_EQ(formatEntry(record::Citation{}, "anon"), "@misc{anon,\n}\n\n");
+    EXPECT_EQ(formatEntry(record::Citation{}, "anon"), "@misc{anon,\n  key = {anon}\n}\n\n");
 }
 
 TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
@@ -97,7 +97,7 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
     // no kind is known.
     record::Citation article;
     article.kind = record::WorkKind::article;
-    EXPECT_EQ(formatEntry(article, "anon"), "@article{anon,\n}\n\n");
+    EXPECT_EQ(formatEntry(article, "anon"), "@article{anon,\n  key = {anon}\n}\n\n");
     record::Citation preprint;
     preprint.kind = record::WorkKind::preprint;
     preprint.journal = "exampleRxiv";

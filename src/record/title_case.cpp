@@ -1,9 +1,11 @@
 #include "record/title_case.hpp"
 
+#include "text/byte_words.hpp"
 #include "text/decomposition.hpp"
 #include "text/text.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,8 +22,16 @@ bool isLetter(char32_t c) { return c < 0x80 ? isAsciiLetter(c) : text::isLetter(
 bool isWordCharacter(char32_t c) { return isDigit(c) || isLetter(c) || (c >= 0x80 && text::isCombiningMark(c)); }
 bool isCapital(char32_t c) { return c < 0x80 ? (c >= 'A' && c <= 'Z') : text::isCapitalLetter(c); }
 
+// The code point at `pos`; ASCII without a call.
+text::CodePoint codePointAt(std::string_view text, std::size_t pos) {
+    auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) return {byte, 1};
+    return text::decodeAt(text, pos);
+}
+
 // The code point that ends just before `pos`.
 text::CodePoint codePointBefore(std::string_view text, std::size_t pos) {
+    if (auto byte = static_cast<unsigned char>(text[pos - 1]); byte < 0x80) return {byte, 1};
     std::size_t start = pos - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && pos - start < 4) --start;
     text::CodePoint cp = text::decodeAt(text, start);
@@ -51,7 +61,7 @@ std::size_t wordEnd(std::string_view text, std::size_t pos) {
 std::string_view wordCore(std::string_view word) {
     std::size_t begin = 0;
     while (begin < word.size()) {
-        text::CodePoint cp = text::decodeAt(word, begin);
+        text::CodePoint cp = codePointAt(word, begin);
         if (isWordCharacter(cp.value)) break;
         begin += cp.length;
     }
@@ -83,7 +93,7 @@ Shape wordShape(std::string_view word) {
     bool partDigit = false;
     char32_t previous = 0;  // the code point before, 0 at the start
     for (std::size_t i = 0; i < core.size();) {
-        text::CodePoint cp = text::decodeAt(core, i);
+        text::CodePoint cp = codePointAt(core, i);
         i += cp.length;
         ++codePoints;
         const bool isCap = isCapital(cp.value);
@@ -181,27 +191,8 @@ struct Votes {
     int lower = 0;
 };
 
-void countInText(std::string_view run, std::string_view core, bool ascii, Votes& votes) {
-    if (run.size() < core.size()) return;
-    for (std::size_t pos = 0; pos + core.size() <= run.size();) {
-        auto byte = static_cast<unsigned char>(run[pos]);
-        std::size_t step = byte < 0x80 ? 1 : std::max<std::size_t>(1, text::utf8SequenceLength(run, pos));
-        std::string_view candidate = run.substr(pos, core.size());
-        bool same = ascii ? asciiEqualIgnoringCase(candidate, core) : text::namesEqual(candidate, core);
-        if (same && (pos == 0 || !isWordCharacter(codePointBefore(run, pos).value)) &&
-            (pos + core.size() == run.size() || !isWordCharacter(text::decodeAt(run, pos + core.size()).value)) &&
-            !startsSentence(run, pos)) {
-            if (isCapital(text::decodeAt(run, pos).value))
-                ++votes.capital;
-            else
-                ++votes.lower;
-            step = core.size();
-        }
-        pos += step;
-    }
-}
-
-// The abstract's runs as one text, joined when it is first needed.
+// The abstract's runs as one text, joined when it is first needed, and
+// where its words start (a letter, digit or mark after none).
 class AbstractText {
 public:
     explicit AbstractText(const StyledText& abstract) : abstract_(abstract) {}
@@ -215,15 +206,60 @@ public:
         return *joined_;
     }
 
+    const std::vector<std::size_t>& wordStarts() {
+        if (starts_) return *starts_;
+        starts_.emplace();
+        std::string_view all = text();
+        bool inWord = false;
+        for (std::size_t i = 0; i < all.size();) {
+            auto byte = static_cast<unsigned char>(all[i]);
+            bool wordCharacter;
+            std::size_t length = 1;
+            if (byte < 0x80) {
+                wordCharacter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+            } else {
+                text::CodePoint cp = text::decodeAt(all, i);
+                wordCharacter = isWordCharacter(cp.value);
+                length = cp.length;
+            }
+            if (wordCharacter && !inWord) starts_->push_back(i);
+            inWord = wordCharacter;
+            i += length;
+        }
+        return *starts_;
+    }
+
 private:
     const StyledText& abstract_;
     std::optional<std::string> joined_;
+    std::optional<std::vector<std::size_t>> starts_;
 };
 
-// True when the abstract writes the word as a proper noun.
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when the abstract writes the word as a proper noun: with a capital
+// in mid-sentence at least as often as in lower case, and at least once.
+// The word is looked for where an abstract's word starts, and must end
+// where one of its words ends.
 bool abstractCapitalises(std::string_view core, AbstractText& abstract) {
+    if (core.empty()) return false;
+    const bool ascii = isAscii(core);
+    std::string_view all = abstract.text();
     Votes votes;
-    countInText(abstract.text(), core, isAscii(core), votes);
+    const char first = asciiLower(core.front());
+    for (std::size_t pos : abstract.wordStarts()) {
+        if (pos + core.size() > all.size()) break;
+        if (ascii && asciiLower(all[pos]) != first) continue;
+        std::string_view candidate = all.substr(pos, core.size());
+        bool same = ascii ? asciiEqualIgnoringCase(candidate, core) : text::namesEqual(candidate, core);
+        if (!same) continue;
+        if (pos + core.size() < all.size() && isWordCharacter(text::decodeAt(all, pos + core.size()).value)) continue;
+        if (startsSentence(all, pos)) continue;
+        if (isCapital(text::decodeAt(all, pos).value))
+            ++votes.capital;
+        else
+            ++votes.lower;
+    }
     return votes.capital > 0 && votes.capital >= votes.lower;
 }
 
@@ -275,7 +311,53 @@ std::size_t exemptFirstWordEnd(std::string_view text) {
     return seenLetter ? end : 0;
 }
 
+// At least as many as the words after the first that are capitalised:
+// the words after the first that hold an ASCII capital or a byte beyond
+// ASCII.
+int wordsWithCapitalsAfterFirst(std::string_view title) {
+    int count = 0;
+    bool inFirst = true;    // still before the first blank after a word
+    bool seenWord = false;  // a byte of the first word was seen
+    bool counted = false;   // the word at hand is counted
+    for (char c : title) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            if (seenWord) inFirst = false;
+            counted = false;
+            continue;
+        }
+        seenWord = true;
+        if (inFirst || counted) continue;
+        if ((byte >= 'A' && byte <= 'Z') || byte >= 0x80) {
+            ++count;
+            counted = true;
+        }
+    }
+    return count;
+}
+
+// True when the text holds an ASCII capital or a byte beyond ASCII; eight
+// bytes at a time.
+bool holdsCapitalOrBeyondAscii(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + text::wordSize <= text.size(); i += text::wordSize) {
+        std::uint64_t word = text::wordAt(text.data() + i);
+        if (text::nonAsciiBytes(word) != 0) return true;
+        if ((text::asciiBytesBelow(word, 'Z' + 1) & ~text::asciiBytesBelow(word, 'A')) != 0) return true;
+    }
+    for (; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte >= 'A' && byte <= 'Z') || byte >= 0x80) return true;
+    }
+    return false;
+}
+
 bool isTitleCase(std::string_view title) {
+    // Most titles in sentence case have too few capitals to look further,
+    // and many none after their first word.
+    const std::size_t firstBlank = title.find(' ', title.find_first_not_of(' '));
+    if (firstBlank == none || !holdsCapitalOrBeyondAscii(title.substr(firstBlank))) return false;
+    if (wordsWithCapitalsAfterFirst(title) < 3) return false;
     int capitalised = 0;
     int lower = 0;
     int freeLower = 0;  // lower-case words that follow no capitalised word

@@ -30,7 +30,8 @@ namespace feedbib::writers {
 // doi, url, issn, publisher (never in an article, where bibtex's styles
 // ignore it and biber warns), keywords, pmid, eprint, archiveprefix,
 // primaryclass, note, abstract; one with no value is left out. The key is
-// written as given: it is one that citation keys give, a-z and 0-9 only.
+// written as given: it is one that citation keys give, of ASCII letters,
+// digits and "-_:." only.
 // The title's words keep their case as the rule says (latexTitle).
 std::string formatEntry(const record::Citation& citation, std::string_view key,
                         record::TitleCaseRule titleCase = record::TitleCaseRule::style);

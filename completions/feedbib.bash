@@ -1,7 +1,7 @@
 # Bash completion for feedbib(1): its options, a file after --known or
-# --feeds, -o/--output or --update, a format after --format, a
-# number after -j/--jobs, --timeout, --max-time and --max-size, and file names for the
-# feeds.
+# --feeds, -o/--output or --update, a format after --format, a rule
+# after --title-case, patterns after --keys, a number after -j/--jobs,
+# --timeout, --max-time and --max-size, and file names for the feeds.
 
 _feedbib() {
     local cur prev word
@@ -25,7 +25,7 @@ _feedbib() {
     # Bash splits "--known=FILE" and "--jobs=N" at the "=": the option is
     # the word before the "=", the value the word after it.
     local option=$prev
-    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --output || $prev == --update || $prev == --cache || $prev == --format || $prev == --jobs || $prev == --timeout || $prev == --max-time || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --pubmed-api || $prev == --ncbi-api-key || $prev == --mailto ) ]]; then
+    if [[ $cur == = && ( $prev == --known || $prev == --feeds || $prev == --output || $prev == --update || $prev == --cache || $prev == --format || $prev == --title-case || $prev == --keys || $prev == --jobs || $prev == --timeout || $prev == --max-time || $prev == --max-size || $prev == --crossref-api || $prev == --datacite-api || $prev == --pubmed-api || $prev == --ncbi-api-key || $prev == --mailto ) ]]; then
         cur=
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         option=${COMP_WORDS[COMP_CWORD - 2]}
@@ -39,6 +39,15 @@ _feedbib() {
             ;;
         --format)
             mapfile -t COMPREPLY < <(compgen -W "bibtex biblatex csl-json ris" -- "$cur")
+            return 0
+            ;;
+        --title-case)
+            mapfile -t COMPREPLY < <(compgen -W "style keep" -- "$cur")
+            return 0
+            ;;
+        --keys)
+            # The default pattern and a few others; any pattern is welcome.
+            mapfile -t COMPREPLY < <(compgen -W "{family}{year}{word} {family}{year}{words2} {family}{year}{journal}{page}" -- "$cur")
             return 0
             ;;
         --cache)
@@ -70,7 +79,7 @@ _feedbib() {
     esac
 
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format -o --output --update --cache --no-cache --readd --enrich --crossref-api --datacite-api --pubmed-api --ncbi-api-key --mailto --feeds --jobs -j --timeout --max-time --max-size -q --quiet -v --verbose -- --help -h --version -V" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--pubmed --cite --known --format --title-case --keys -o --output --update --cache --no-cache --readd --enrich --crossref-api --datacite-api --pubmed-api --ncbi-api-key --mailto --feeds --jobs -j --timeout --max-time --max-size -q --quiet -v --verbose -- --help -h --version -V" -- "$cur")
         return 0
     fi
 

@@ -90,7 +90,7 @@ Status readFeed(const FeedLocation& location, io::FeedLoader& loader, Bibliograp
 }  // namespace
 
 ExitStatus runCitations(const CommandLine& line, io::Output& out, io::Output& err, ProgressLine* progress) {
-    Bibliography bibliography;
+    Bibliography bibliography{record::CitationKeys(line.keys)};
     RunReport report;
     // A known file read with warnings is used all the same; each is told.
     auto takeKnown = [&bibliography, &err, &report](const known::KnownFile& known) {

@@ -101,7 +101,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         format = *chosen;
         takeKnown(known->entries);
         known::AppendPoint point = formats::appendPoint(text, *format);
-        writer = format->makeWriter({point.afterEntries, point.risLineEnd});
+        writer = format->makeWriter({point.afterEntries, point.risLineEnd, line.titleCase});
         std::string head = text.substr(0, point.offset) + point.before;
         std::string tail = point.after;
         if (point.newOutput) {
@@ -121,7 +121,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         Result<const formats::Format*> chosen = formats::destinationFormat(path, line.format, nullptr);
         if (!chosen) return Failure{chosen.message(), FailureKind::usage};
         format = *chosen;
-        writer = format->makeWriter({});
+        writer = format->makeWriter({.titleCase = line.titleCase});
         if (!line.outputFile.empty()) {
             Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
             if (!file) return Failure{file.message(), FailureKind::usage};

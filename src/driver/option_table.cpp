@@ -112,6 +112,34 @@ const OptionRow rows[] = {
      },
      .help = "write bibtex (the default), biblatex, csl-json (for\n"
              "pandoc and Zotero) or ris (EndNote, Mendeley)"},
+    {.name = "--title-case",
+     .valueName = "HOW",
+     .citation = Citation::turnsOn,
+     .apply = [](std::string_view value, ParseState& state) {
+         if (value == "style")
+             state.line.titleCase = record::TitleCaseRule::style;
+         else if (value == "keep")
+             state.line.titleCase = record::TitleCaseRule::keep;
+         else
+             return refused("--title-case", "style or keep", value);
+         return Status::success();
+     },
+     .help = "protect a title's capitals only where a sentence-case\n"
+             "style must keep them (style, the default), or every\n"
+             "capitalised word but the first (keep)"},
+    {.name = "--keys",
+     .valueName = "PATTERN",
+     .citation = Citation::turnsOn,
+     .apply = [](std::string_view value, ParseState& state) {
+         Result<record::KeyPattern> pattern = record::KeyPattern::parse(value);
+         if (!pattern) return Status::failure("--keys '" + std::string(value) + "' " + pattern.message());
+         state.line.keys = std::move(*pattern);
+         return Status::success();
+     },
+     .help = "build keys from {family}, {year}, {word}, {words2},\n"
+             "{journal} (its initials), {page} and letters, digits\n"
+             "and -_:. (default {family}{year}{word})",
+     .emptyValue = "a pattern"},
     {.name = "--cache",
      .valueName = "DIR",
      .citation = Citation::needed,

@@ -12,9 +12,13 @@ namespace {
 
 class BiblatexWriter final : public writers::CitationWriter {
 public:
+    explicit BiblatexWriter(record::TitleCaseRule titleCase) : titleCase_(titleCase) {}
     std::string entry(const record::Citation& citation, std::string_view key) override {
-        return writers::formatBiblatexEntry(citation, key);
+        return writers::formatBiblatexEntry(citation, key, titleCase_);
     }
+
+private:
+    record::TitleCaseRule titleCase_;
 };
 
 constexpr std::string_view extensions[] = {".bib"};
@@ -26,8 +30,8 @@ extern constinit const Format biblatexFormat{
     .title = "biblatex",
     .syntax = "TeX",
     .extensions = extensions,
-    .makeWriter = [](const writers::WriterPlace&) -> std::unique_ptr<writers::CitationWriter> {
-        return std::make_unique<BiblatexWriter>();
+    .makeWriter = [](const writers::WriterPlace& place) -> std::unique_ptr<writers::CitationWriter> {
+        return std::make_unique<BiblatexWriter>(place.titleCase);
     },
     .shows = nullptr,
     .read = readTexText,

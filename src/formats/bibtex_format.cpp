@@ -11,9 +11,13 @@ namespace {
 
 class BibtexWriter final : public writers::CitationWriter {
 public:
+    explicit BibtexWriter(record::TitleCaseRule titleCase) : titleCase_(titleCase) {}
     std::string entry(const record::Citation& citation, std::string_view key) override {
-        return writers::formatEntry(citation, key);
+        return writers::formatEntry(citation, key, titleCase_);
     }
+
+private:
+    record::TitleCaseRule titleCase_;
 };
 
 constexpr std::string_view extensions[] = {".bib"};
@@ -25,8 +29,8 @@ extern constinit const Format bibtexFormat{
     .title = "BibTeX",
     .syntax = "TeX",
     .extensions = extensions,
-    .makeWriter = [](const writers::WriterPlace&) -> std::unique_ptr<writers::CitationWriter> {
-        return std::make_unique<BibtexWriter>();
+    .makeWriter = [](const writers::WriterPlace& place) -> std::unique_ptr<writers::CitationWriter> {
+        return std::make_unique<BibtexWriter>(place.titleCase);
     },
     .shows = nullptr,
     .read = readTexText,

@@ -26,14 +26,15 @@ namespace {
 //   ]
 class CslJsonWriter final : public writers::CitationWriter {
 public:
-    explicit CslJsonWriter(bool afterEntries) : afterEntries_(afterEntries) {}
+    CslJsonWriter(bool afterEntries, record::TitleCaseRule titleCase)
+        : afterEntries_(afterEntries), titleCase_(titleCase) {}
 
     std::string opening() override { return "["; }
 
     std::string entry(const record::Citation& citation, std::string_view key) override {
         std::string text = afterEntries_ ? ",\n" : "\n";
         afterEntries_ = true;
-        text += writers::formatCslJsonItem(citation, key);
+        text += writers::formatCslJsonItem(citation, key, titleCase_);
         return text;
     }
 
@@ -41,6 +42,7 @@ public:
 
 private:
     bool afterEntries_;
+    record::TitleCaseRule titleCase_;
 };
 
 constexpr std::string_view extensions[] = {".json"};
@@ -67,7 +69,7 @@ extern constinit const Format cslJsonFormat{
     .syntax = "CSL JSON",
     .extensions = extensions,
     .makeWriter = [](const writers::WriterPlace& place) -> std::unique_ptr<writers::CitationWriter> {
-        return std::make_unique<CslJsonWriter>(place.afterEntries);
+        return std::make_unique<CslJsonWriter>(place.afterEntries, place.titleCase);
     },
     .shows = showsJson,
     .read = readCslJson,

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -137,20 +139,60 @@ void appendFamilyPart(std::string& key, const Citation& citation) {
 // The longest word part a key takes.
 constexpr std::size_t longestWordPart = 20;
 
-void appendWordPart(std::string& key, const Citation& citation) {
+// The title's runs as one text, joined into `joined` when there are several.
+std::string_view titleText(const Citation& citation, std::string& joined) {
+    if (citation.title.size() == 1) return citation.title.front().text;
+    for (const text::StyledRun& run : citation.title) joined += run.text;
+    return joined;
+}
+
+// Appends the title's first `count` words that are not stop words, each
+// folded and cut to the longest word part.
+void appendWordsPart(std::string& key, const Citation& citation, int count) {
     std::string joined;
-    if (citation.title.size() > 1)
-        for (const text::StyledRun& run : citation.title) joined += run.text;
-    std::string_view title = citation.title.size() == 1 ? std::string_view(citation.title.front().text) : joined;
-    const std::size_t start = key.size();
-    for (std::string_view word = nextWord(title); !word.empty(); word = nextWord(title)) {
+    std::string_view title = titleText(citation, joined);
+    for (std::string_view word = nextWord(title); !word.empty() && count > 0; word = nextWord(title)) {
+        const std::size_t start = key.size();
         appendAsciiKeyPart(key, word);
         std::string_view folded = std::string_view(key).substr(start);
         if (!folded.empty() && !isStopWord(folded)) {
             key.resize(start + std::min(folded.size(), longestWordPart));
-            return;
+            --count;
+        } else {
+            key.resize(start);
         }
-        key.resize(start);
+    }
+}
+
+// Appends the first letter or digit of each word of the journal's name
+// that is not a stop word: "Journal of the American Chemical Society"
+// gives "jacs".
+void appendJournalPart(std::string& key, const Citation& citation) {
+    std::string_view journal = citation.journal;
+    std::string folded;
+    for (std::string_view word = nextWord(journal); !word.empty(); word = nextWord(journal)) {
+        folded.clear();
+        appendAsciiKeyPart(folded, word);
+        if (!folded.empty() && !isStopWord(folded)) key += folded.front();
+    }
+}
+
+void appendPart(std::string& key, const Citation& citation, const KeyPattern::Piece& piece) {
+    switch (piece.part) {
+        case KeyPattern::Part::text: key += piece.text; break;
+        case KeyPattern::Part::family: {
+            const std::size_t start = key.size();
+            appendFamilyPart(key, citation);
+            if (key.size() == start) key += "anon";
+            break;
+        }
+        case KeyPattern::Part::year:
+            if (citation.year > 0) key += std::to_string(citation.year);
+            break;
+        case KeyPattern::Part::word: appendWordsPart(key, citation, 1); break;
+        case KeyPattern::Part::words2: appendWordsPart(key, citation, 2); break;
+        case KeyPattern::Part::journal: appendJournalPart(key, citation); break;
+        case KeyPattern::Part::page: appendAsciiKeyPart(key, citation.firstPage); break;
     }
 }
 
@@ -171,14 +213,21 @@ std::string asciiKeyPart(std::string_view text) {
     return out;
 }
 
-std::string baseKey(const Citation& citation) {
+std::string baseKey(const Citation& citation, const KeyPattern& pattern) {
     std::string key;
     key.reserve(32);
-    appendFamilyPart(key, citation);
-    if (key.empty()) key = "anon";
-    if (citation.year > 0) key += std::to_string(citation.year);
-    appendWordPart(key, citation);
+    for (const KeyPattern::Piece& piece : pattern.pieces()) appendPart(key, citation, piece);
     return key;
+}
+
+std::string_view firstKeyWord(std::string_view title) {
+    std::string folded;
+    for (std::string_view word = nextWord(title); !word.empty(); word = nextWord(title)) {
+        folded.clear();
+        appendAsciiKeyPart(folded, word);
+        if (!folded.empty() && !isStopWord(folded)) return word;
+    }
+    return {};
 }
 
 std::string keySuffix(std::size_t n) {
@@ -195,8 +244,10 @@ void CitationKeys::take(std::string_view key) { taken_.insert(keyFingerprint(key
 
 bool CitationKeys::isTaken(std::string_view key) const { return taken_.contains(keyFingerprint(key)); }
 
+CitationKeys::CitationKeys(KeyPattern pattern) : pattern_(std::move(pattern)) {}
+
 std::string CitationKeys::assign(const Citation& citation) {
-    const std::string base = baseKey(citation);
+    const std::string base = baseKey(citation, pattern_);
     // Repeats of one base key start where the last one stopped, so that a
     // run of many alike keys takes linear time.
     auto repeated = nextSuffix_.find(base);

@@ -1,6 +1,7 @@
 #include "writers/biblatex_writer.hpp"
 
 #include "common_values.hpp"
+#include "sort_key.hpp"
 #include "tex_entry.hpp"
 #include "writers/latex_text.hpp"
 #include "record/verbatim_text.hpp"
@@ -8,13 +9,14 @@
 namespace feedbib::writers {
 
 
-std::string formatBiblatexEntry(const record::Citation& citation, std::string_view key) {
+std::string formatBiblatexEntry(const record::Citation& citation, std::string_view key, record::TitleCaseRule titleCase) {
     const KindRow& row = kindRow(workKind(citation));
     auto takes = [&row](unsigned part) { return (row.parts & part) != 0; };
     TexEntry entry(row.biblatex, key);
     entry.braced("author", texAuthors(citation.authors));
     if (takes(editorPart)) entry.braced("editor", texAuthors(citation.editors));
-    entry.braced("title", latexTitle(citation.title));
+    if (citation.authors.empty()) entry.braced("sortkey", texSortKey(citation, key));
+    entry.braced("title", latexTitle(citation.title, citation.abstract, titleCase));
     if (takes(journalPart)) entry.braced("journaltitle", latexText(citation.journal));
     if (takes(bookTitlePart)) entry.braced("booktitle", latexText(citation.booktitle));
     if (takes(seriesPart)) entry.braced("series", latexText(citation.series));

@@ -1,6 +1,7 @@
 #include "writers/bibtex_writer.hpp"
 
 #include "common_values.hpp"
+#include "sort_key.hpp"
 #include "tex_entry.hpp"
 #include "writers/latex_text.hpp"
 #include "record/verbatim_text.hpp"
@@ -18,7 +19,7 @@ constexpr std::string_view monthMacros[] = {"jan", "feb", "mar", "apr", "may", "
 
 std::string formatAuthors(const std::vector<record::Person>& authors) { return texAuthors(authors); }
 
-std::string formatEntry(const record::Citation& citation, std::string_view key) {
+std::string formatEntry(const record::Citation& citation, std::string_view key, record::TitleCaseRule titleCase) {
     // Verbatim values are mostly written as they are, without a copy.
     std::string eprintBuffer, doiBuffer, urlBuffer;
     const std::string_view eprint = record::verbatimText(citation.eprint, eprintBuffer);
@@ -29,7 +30,8 @@ std::string formatEntry(const record::Citation& citation, std::string_view key) 
     // bibtex's styles take a book's author or its editor, not both.
     if (takes(editorPart) && (row.kind != WorkKind::book || citation.authors.empty()))
         entry.braced("editor", texAuthors(citation.editors));
-    entry.braced("title", latexTitle(citation.title));
+    if (citation.authors.empty()) entry.braced("key", texSortKey(citation, key));
+    entry.braced("title", latexTitle(citation.title, citation.abstract, titleCase));
     if (takes(journalPart)) entry.braced("journal", latexText(citation.journal));
     if (takes(bookTitlePart)) entry.braced("booktitle", latexText(citation.booktitle));
     if (takes(seriesPart)) entry.braced("series", latexText(citation.series));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "common_values.hpp"
 #include "latin_text.hpp"
@@ -153,9 +154,8 @@ std::size_t wordEnd(std::string_view text, std::size_t start) {
 }
 
 // One run's text with its protected words in nocase spans. `offset` is
-// where the run starts in the whole title, `unprotectedEnd` where its
-// exempt first word ends.
-void appendProtected(std::string& out, std::string_view text, std::size_t offset, std::size_t unprotectedEnd) {
+// where the run starts in the whole title, whose kept words `kept` gives.
+void appendProtected(std::string& out, std::string_view text, std::size_t offset, const record::KeptTitleWords& kept) {
     bool inSpan = false;
     std::size_t pendingBlanks = 0;  // blanks after a protected word, not yet written
     for (std::size_t i = 0; i < text.size();) {
@@ -167,7 +167,7 @@ void appendProtected(std::string& out, std::string_view text, std::size_t offset
         std::size_t end = wordEnd(text, i);
         std::string_view word = text.substr(i, end - i);
         // TeX math kept as written ($\alpha$) is no text to change the case of.
-        bool protect = offset + i >= unprotectedEnd && (holdsCapitalLetter(word) || word.find('$') != std::string_view::npos);
+        bool protect = kept.keepsWordAt(offset + i) && (holdsCapitalLetter(word) || word.find('$') != std::string_view::npos);
         if (inSpan && !protect) {
             out += "</span>";
             inSpan = false;
@@ -204,9 +204,12 @@ std::string keywords(const record::Citation& citation) {
     return out;
 }
 
-}  // namespace
+struct TitleCase {
+    const text::StyledText& abstract;
+    record::TitleCaseRule rule;
+};
 
-std::string cslRichText(const text::StyledText& given, bool protectCase) {
+std::string richText(const text::StyledText& given, const TitleCase* title) {
     // Printable ASCII needs no fitting, nor a copy.
     bool printable = true;
     for (const text::StyledRun& run : given) printable = printable && isPrintableAscii(run.text);
@@ -222,12 +225,8 @@ std::string cslRichText(const text::StyledText& given, bool protectCase) {
         for (text::StyledRun& run : cleaned) run.text = plainRunText(run.text);
     }
     const text::StyledText& text = asItIs ? given : cleaned;
-    std::size_t unprotectedEnd = 0;
-    if (protectCase) {
-        std::string whole;
-        for (const text::StyledRun& run : text) whole += run.text;
-        unprotectedEnd = exemptFirstWordEnd(whole);
-    }
+    std::optional<record::KeptTitleWords> kept;
+    if (title != nullptr) kept = keptWordsOf(text, title->abstract, title->rule);
     std::string out;
     std::size_t size = 0;
     for (const text::StyledRun& run : text) size += run.text.size() + 16;
@@ -236,8 +235,8 @@ std::string cslRichText(const text::StyledText& given, bool protectCase) {
     for (const text::StyledRun& run : text) {
         if (run.text.empty()) continue;
         openTags(out, run.styles);
-        if (protectCase)
-            appendProtected(out, run.text, offset, unprotectedEnd);
+        if (kept)
+            appendProtected(out, run.text, offset, *kept);
         else
             out += run.text;
         closeTags(out, run.styles);
@@ -246,7 +245,16 @@ std::string cslRichText(const text::StyledText& given, bool protectCase) {
     return out;
 }
 
-std::string formatCslJsonItem(const record::Citation& citation, std::string_view key) {
+}  // namespace
+
+std::string cslRichText(const text::StyledText& text) { return richText(text, nullptr); }
+
+std::string cslTitle(const text::StyledText& title, const text::StyledText& abstract, record::TitleCaseRule rule) {
+    const TitleCase titleCase{abstract, rule};
+    return richText(title, &titleCase);
+}
+
+std::string formatCslJsonItem(const record::Citation& citation, std::string_view key, record::TitleCaseRule titleCase) {
     const KindRow& row = kindRow(workKind(citation));
     const bool preprint = row.kind == WorkKind::preprint && !citation.eprint.empty();
     std::string out = "  {\n    ";
@@ -267,7 +275,7 @@ std::string formatCslJsonItem(const record::Citation& citation, std::string_view
     };
     names("author", citation.authors);
     if (row.parts & editorPart) names("editor", citation.editors);
-    item.string("title", cslRichText(citation.title, true));
+    item.string("title", cslTitle(citation.title, citation.abstract, titleCase));
     item.string("container-title", plainText(citation.journal.empty() ? citation.booktitle : citation.journal));
     if (row.parts & seriesPart) item.string("collection-title", plainText(citation.series));
     if (row.parts & editionPart) item.string("edition", plainText(citation.edition));
@@ -294,7 +302,7 @@ std::string formatCslJsonItem(const record::Citation& citation, std::string_view
     item.string("keyword", keywords(citation));
     item.string("PMID", plainText(citation.pmid));
     if (preprint) item.string("number", record::verbatimText(citation.eprint));
-    item.string("abstract", cslRichText(citation.abstract, false));
+    item.string("abstract", cslRichText(citation.abstract));
     out += "\n  }";
     return out;
 }

@@ -393,7 +393,7 @@ bool isCapitalAscii(char c) { return c >= 'A' && c <= 'Z'; }
 // Appends text that is written as it stands, its words that hold a
 // capital in braces where they are protected.
 void appendProtectedWords(std::string& out, std::string_view text, Protection protection, std::size_t offset,
-                          std::size_t unprotectedEnd) {
+                          const record::KeptTitleWords* kept) {
     if (protection == Protection::none) {
         out += text;
         return;
@@ -408,7 +408,7 @@ void appendProtectedWords(std::string& out, std::string_view text, Protection pr
         std::size_t end = i;
         bool capital = false;
         for (; end < text.size() && text[end] != ' '; ++end) capital = capital || isCapitalAscii(text[end]);
-        if (capital && offset + i >= unprotectedEnd) {
+        if (capital && kept->keepsWordAt(offset + i)) {
             out.append(text, written, i - written);
             out += '{';
             out.append(text, i, end - i);
@@ -441,22 +441,22 @@ Stretch plainStretch(std::string_view text, std::size_t pos, Protection protecti
 }
 
 // Appends one run as LaTeX. `offset` is where the run starts in the whole
-// text and `unprotectedEnd` where the part that is never protected (the
-// first word, when it is a word with only its first letter capital) ends.
+// text, and `kept` says, when words are protected, which words of the
+// whole text keep their case.
 // Gives false, as soon as it is found, when the characters are checked
 // and fitting for LaTeX's fonts would change one; true otherwise.
 bool appendRunText(std::string& out, std::string_view text, Math math, Protection protection, std::size_t offset,
-                   std::size_t unprotectedEnd, Fit fit = Fit::unchecked) {
+                   const record::KeptTitleWords* kept, Fit fit = Fit::unchecked) {
     // The words before the one that holds the first byte not written as it
     // stands go out as they are; no math span or brace is among them.
     const std::size_t plain = plainPrefix(text);
     if (plain == text.size()) {
-        appendProtectedWords(out, text, protection, offset, unprotectedEnd);
+        appendProtectedWords(out, text, protection, offset, kept);
         return true;
     }
     const std::size_t blank = text.rfind(' ', plain);
     const std::size_t start = blank == none ? 0 : blank;
-    appendProtectedWords(out, text.substr(0, start), protection, offset, unprotectedEnd);
+    appendProtectedWords(out, text.substr(0, start), protection, offset, kept);
 
     const std::vector<Span> spans = mathSpans(text, math);
     // Only a brace looks up whether it is paired.
@@ -470,7 +470,7 @@ bool appendRunText(std::string& out, std::string_view text, Math math, Protectio
     bool wordHasCapital = false;
     auto endWord = [&] {
         if (!words || out.size() == wordBegin) return;
-        if (wordHasCapital && offset + wordStart >= unprotectedEnd) {
+        if (wordHasCapital && kept->keepsWordAt(offset + wordStart)) {
             bool command = out[wordBegin] == '\\';
             out.insert(wordBegin, command ? "{{" : "{");
             out += command ? "}}" : "}";
@@ -514,32 +514,30 @@ bool appendRunText(std::string& out, std::string_view text, Math math, Protectio
     return true;
 }
 
-// The runs, already fit for LaTeX's fonts, as LaTeX.
-std::string runsLatex(const text::StyledText& runs, Math math, Protection protection) {
-    std::size_t unprotectedEnd = 0;
+// The runs, already fit for LaTeX's fonts, as LaTeX; with a title's
+// case, its kept words protected.
+struct TitleCase {
+    const text::StyledText& abstract;
+    record::TitleCaseRule rule;
+};
+std::string runsLatex(const text::StyledText& runs, Math math, const TitleCase* title) {
     std::size_t size = 0;
     for (const text::StyledRun& run : runs) size += run.text.size();
     if (size == 0) return {};  // no abstract, most often
-    if (protection == Protection::words) {
-        if (runs.size() == 1) {
-            unprotectedEnd = exemptFirstWordEnd(runs.front().text);
-        } else {
-            std::string whole;
-            whole.reserve(size);
-            for (const text::StyledRun& run : runs) whole += run.text;
-            unprotectedEnd = exemptFirstWordEnd(whole);
-        }
-    }
+    const Protection protection = title != nullptr ? Protection::words : Protection::none;
+    std::optional<record::KeptTitleWords> kept;
+    if (title != nullptr) kept = keptWordsOf(runs, title->abstract, title->rule);
+    const record::KeptTitleWords* keptWords = kept ? &*kept : nullptr;
     std::string out;
     out.reserve(size + size / 4 + 16);
     std::string piece;
     std::size_t offset = 0;
     for (const text::StyledRun& run : runs) {
         if (run.styles == text::plain) {
-            appendRunText(out, run.text, math, protection, offset, unprotectedEnd);
+            appendRunText(out, run.text, math, protection, offset, keptWords);
         } else {
             piece.clear();
-            appendRunText(piece, run.text, math, protection, offset, unprotectedEnd);
+            appendRunText(piece, run.text, math, protection, offset, keptWords);
             appendStyled(out, piece, run.styles);
         }
         offset += run.text.size();
@@ -547,10 +545,10 @@ std::string runsLatex(const text::StyledText& runs, Math math, Protection protec
     return out;
 }
 
-std::string styledLatex(const text::StyledText& given, Math math, Protection protection) {
+std::string styledLatex(const text::StyledText& given, Math math, const TitleCase* title = nullptr) {
     const std::size_t leftOutBefore = leftOutCount;
-    if (fitsLatinFonts(given)) return withoutBlankLeftAtTheEnd(runsLatex(given, math, protection), leftOutBefore);
-    return withoutBlankLeftAtTheEnd(runsLatex(fitForLatinFonts(given), math, protection), leftOutBefore);
+    if (fitsLatinFonts(given)) return withoutBlankLeftAtTheEnd(runsLatex(given, math, title), leftOutBefore);
+    return withoutBlankLeftAtTheEnd(runsLatex(fitForLatinFonts(given), math, title), leftOutBefore);
 }
 
 // True when the character before a straight double quote opens a quotation
@@ -609,25 +607,26 @@ std::string latexText(std::string_view value) {
     // once, and checked as they are.
     std::string out;
     const std::size_t leftOutBefore = leftOutCount;
-    if (appendRunText(out, value, Math::escaped, Protection::none, 0, 0, Fit::checked))
+    if (appendRunText(out, value, Math::escaped, Protection::none, 0, nullptr, Fit::checked))
         return withoutBlankLeftAtTheEnd(std::move(out), leftOutBefore);
-    return styledLatex({{std::string(value), text::plain}}, Math::escaped, Protection::none);
+    return styledLatex({{std::string(value), text::plain}}, Math::escaped);
 }
 
 std::string latexAbstract(const text::StyledText& abstract) {
     const bool quotes = std::any_of(abstract.begin(), abstract.end(),
                                     [](const text::StyledRun& run) { return run.text.find('"') != none; });
-    if (quotes) return styledLatex(withTexQuotes(abstract), Math::kept, Protection::none);
-    return styledLatex(abstract, Math::kept, Protection::none);
+    if (quotes) return styledLatex(withTexQuotes(abstract), Math::kept);
+    return styledLatex(abstract, Math::kept);
 }
 
-std::string latexTitle(const text::StyledText& title) {
+std::string latexTitle(const text::StyledText& title, const text::StyledText& abstract, record::TitleCaseRule rule) {
+    const TitleCase titleCase{abstract, rule};
     std::optional<text::StyledText> undone = undoneLatin1Reading(title);
     const text::StyledText& given = undone ? *undone : title;
     const bool quotes = std::any_of(given.begin(), given.end(),
                                     [](const text::StyledRun& run) { return run.text.find('"') != none; });
-    if (quotes) return styledLatex(withTexQuotes(given), Math::kept, Protection::words);
-    return styledLatex(given, Math::kept, Protection::words);
+    if (quotes) return styledLatex(withTexQuotes(given), Math::kept, &titleCase);
+    return styledLatex(given, Math::kept, &titleCase);
 }
 
 }  // namespace feedbib::writers

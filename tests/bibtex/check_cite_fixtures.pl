@@ -92,6 +92,25 @@ my %expected = (
         ['alhashimi2023electrochemiluminesc', 'article', 'Al Hashimi',
          {journal => 'Invented Letters in Soft Matter', year => 2023, month => 'May', doi => '10.5555/isml.2023.0106'}],
     ],
+    # Title Case titles have only the words that sentence case keeps braced:
+    # acronyms, formulas, and the proper nouns the abstract capitalises.
+    'mdpi_rss1.xml' => [
+        ['duarte2021intermolecular', 'article', 'Duarte; Carvalho',
+         {journal => 'Example Molecules', year => 2021, month => 'March', volume => 26, number => 5, pages => 1501,
+          doi => '10.9999/exmolecules26051501',
+          title => 'Intermolecular Crossed [2 + 2] Cycloaddition Promoted by {Brazilian} {MoS2} Clays'}],
+        ['holt2021neuropeptide', 'article', 'Holt',
+         {journal => 'Example Molecules', year => 2021, month => 'March', volume => 26, number => 5, pages => 1502,
+          doi => '10.9999/exmolecules26051502',
+          title => 'Neuropeptide Signalling Shortens Sleep in {Drosophila} Larvae Fed with {Escherichia} coli'}],
+        ['molefe2021sleep', 'article', 'Molefe; Nkosi',
+         {journal => 'Example Molecules', year => 2021, month => 'March', volume => 26, number => 5, pages => 1503,
+          doi => '10.9999/exmolecules26051503',
+          title => 'Sleep of {Drosophila} larvae in the field stations of {Botswana}'}],
+        ['park2021rem', 'article', 'Park',
+         {journal => 'Example Molecules', year => 2021, month => 'March', volume => 26, number => 5, pages => 1504,
+          doi => '10.9999/exmolecules26051504', title => '{REM} Sleep and {mRNA} Levels in Aged Mice'}],
+    ],
     'nature_rss1_prism2.xml' => [
         ['pereira2021macrocycle', 'article', 'Pereira; Nowak; van Bergen',
          {journal => 'Nature Chemistry', year => 2021, month => 'March', doi => '10.1038/s41557-021-00611-2',

@@ -2,18 +2,19 @@
 # Writes the entries of every citation fixture, the way a user gathers a
 # morning's feeds into one file, and compiles them with both toolchains
 # (check_toolchains.sh): every entry feedbib wrote must come out of bibtex
-# and of biber.
-#   check_cite_toolchains.sh FEEDBIB FIXTURE_DIR
+# and of biber. OPTIONs are given to feedbib after --cite.
+#   check_cite_toolchains.sh FEEDBIB FIXTURE_DIR [OPTION...]
 set -u
-if [ $# -ne 2 ]; then
-  echo "usage: $0 FEEDBIB FIXTURE_DIR" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 FEEDBIB FIXTURE_DIR [OPTION...]" >&2
   exit 2
 fi
 feedbib=$1
 fixtures=$2
+shift 2
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/feedbib-cite-toolchains.XXXXXX") || exit 2
 trap 'rm -rf "$scratch"' EXIT
-"$feedbib" --cite "$fixtures"/*.xml > "$scratch/refs.bib"
+"$feedbib" --cite "$@" "$fixtures"/*.xml > "$scratch/refs.bib"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "feedbib --cite on the fixtures exited with status $status" >&2

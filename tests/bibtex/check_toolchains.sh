@@ -7,7 +7,11 @@
 #    about a field a style would like, "empty journal", are content, not
 #    syntax, and are shown only), LaTeX reports no error and no missing
 #    character, and the .bbl holds EXPECTED_COUNT \bibitem.
-# 2. pdflatex + biber with biblatex: biber reports no ERROR and none of the
+# 2. pdflatex + bibtex with natbib and the author-year plainnat style: as
+#    for plain, and no entry is left without what plainnat sorts and
+#    labels it by ("to sort, need author or key", "need key to make a
+#    label").
+# 3. pdflatex + biber with biblatex: biber reports no ERROR and none of the
 #    warnings that mean an entry was misread or dropped (a duplicate key, a
 #    name with too many commas, a syntax error), LaTeX reports no error,
 #    and the .bbl holds EXPECTED_COUNT entries.
@@ -68,6 +72,20 @@ cat > plain.tex <<'TEX'
 \end{document}
 TEX
 
+# plainnat writes url and doi through \url and \doi, which read their
+# argument verbatim once the url package is loaded, as a document with
+# URLs in its bibliography has it.
+cat > plainnat.tex <<'TEX'
+\documentclass{article}
+\usepackage{natbib}
+\usepackage{url}
+\begin{document}
+\nocite{*}
+\bibliographystyle{plainnat}
+\bibliography{refs}
+\end{document}
+TEX
+
 cat > biblatex.tex <<'TEX'
 \documentclass{article}
 \usepackage[backend=biber]{biblatex}
@@ -97,7 +115,22 @@ if latex plain; then
   echo "bibtex: status $bibtexStatus, ${items:-0} bibitems"
 fi
 
-# 2. biber
+# 2. bibtex with plainnat
+if latex plainnat; then
+  bibtex plainnat >plainnat.out 2>&1
+  rc=$?
+  bad=$(grep -E -i "error message|repeated entry|I was expecting|I'm skipping|too many commas|isn't brace-balanced|need author or key|need key|Warning--.*(braces|comma)" plainnat.blg)
+  if [ $rc -ge 2 ] || [ -n "$bad" ]; then
+    fail "bibtex with plainnat (status $rc):"
+    [ -n "$bad" ] && printf "%s\n" "$bad" | sed 's/^/  /'
+  fi
+  items=$(grep -c '\\bibitem' plainnat.bbl 2>/dev/null || true)
+  [ "${items:-0}" -eq "$expected" ] || fail "plainnat.bbl holds ${items:-0} bibitems, $expected expected"
+  latex plainnat && latex plainnat
+  echo "bibtex with plainnat: status $rc, ${items:-0} bibitems"
+fi
+
+# 3. biber
 if latex biblatex; then
   biber biblatex >biber.out 2>&1
   biberStatus=$?
@@ -117,5 +150,5 @@ if latex biblatex; then
   echo "biber: status $biberStatus, ${entries:-0} entries"
 fi
 
-[ $status -eq 0 ] && echo "both toolchains took all $expected entries"
+[ $status -eq 0 ] && echo "both toolchains (and plainnat) took all $expected entries"
 exit $status

@@ -115,6 +115,24 @@ TEST(ParseCommandLine, RefusesWhatItCannotRunWithAUsageError) {
         {{"--cite", "-o", "a.bib", "--output=b.bib", "a"}, "--output may be given only once"},
         {{"--cite", "--update", "a.bib", "--update", "a.bib", "a"}, "--update may be given only once"},
         {{"--cite", "-o", "new.bib", "--update", "refs.bib", "a"}, "--output and --update cannot be used together"},
+        // How titles and keys are written.
+        {{"--cite", "--title-case", "Keep", "a"}, "--title-case needs style or keep, not 'Keep'"},
+        {{"--cite", "--title-case"}, "--title-case needs a value"},
+        {{"--cite", "--keys="}, "--keys needs a pattern"},
+        {{"--cite", "--keys", "{year}{word}", "a"},
+         "--keys '{year}{word}' can give an empty key (it needs {family} or a character of its own)"},
+        {{"--cite", "--keys", "{journal}{page}", "a"},
+         "--keys '{journal}{page}' can give an empty key (it needs {family} or a character of its own)"},
+        {{"--cite", "--keys", "{family}{title}", "a"},
+         "--keys '{family}{title}' names an unknown part {title} (the parts are {family}, {year}, {word}, "
+         "{words2}, {journal} and {page})"},
+        {{"--cite", "--keys", "{family", "a"}, "--keys '{family' leaves a { unclosed"},
+        {{"--cite", "--keys", "{family} {year}", "a"},
+         "--keys '{family} {year}' holds ' ', which a key may not hold (only letters, digits, -_:. and the parts)"},
+        {{"--cite", "--keys", "{family},{year}", "a"},
+         "--keys '{family},{year}' holds ',', which a key may not hold (only letters, digits, -_:. and the parts)"},
+        {{"--cite", "--keys", "ref", "a"},
+         "--keys 'ref' names no part (the parts are {family}, {year}, {word}, {words2}, {journal} and {page})"},
     };
     for (const auto& [words, message] : cases) {
         Result<CommandLine> line = parseCommandLine(words);
@@ -157,6 +175,7 @@ TEST(ParseCommandLine, TheOptionsOfCitationModeTurnItOn) {
     const std::vector<std::string> turningOn[] = {
         {"--cite"}, {"--format=ris"}, {"--format", "ris"}, {"-o", "out.bib"}, {"-oout.bib"}, {"--output=out.bib"},
         {"-qo", "out.bib"}, {"--update", "refs.bib"}, {"--known", "refs.bib"}, {"--known=refs.bib"}, {"--enrich"},
+        {"--title-case", "keep"}, {"--keys={family}{page}"},
     };
     for (std::vector<std::string> words : turningOn) {
         const std::string shown = words.front();
@@ -297,12 +316,31 @@ TEST(ParseCommandLine, ReadsTheFormatAndTheFileOfTheOutput) {
     }
 }
 
+TEST(ParseCommandLine, ReadsHowTitlesAndKeysAreWritten) {
+    Result<CommandLine> plain = parseCommandLine(std::vector<std::string>{"--cite", "a"});
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain->titleCase, record::TitleCaseRule::style);
+    EXPECT_TRUE(plain->keys.isDefault());
+
+    Result<CommandLine> line = parseCommandLine(
+        std::vector<std::string>{"--cite", "--title-case=keep", "--keys", "{journal}{year}:{family}", "a"});
+    ASSERT_TRUE(line.ok()) << line.message();
+    EXPECT_EQ(line->titleCase, record::TitleCaseRule::keep);
+    using Part = record::KeyPattern::Part;
+    EXPECT_EQ(line->keys.pieces(), (std::vector<record::KeyPattern::Piece>{
+                                       {Part::journal, ""}, {Part::year, ""}, {Part::text, ":"}, {Part::family, ""}}));
+    Result<CommandLine> style = parseCommandLine(std::vector<std::string>{"--cite", "--title-case", "style", "a"});
+    ASSERT_TRUE(style.ok());
+    EXPECT_EQ(style->titleCase, record::TitleCaseRule::style);
+}
+
 TEST(ParseCommandLine, TakesEveryOptionOfTheTable) {
     // A value of each kind the rows name, so that a new row is tried too.
     const std::map<std::string_view, std::string> samples = {
         {"FILE", "r.bib"}, {"FORMAT", "ris"},  {"DIR", "cache"},          {"N", "2"},
         {"SECONDS", "2"},  {"BYTES", "1M"},    {"URL", "http://127.0.0.1:1"}, {"ADDRESS", "jane@example.org"},
         {"KEY", "0123456789abcdef"},
+        {"HOW", "keep"},   {"PATTERN", "{journal}{page}-{family}"},
     };
     for (const OptionRow& row : optionTable()) {
         if (row.endsOptions) continue;

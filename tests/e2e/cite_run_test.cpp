@@ -55,6 +55,21 @@ TEST_F(CiteRun, WritesOneEntryPerItemAndNothingElse) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(CiteRun, KeysFollowThePatternAndTakenKeysStayTaken) {
+    std::string feed = put("feed.xml", journalFeed(sleepItem + dreamItem));
+    std::string known = put("known.bib", "@misc{doe-sleep-2024,\n  title = {Other}\n}\n");
+    RunResult r = runFeedbib({"--cite", "--keys={family}-{words2}-{year}", "--known", known, feed});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("@misc{doe-sleepmemory-2024,\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("@misc{doe-dreamsnight-2024,\n"), std::string::npos) << r.out;
+    RunResult taken = runFeedbib({"--cite", "--keys", "{family}-{word}-{year}", "--known", known, feed});
+    EXPECT_NE(taken.out.find("@misc{doe-sleep-2024a,\n"), std::string::npos) << taken.out;
+    // The default pattern, named or not, gives the default keys.
+    RunResult named = runFeedbib({"--cite", "--keys", "{family}{year}{word}", feed});
+    EXPECT_EQ(named.out, sleepEntry + dreamEntry);
+}
+
 TEST_F(CiteRun, AFailedFeedIsReportedOnStandardErrorAndTheRunGoesOn) {
     std::string good = put("good.xml", journalFeed(sleepItem));
     std::string page = put("page.xml", "<html><body><p>Not a feed</p></body></html>");
@@ -79,6 +94,9 @@ TEST_F(CiteRun, UsageErrorsReadNothingAndExitWithStatusTwo) {
         {{"--known", "x.bib"}, "feedbib: no feed given (see --help)\n"},
         {{"--cite"}, "feedbib: no feed given (see --help)\n"},
         {{"--cite", "-j", "0", good}, "feedbib: --jobs needs a number from 1 to 1000, not '0' (see --help)\n"},
+        {{"--cite", "--keys", "{year}{word}", good},
+         "feedbib: --keys '{year}{word}' can give an empty key (it needs {family} or a character of its own) "
+         "(see --help)\n"},
     };
     for (const auto& [arguments, message] : cases) {
         RunResult r = runFeedbib(arguments);

@@ -81,7 +81,7 @@ void checkValue(std::string_view name, std::string_view value) {
 }
 
 constexpr std::string_view fieldOrder[] = {
-    "author",    "title",    "journal", "year", "month",  "volume",        "number",
+    "author",    "key",      "title",   "journal", "year", "month",  "volume",  "number",
     "pages",     "doi",      "url",     "issn", "publisher", "keywords",   "pmid",
     "eprint",    "archiveprefix", "primaryclass", "note", "abstract",
 };

@@ -127,5 +127,68 @@ TEST(CitationKeys, SuffixesRunFromAToZThenTwoLetters) {
     EXPECT_FALSE(keys.isTaken("lee2000sameac"));
 }
 
+TEST(CitationKeys, BuildsKeysFromAPatternOfParts) {
+    Citation full = citation({{"van Beethoven", "Ludwig", "", false}}, 2021, "The Soft Electrochemical Actuators");
+    full.journal = "Journal of the American Chemical Society";
+    full.firstPage = "3456";
+    Citation bare = citation({}, 0, "");
+    Citation elocation = citation({{"\xC3\x98stergaard", "", "", false}}, 2022, "Of the");
+    elocation.journal = "\xC3\x9C" "ber Chemie & Physik";
+    elocation.firstPage = "e2021-17";
+    struct Case {
+        std::string pattern;
+        std::string full, bare, elocation;
+    } cases[] = {
+        // The default pattern gives the default keys.
+        {"{family}{year}{word}", "beethoven2021soft", "anon", "ostergaard2022"},
+        {"{family}{year}{words2}", "beethoven2021softelectrochemical", "anon", "ostergaard2022"},
+        {"{family}{year}{journal}{page}", "beethoven2021jacs3456", "anon", "ostergaard2022ucpe202117"},
+        {"{journal}:{family}-{year}", "jacs:beethoven-2021", ":anon-", "ucp:ostergaard-2022"},
+        {"{family}_{page}.{word}", "beethoven_3456.soft", "anon_.", "ostergaard_e202117."},
+        {"ref{year}", "ref2021", "ref", "ref2022"},
+    };
+    for (const Case& c : cases) {
+        Result<KeyPattern> pattern = KeyPattern::parse(c.pattern);
+        ASSERT_TRUE(pattern.ok()) << c.pattern << ": " << pattern.message();
+        EXPECT_EQ(baseKey(full, *pattern), c.full) << c.pattern;
+        EXPECT_EQ(baseKey(bare, *pattern), c.bare) << c.pattern;
+        EXPECT_EQ(baseKey(elocation, *pattern), c.elocation) << c.pattern;
+    }
+    EXPECT_TRUE(KeyPattern::parse("{family}{year}{word}")->isDefault());
+    EXPECT_TRUE(KeyPattern().isDefault());
+    EXPECT_FALSE(KeyPattern::parse("{family}{word}")->isDefault());
+
+    // A pattern's keys are made free as the default's are, case ignored.
+    CitationKeys keys(*KeyPattern::parse("{journal}{year}{family}"));
+    keys.take("JACS2021Beethoven");
+    EXPECT_EQ(keys.assign(full), "jacs2021beethovena");
+    EXPECT_EQ(keys.assign(full), "jacs2021beethovenb");
+}
+
+TEST(CitationKeys, RefusesAPatternThatCanGiveAnEmptyKey) {
+    for (std::string pattern : {"{year}{word}", "{journal}{page}{words2}", "{word}"})
+        EXPECT_EQ(KeyPattern::parse(pattern).message(),
+                  "can give an empty key (it needs {family} or a character of its own)")
+            << pattern;
+    EXPECT_EQ(KeyPattern::parse("").message(),
+              "names no part (the parts are {family}, {year}, {word}, {words2}, {journal} and {page})");
+    EXPECT_EQ(KeyPattern::parse("{Family}").message(),
+              "names an unknown part {Family} (the parts are {family}, {year}, {word}, {words2}, {journal} and "
+              "{page})");
+    EXPECT_EQ(KeyPattern::parse("{family}{year").message(), "leaves a { unclosed");
+    for (std::string pattern : {"{family}#", "{family}}", "\xC3\xA9{family}", "{family}\"", "{family}%"})
+        EXPECT_FALSE(KeyPattern::parse(pattern).ok()) << pattern;
+    // A part that can be empty is fine beside one that cannot.
+    EXPECT_TRUE(KeyPattern::parse("{year}x").ok());
+    EXPECT_TRUE(KeyPattern::parse("{page}{family}").ok());
+}
+
+TEST(CitationKeys, FindsTheTitleWordTheKeyTakes) {
+    EXPECT_EQ(firstKeyWord("The Dynamics of Sleep"), "Dynamics");
+    EXPECT_EQ(firstKeyWord("  A (new) look"), "(new)");
+    EXPECT_EQ(firstKeyWord("On the of"), "");
+    EXPECT_EQ(firstKeyWord(""), "");
+}
+
 }  // namespace
 }  // namespace feedbib::record

@@ -50,13 +50,14 @@ TEST(BiblatexWriter, KeepsToTheFieldsOfMisc) {
     // organization.
     EXPECT_EQ(formatBiblatexEntry(samples::other(), "anon2020web"),
               "@misc{anon2020web,\n"
+              "  sortkey = {web},\n"
               "  title = {A web page},\n"
               "  date = {2020},\n"
               "  url = {https://example.org/page},\n"
               "  organization = {Example Press}\n"
               "}\n"
               "\n");
-    EXPECT_EQ(formatBiblatexEntry(record::Citation{}, "anon"), "@misc{anon,\n}\n\n");
+    EXPECT_EQ(formatBiblatexEntry(record::Citation{}, "anon"), "@misc{anon,\n  sortkey = {anon}\n}\n\n");
 }
 
 }  // namespace

@@ -61,12 +61,13 @@ TEST(EntryWriter, LeavesOutFieldsWithoutValue) {
     c.firstPage = "e101";
     EXPECT_EQ(formatEntry(c, "anononly"),
               "@article{anononly,\n"
+              "  key = {Nature},\n"
               "  title = {Only a title},\n"
               "  journal = {Nature},\n"
               "  pages = {e101}\n"
               "}\n"
               "\n");
-    EXPECT_EQ(formatEntry(record::Citation{}, "anon"), "@misc{anon,\n}\n\n");
+    EXPECT_EQ(formatEntry(record::Citation{}, "anon"), "@misc{anon,\n  key = {anon}\n}\n\n");
 }
 
 TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
@@ -84,6 +85,7 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
         EXPECT_EQ(formatEntry(c, "anon2022fast"),
                   "@" + type +
                       "{anon2022fast,\n"
+                      "  key = {Fast},\n"
                       "  title = {Fast sorting},\n"
                       "  booktitle = {Proceedings of the Example Conference},\n"
                       "  year = {2022},\n"
@@ -95,12 +97,12 @@ TEST(EntryWriter, WritesTheKindOfWorkARecordSays) {
     // no kind is known.
     record::Citation article;
     article.kind = record::WorkKind::article;
-    EXPECT_EQ(formatEntry(article, "anon"), "@article{anon,\n}\n\n");
+    EXPECT_EQ(formatEntry(article, "anon"), "@article{anon,\n  key = {anon}\n}\n\n");
     record::Citation preprint;
     preprint.kind = record::WorkKind::preprint;
     preprint.journal = "exampleRxiv";
     // A @misc takes no journal.
-    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n}\n\n");
+    EXPECT_EQ(formatEntry(preprint, "anon"), "@misc{anon,\n  key = {exampleRxiv}\n}\n\n");
 }
 
 TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
@@ -130,6 +132,7 @@ TEST(EntryWriter, WritesAnArxivPreprintAsMiscWithItsEprint) {
     other.publisher = "Example Press";
     EXPECT_EQ(formatEntry(other, "anonweb"),
               "@misc{anonweb,\n"
+              "  key = {web},\n"
               "  title = {A web page},\n"
               "  url = {https://example.org/page},\n"
               "  howpublished = {Example Press}\n"

@@ -114,7 +114,29 @@ TEST(CslJsonWriter, ProtectsTheWordsBibtexProtectsAndKeepsStyles) {
          "x<sup>2</sup> <span class=\"nocase\">Ångström</span>"},
         {{{"REM sleep "}, {"in situ", text::italic}}, false, "REM sleep <i>in situ</i>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(cslRichText(c.text, c.protectCase), c.written);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.protectCase ? cslTitle(c.text, {}, record::TitleCaseRule::style) : cslRichText(c.text), c.written);
+}
+
+TEST(CslJsonWriter, MarksTheWordsOfATitleCaseTitleThatSentenceCaseKeeps) {
+    const text::StyledText title = {{"Intermolecular Crossed Cycloaddition Promoted by Brazilian MoS"},
+                                    {"2", text::subscript},
+                                    {" Clays"}};
+    const text::StyledText abstract = {{"A crossed cycloaddition promoted by Brazilian clays."}};
+    EXPECT_EQ(cslTitle(title, abstract, record::TitleCaseRule::style),
+              "Intermolecular Crossed Cycloaddition Promoted by <span class=\"nocase\">Brazilian MoS</span>"
+              "<sub>2</sub> Clays");
+    EXPECT_EQ(cslTitle(title, abstract, record::TitleCaseRule::keep),
+              "Intermolecular <span class=\"nocase\">Crossed Cycloaddition Promoted</span> by "
+              "<span class=\"nocase\">Brazilian MoS</span><sub>2</sub> <span class=\"nocase\">Clays</span>");
+    // The item takes its title's words from its own abstract.
+    record::Citation c;
+    c.title = title;
+    c.abstract = abstract;
+    nlohmann::json item = nlohmann::json::parse(formatCslJsonItem(c, "k"));
+    EXPECT_EQ(item["title"], cslTitle(title, abstract, record::TitleCaseRule::style));
+    item = nlohmann::json::parse(formatCslJsonItem(c, "k", record::TitleCaseRule::keep));
+    EXPECT_EQ(item["title"], cslTitle(title, abstract, record::TitleCaseRule::keep));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::string written(Field field, const text::StyledText& runs) {
     for (const StyledRun& run : runs) whole += run.text;
     switch (field) {
         case Field::plain: return latexText(whole);
-        case Field::title: return latexTitle(runs);
+        case Field::title: return latexTitle(runs, {}, record::TitleCaseRule::style);
         case Field::abstract: return latexAbstract(runs);
         case Field::verbatim: return record::verbatimText(whole);
     }
@@ -210,11 +210,39 @@ TEST(LeftOutSigns, NotesEachSignLeftOutOnceWhileTheyLive) {
     EXPECT_EQ(latexText("\xE2\x99\x80 \xE2\x99\x82 \xE2\x99\x80 \xE2\xA7\xA7"), "{\\textdaggerdbl}");
     {
         LeftOutSigns inner;
-        EXPECT_EQ(latexTitle({{"b\xE2\x99\xA5"}}), "b");
+        EXPECT_EQ(latexTitle({{"b\xE2\x99\xA5"}}, {}, record::TitleCaseRule::style), "b");
         EXPECT_EQ(inner.signs(), std::vector<char32_t>({U'\u2665'}));
     }
     EXPECT_EQ(latexAbstract({{"\xFF"}}), "");
     EXPECT_EQ(outer.signs(), std::vector<char32_t>({U'\u2640', U'\u2642', U'\uFFFD'}));
+}
+
+TEST(LatexText, BracesATitleCaseTitleOnlyWhereSentenceCaseKeepsItsCapitals) {
+    using record::TitleCaseRule;
+    const text::StyledText title = {{"Intermolecular Crossed [2 + 2] Cycloaddition Promoted by "},
+                                    {"Brazilian", text::italic},
+                                    {" MoS"},
+                                    {"2", text::subscript},
+                                    {" and \xC3\x89" "cole Clays"}};
+    const text::StyledText abstract = {{"An intermolecular crossed cycloaddition is promoted by "},
+                                       {"Brazilian", text::italic},
+                                       {" clays from the \xC3\x89" "cole quarry."}};
+    EXPECT_EQ(latexTitle(title, abstract, TitleCaseRule::style),
+              R"(Intermolecular Crossed [2 + 2] Cycloaddition Promoted by \textit{{Brazilian}} {MoS}\textsubscript{2})"
+              R"( and {{\'E}cole} Clays)");
+    // Without an abstract, only the words whose letters keep their case.
+    EXPECT_EQ(latexTitle(title, {}, TitleCaseRule::style),
+              R"(Intermolecular Crossed [2 + 2] Cycloaddition Promoted by \textit{Brazilian} {MoS}\textsubscript{2})"
+              R"( and {\'E}cole Clays)");
+    // As the feed sets it: every capitalised word but the first.
+    EXPECT_EQ(latexTitle(title, abstract, TitleCaseRule::keep),
+              R"(Intermolecular {Crossed} [2 + 2] {Cycloaddition} {Promoted} by \textit{{Brazilian}})"
+              R"( {MoS}\textsubscript{2} and {{\'E}cole} {Clays})");
+    // A sentence-case title is braced as the feed sets it under either rule.
+    const text::StyledText sentence = {{"Targeted memory reactivation during REM sleep in Botswana"}};
+    for (TitleCaseRule rule : {TitleCaseRule::style, TitleCaseRule::keep})
+        EXPECT_EQ(latexTitle(sentence, {{"We slept in botswana."}}, rule),
+                  "Targeted memory reactivation during {REM} sleep in {Botswana}");
 }
 
 }  // namespace

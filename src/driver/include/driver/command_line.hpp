@@ -5,6 +5,8 @@
 #pragma once
 
 #include "base/result.hpp"
+#include "record/key_pattern.hpp"
+#include "record/title_case.hpp"
 
 #include <cstdint>
 #include <span>
@@ -54,6 +56,8 @@ struct CommandLine {
     std::string pubmedApi;                // --pubmed-api; empty: the default
     std::string ncbiApiKey;               // --ncbi-api-key; empty: none given
     const formats::Format* format = nullptr;  // --format; nothing when not given
+    record::TitleCaseRule titleCase = record::TitleCaseRule::style;  // --title-case
+    record::KeyPattern keys;              // --keys
     std::string outputFile;               // -o, --output: empty for standard output
     std::string updateFile;               // --update: empty for none
 };

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "record/citation.hpp"
+#include "record/title_case.hpp"
 
 #include <string>
 #include <string_view>
@@ -23,7 +24,9 @@ namespace feedbib::writers {
 
 // The entry for the citation under the key, followed by a blank line. The
 // type is `article` when the journal is known, `online` for an arXiv
-// preprint without one, else `misc`. Fields in the order author, title,
+// preprint without one, else `misc`. Fields in the order author (or,
+// without one, `sortkey`: the journal or else the title's first word),
+// title,
 // journaltitle, date (as much as is known: 2021-03-05, 2021-03, 2021),
 // volume, number, pages, doi, url, issn, organization (the publisher,
 // outside an article), keywords, eprint with eprinttype (`arxiv` and
@@ -31,6 +34,8 @@ namespace feedbib::writers {
 // identifier), note, abstract. Volume, number, pages and ISSN are written
 // in an article only, the one type of these that has them; a field with
 // no value is left out.
-std::string formatBiblatexEntry(const record::Citation& citation, std::string_view key);
+// The title's words keep their case as the rule says (latexTitle).
+std::string formatBiblatexEntry(const record::Citation& citation, std::string_view key,
+                                record::TitleCaseRule titleCase = record::TitleCaseRule::style);
 
 }  // namespace feedbib::writers

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "record/citation.hpp"
+#include "record/title_case.hpp"
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct WriterPlace {
     // The line end of RIS records: "\r\n", as the format defines, unless
     // an existing file ends its lines with "\n".
     std::string_view risLineEnd = "\r\n";
+    // Which capitals of a title are kept from a style's case change
+    // (BibTeX, biblatex and CSL JSON; RIS has no way to say it).
+    record::TitleCaseRule titleCase = record::TitleCaseRule::style;
 };
 
 class CitationWriter {

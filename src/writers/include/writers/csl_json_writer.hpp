@@ -9,6 +9,7 @@
 #pragma once
 
 #include "record/citation.hpp"
+#include "record/title_case.hpp"
 
 #include <string>
 #include <string_view>
@@ -25,12 +26,17 @@ namespace feedbib::writers {
 // DOI, URL, ISSN, publisher (`arXiv` for a preprint), keyword (the
 // keywords joined with ", "), PMID, number (a preprint's arXiv
 // identifier), abstract; one with no value is left out.
-std::string formatCslJsonItem(const record::Citation& citation, std::string_view key);
+std::string formatCslJsonItem(const record::Citation& citation, std::string_view key,
+                              record::TitleCaseRule titleCase = record::TitleCaseRule::style);
 
-// The item's title or abstract as CSL rich text: each run's text inside
-// the tags of its styles, and, where `protectCase`, the title's protected
-// words (and those holding TeX math, `$\alpha$`) inside
+// The item's abstract as CSL rich text: each run's text inside the tags
+// of its styles.
+std::string cslRichText(const text::StyledText& text);
+
+// The item's title as CSL rich text, and the words that keep their case
+// under the rule (those holding a capital letter, as latexTitle braces
+// them, and those holding TeX math, `$\alpha$`) inside
 // <span class="nocase">, neighbours in one span.
-std::string cslRichText(const text::StyledText& text, bool protectCase);
+std::string cslTitle(const text::StyledText& title, const text::StyledText& abstract, record::TitleCaseRule rule);
 
 }  // namespace feedbib::writers

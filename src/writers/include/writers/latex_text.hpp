@@ -8,6 +8,7 @@
 #pragma once
 
 #include "record/citation.hpp"
+#include "record/title_case.hpp"
 
 #include <string>
 #include <string_view>
@@ -47,13 +48,15 @@ std::string latexAbstract(const text::StyledText& abstract);
 
 // A title: as latexAbstract writes it, its straight double quotes TeX's
 // quotes (`` after a blank, an opening bracket or the start, '' elsewhere),
-// and every word holding a capital
-// letter in braces, except the first word when only its first letter is
-// a capital: "Targeted memory reactivation during {REM} sleep in
-// {Botswana}". The braces stand inside the style commands, doubled where
-// the word's text starts with a backslash, so that bibtex never takes them
-// for a special character whose letters it may change.
-std::string latexTitle(const text::StyledText& title);
+// and every word that holds a capital letter and keeps its case under the
+// rule (record/title_case.hpp, the abstract deciding the proper nouns of a
+// Title Case title) in braces: "Targeted memory reactivation during {REM}
+// sleep in {Botswana}", "Intermolecular Crossed [2 + 2] Cycloaddition
+// Promoted by {Brazilian} {MoS2}". The braces stand inside the style
+// commands, doubled where the word's text starts with a backslash, so that
+// bibtex never takes them for a special character whose letters it may
+// change.
+std::string latexTitle(const text::StyledText& title, const text::StyledText& abstract, record::TitleCaseRule rule);
 
 // While one lives, the signs that the functions above leave out on this
 // thread are noted in it, each once, in the order they came; an inner one

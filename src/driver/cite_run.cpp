@@ -45,14 +45,14 @@ std::string whyFeedFailed(const Status& read) {
     return place + "the document ended early (premature end of data), before its elements were closed";
 }
 
-// What is said of a sign left out of an entry: "left out ⧧ (U+29E7),
-// which LaTeX's fonts have no form for".
+// What is said of a sign left out of an entry: "the sign ♀ (U+2640) has
+// no LaTeX form and is left out".
 std::string leftOutSignMessage(char32_t sign) {
     std::string shown;
     text::appendUtf8(shown, sign);
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(sign));
-    return "left out " + shown + " (" + code + "), which LaTeX's fonts have no form for";
+    return "the sign " + shown + " (" + code + ") has no LaTeX form and is left out";
 }
 
 // What the run has written or was told of: the keys taken, the items

@@ -200,8 +200,8 @@ TEST_F(CiteRun, ASignLeftOutIsNamedOnceARunWithItsEntry) {
         EXPECT_NE(r.out.find("title = {Sex and ratios},"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("title = {More and {\\textbullet}},"), std::string::npos) << r.out;
         EXPECT_EQ(r.err,
-                  "feedbib: doe2024sex: left out \xE2\x99\x80 (U+2640), which LaTeX's fonts have no form for\n"
-                  "feedbib: doe2024sex: left out \xE2\x99\x82 (U+2642), which LaTeX's fonts have no form for\n");
+                  "feedbib: doe2024sex: the sign \xE2\x99\x80 (U+2640) has no LaTeX form and is left out\n"
+                  "feedbib: doe2024sex: the sign \xE2\x99\x82 (U+2642) has no LaTeX form and is left out\n");
         EXPECT_EQ(r.status, 0);
     }
     RunResult json = runFeedbib({"--cite", "--format", "csl-json", feed});

@@ -1,6 +1,7 @@
 #include "database_reading.hpp"
 
 #include "text_lines.hpp"
+#include "text/white_space.hpp"
 
 #include <optional>
 #include <string>
@@ -10,7 +11,7 @@ namespace feedbib::bibtex {
 
 namespace {
 
-bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isWhite(char c) { return text::isAsciiWhiteSpace(c); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -29,23 +30,6 @@ std::string asciiLowered(std::string_view text) {
     for (char& c : lowered)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return lowered;
-}
-
-// White space run together into one blank and left out at either end.
-std::string collapsed(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    bool blank = false;
-    for (char c : text) {
-        if (isWhite(c)) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
 }
 
 // A name or key of the file fit for a message: no control characters
@@ -218,7 +202,7 @@ private:
                 return std::nullopt;
             }
             skipWhite();
-            if (atEnd() || here() != '#') return collapsed(pasted);
+            if (atEnd() || here() != '#') return text::collapsedWhiteSpace(pasted);
             ++position_;
         }
     }

@@ -1,12 +1,12 @@
 #include "json_fields.hpp"
 
+#include "text/white_space.hpp"
+
 namespace feedbib::enrich {
 
 namespace {
 
 constexpr std::size_t deepestNesting = 128;
-
-bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // The deepest nesting of arrays and objects in JSON text, strings passed
 // over; for text that is not JSON, some number.
@@ -34,21 +34,7 @@ std::size_t nesting(std::string_view text) {
 
 }  // namespace
 
-std::string collapsedText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    bool blank = false;
-    for (char c : text) {
-        if (isWhiteSpace(c)) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
+std::string collapsedText(const std::string& text) { return text::collapsedWhiteSpace(text); }
 
 std::optional<Json> parseAnswer(std::string_view text) {
     if (nesting(text) > deepestNesting) return std::nullopt;

@@ -2,6 +2,7 @@
 #include "text/case_folding.hpp"
 #include "text/decomposition.hpp"
 #include "text/percent_coding.hpp"
+#include "text/white_space.hpp"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,17 @@ TEST(CanonicallyComposed, ComposesMarksAndKeepsComposedText) {
         {"cut \xC3", "cut \xEF\xBF\xBD"},
     };
     for (const auto& [text, composed] : cases) EXPECT_EQ(canonicallyComposed(text), composed) << text;
+}
+
+TEST(CollapsedWhiteSpace, MakesEachRunOneBlankAndNoneAtTheEnds) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {" \t\r\n", ""},
+        {"  a\t\tb \n c  ", "a b c"},
+        {"a\fb\vc", "a b c"},
+        {"no\xC2\xA0" "break", "no\xC2\xA0" "break"},  // a no-break space is no ASCII white space
+    };
+    for (const auto& [text, collapsed] : cases) EXPECT_EQ(collapsedWhiteSpace(text), collapsed) << text;
 }
 
 }  // namespace feedbib::text

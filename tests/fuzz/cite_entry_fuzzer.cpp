@@ -80,10 +80,14 @@ void checkValue(std::string_view name, std::string_view value) {
     require(mathShifts % 2 == 0, "a value opens TeX math it never closes");
 }
 
+// The fields in the order the writer gives them; of a pair of names at one
+// place (publisher or howpublished, institution or school) one is written.
 constexpr std::string_view fieldOrder[] = {
-    "author",    "key",      "title",   "journal", "year", "month",  "volume",  "number",
-    "pages",     "doi",      "url",     "issn", "publisher", "keywords",   "pmid",
-    "eprint",    "archiveprefix", "primaryclass", "note", "abstract",
+    "author",  "editor",      "key",          "title",     "journal",      "booktitle",     "series",
+    "edition", "year",        "month",        "volume",    "number",       "pages",         "doi",
+    "url",     "issn",        "isbn",         "publisher", "howpublished", "institution",   "school",
+    "address", "keywords",    "pmid",         "eprint",    "archiveprefix", "primaryclass", "note",
+    "abstract",
 };
 
 // One entry: "@type{key," then the fields, then "}" and a blank line.

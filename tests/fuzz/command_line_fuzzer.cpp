@@ -10,6 +10,7 @@
 
 #include "driver/command_line.hpp"
 #include "message.hpp"
+#include "option_table.hpp"
 #include "text/text.hpp"
 
 #include <cstddef>
@@ -46,12 +47,17 @@ bool isOneQuietLine(std::string_view line) {
     return text::isValidUtf8(line);
 }
 
-// Whether a word may turn citation mode on: a long option that does, or
-// short options bundled with -o.
+// Whether a word may turn citation mode on: the long name of an option
+// whose row does, or short options bundled with the letter of one.
 bool mayTurnCitationOn(std::string_view word) {
-    for (std::string_view name : {"--cite", "--known", "--update", "--output", "--format", "--enrich"})
-        if (word.substr(0, name.size()) == name) return true;
-    return word.size() > 1 && word[0] == '-' && word[1] != '-' && word.find('o') != std::string_view::npos;
+    for (const feedbib::OptionRow& row : feedbib::optionTable()) {
+        if (row.citation != feedbib::OptionRow::Citation::turnsOn) continue;
+        if (word.substr(0, row.name.size()) == row.name) return true;
+        if (row.letter != 0 && word.size() > 1 && word[0] == '-' && word[1] != '-' &&
+            word.find(row.letter) != std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -67,10 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (line->cite) {
             bool named = false;
-            for (const std::string& word : words) {
-                if (word == "--") break;
-                named = named || mayTurnCitationOn(word);
-            }
+            // Any word: a "--" may be the value of an option before it
+            // ("--feeds --") rather than the end of the options.
+            for (const std::string& word : words) named = named || mayTurnCitationOn(word);
             require(named, "citation mode is on though no word asks for it");
         }
         std::size_t next = 0;

@@ -103,7 +103,10 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 Statement::~Statement() { sqlite3_finalize(handle_); }
 
 void Statement::bindText(int index, std::string_view text) {
-    int code = sqlite3_bind_text64(handle_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    // As for a blob: an empty text is never NULL.
+    static const char none = 0;
+    const char* data = text.empty() ? &none : text.data();
+    int code = sqlite3_bind_text64(handle_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (code != SQLITE_OK && bindFailure_ == 0) bindFailure_ = code;
 }
 

@@ -12,17 +12,24 @@ namespace {
 
 // The tables of schemaVersion. A DOI is kept lower-cased; expires_at is
 // when a work's record stops being fresh, which pruning goes by; each body
-// has its checksum beside it (see body_checksum.hpp). A feed's final_url
-// is where its redirects ended, empty when it was not redirected.
+// has its checksum beside it (see body_checksum.hpp). A work's form is
+// the record as read from its body, by the reader that form_by names
+// (both empty when none), with its own checksum; it comes before the body,
+// so that taking it reads none of a long body's overflow pages. A feed's
+// final_url is
+// where its redirects ended, empty when it was not redirected.
 const char* const tables = R"(
 CREATE TABLE works(
   doi TEXT PRIMARY KEY NOT NULL,
   found INTEGER NOT NULL,
   registry TEXT NOT NULL,
-  body BLOB NOT NULL,
-  checksum INTEGER NOT NULL,
   fetched_at INTEGER NOT NULL,
-  expires_at INTEGER NOT NULL);
+  expires_at INTEGER NOT NULL,
+  form_by TEXT NOT NULL,
+  form BLOB NOT NULL,
+  form_checksum INTEGER NOT NULL,
+  body BLOB NOT NULL,
+  checksum INTEGER NOT NULL);
 CREATE INDEX works_by_expiry ON works(expires_at);
 CREATE TABLE prefixes(
   prefix TEXT PRIMARY KEY NOT NULL,

@@ -11,8 +11,9 @@
 namespace feedbib::store {
 
 // The version this program writes, kept in the file's user_version.
-// Version 2 keeps a checksum with every body and a feed's final URL.
-constexpr int schemaVersion = 2;
+// Version 2 keeps a checksum with every body and a feed's final URL;
+// version 3 a work's record as its reader read it beside its body.
+constexpr int schemaVersion = 3;
 
 // Puts the database in WAL mode, then, in one write transaction, makes
 // the tables of schemaVersion unless the file holds them already (any

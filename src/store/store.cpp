@@ -8,6 +8,7 @@
 #include "text/ascii.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
@@ -35,7 +36,17 @@ struct Store::Connection {
     std::unique_ptr<Database> database;
     // Declared after the database, so that they are finalised before it
     // is closed.
-    Statement findWork, putWork, findPrefix, putPrefix, findFeed, noteFeedUse, putFeed, dropFeed, dropWork;
+    Statement findWork, putWork, findPrefix, putPrefix, findFeed, noteFeedUse, putFeed, dropFeed, dropWork, putWorkForm;
+    // The read transaction that reads share, and when it began.
+    bool reading = false;
+    std::chrono::steady_clock::time_point readingSince{};
+
+    // A read's transaction: the one open, unless it is too old, else a new
+    // one. On failure, why.
+    Status startReading();
+    // Ends the read transaction, if one is open: before a write. On
+    // failure, why.
+    Status endReading();
 
     // Compiles every statement of the calls. On failure, why.
     static Result<std::unique_ptr<Connection>> make(std::unique_ptr<Database> database);
@@ -43,9 +54,9 @@ struct Store::Connection {
 
 Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_ptr<Database> database) {
     const char* const sql[] = {
-        "SELECT found, registry, body, fetched_at, checksum FROM works WHERE doi = ?1",
-        "INSERT OR REPLACE INTO works(doi, found, registry, body, fetched_at, expires_at, checksum) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        "SELECT found, registry, fetched_at, form_by, form, form_checksum, body, checksum FROM works WHERE doi = ?1",
+        "INSERT OR REPLACE INTO works(doi, found, registry, body, fetched_at, expires_at, checksum, form, form_by, "
+        "form_checksum) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
         "SELECT registry FROM prefixes WHERE prefix = ?1",
         "INSERT OR REPLACE INTO prefixes(prefix, registry, answered_at) VALUES (?1, ?2, ?3)",
         "SELECT etag, last_modified, body, used_at, final_url, checksum FROM feeds WHERE url = ?1",
@@ -54,6 +65,7 @@ Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_p
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         "DELETE FROM feeds WHERE url = ?1",
         "DELETE FROM works WHERE doi = ?1",
+        "UPDATE works SET form = ?2, form_by = ?3, form_checksum = ?4 WHERE doi = ?1",
     };
     std::vector<Statement> statements;
     for (const char* text : sql) {
@@ -64,8 +76,33 @@ Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_p
     auto connection = std::unique_ptr<Connection>(new Connection{
         std::move(database), std::move(statements[0]), std::move(statements[1]), std::move(statements[2]),
         std::move(statements[3]), std::move(statements[4]), std::move(statements[5]), std::move(statements[6]),
-        std::move(statements[7]), std::move(statements[8])});
+        std::move(statements[7]), std::move(statements[8]), std::move(statements[9])});
     return connection;
+}
+
+namespace {
+
+// How long reads share one transaction.
+constexpr std::chrono::milliseconds readingHeldFor{100};
+
+}  // namespace
+
+Status Store::Connection::startReading() {
+    const auto now = std::chrono::steady_clock::now();
+    if (reading && now - readingSince < readingHeldFor) return Status::success();
+    Status ended = endReading();
+    if (!ended) return ended;
+    Status begun = database->execute("BEGIN");
+    if (!begun) return begun;
+    reading = true;
+    readingSince = now;
+    return Status::success();
+}
+
+Status Store::Connection::endReading() {
+    if (!reading) return Status::success();
+    reading = false;
+    return database->execute("COMMIT");
 }
 
 Result<std::unique_ptr<Store>> Store::open(const std::string& directory) { return open(directory, Settings{}); }
@@ -116,9 +153,13 @@ void Store::turnOff(std::string why) {
 // optional value, or nothing, nullopt when the store is off or the call
 // failed.
 template <typename Call>
-auto Store::withConnection(Call call) {
+auto Store::withConnection(Access access, Call call) {
     std::lock_guard lock(mutex_);
     using Given = decltype(call(*connection_));
+    if (connection_ != nullptr) {
+        Status ready = access == Access::read ? connection_->startReading() : connection_->endReading();
+        if (!ready) turnOff(ready.message());
+    }
     if constexpr (std::is_same_v<Given, Status>) {
         if (connection_ == nullptr) return;
         // The statements the call used are reset before the connection can
@@ -147,8 +188,8 @@ Status run(Statement& statement) {
 
 }  // namespace
 
-std::optional<Store::WorkRecord> Store::findWork(std::string_view doi, std::int64_t now) {
-    return withConnection([&](Connection& connection) -> Result<std::optional<WorkRecord>> {
+std::optional<Store::WorkRecord> Store::findWork(std::string_view doi, std::int64_t now, std::string_view formBy) {
+    return withConnection(Access::read, [&](Connection& connection) -> Result<std::optional<WorkRecord>> {
         std::string key = doiKey(doi);
         StatementUse find(connection.findWork);
         find->bindText(1, key);
@@ -158,26 +199,36 @@ std::optional<Store::WorkRecord> Store::findWork(std::string_view doi, std::int6
         WorkRecord record;
         record.found = find->integer(0) != 0;
         record.registry = find->text(1);
-        record.body = find->blob(2);
-        record.fetchedAt = find->integer(3);
-        if (bodyChecksum(record.body) != find->integer(4)) {
+        record.fetchedAt = find->integer(2);
+        const bool fresh = now >= record.fetchedAt && now < workExpiry(record.found, record.fetchedAt);
+        if (fresh && !formBy.empty() && find->text(3) == formBy) {
+            std::string form = find->blob(4);
+            if (bodyChecksum(form) == find->integer(5)) {
+                record.form = std::move(form);
+                record.formBy = std::string(formBy);
+                return std::optional<WorkRecord>(std::move(record));
+            }
+        }
+        record.body = find->blob(6);
+        if (bodyChecksum(record.body) != find->integer(7)) {
             // A damaged record is dropped, and asked for again.
             find->reset();
+            Status ended = connection.endReading();
+            if (!ended) return Failure{ended.message()};
             StatementUse drop(connection.dropWork);
             drop->bindText(1, key);
             Status dropped = run(*drop);
             if (!dropped) return Failure{dropped.message()};
             return std::optional<WorkRecord>();
         }
-        if (now < record.fetchedAt || now >= workExpiry(record.found, record.fetchedAt))
-            return std::optional<WorkRecord>();
+        if (!fresh) return std::optional<WorkRecord>();
         return std::optional<WorkRecord>(std::move(record));
     });
 }
 
 void Store::putWork(std::string_view doi, const WorkRecord& record) {
     if (record.body.size() > largestKeptBody) return;
-    withConnection([&](Connection& connection) {
+    withConnection(Access::write, [&](Connection& connection) {
         std::string key = doiKey(doi);
         StatementUse put(connection.putWork);
         put->bindText(1, key);
@@ -187,12 +238,31 @@ void Store::putWork(std::string_view doi, const WorkRecord& record) {
         put->bindInteger(5, record.fetchedAt);
         put->bindInteger(6, workExpiry(record.found, record.fetchedAt));
         put->bindInteger(7, bodyChecksum(record.body));
+        const bool withForm = record.form.size() <= largestKeptBody;
+        const std::string none;
+        const std::string& form = withForm ? record.form : none;
+        put->bindBlob(8, form);
+        put->bindText(9, withForm ? record.formBy : none);
+        put->bindInteger(10, bodyChecksum(form));
+        return run(*put);
+    });
+}
+
+void Store::putWorkForm(std::string_view doi, std::string_view formBy, std::string_view form) {
+    if (form.size() > largestKeptBody) return;
+    withConnection(Access::write, [&](Connection& connection) {
+        std::string key = doiKey(doi);
+        StatementUse put(connection.putWorkForm);
+        put->bindText(1, key);
+        put->bindBlob(2, form);
+        put->bindText(3, formBy);
+        put->bindInteger(4, bodyChecksum(form));
         return run(*put);
     });
 }
 
 std::optional<std::string> Store::registryOfPrefix(std::string_view prefix) {
-    return withConnection([&](Connection& connection) -> Result<std::optional<std::string>> {
+    return withConnection(Access::read, [&](Connection& connection) -> Result<std::optional<std::string>> {
         StatementUse find(connection.findPrefix);
         find->bindText(1, prefix);
         Result<bool> row = find->step();
@@ -203,7 +273,7 @@ std::optional<std::string> Store::registryOfPrefix(std::string_view prefix) {
 }
 
 void Store::putRegistryOfPrefix(std::string_view prefix, std::string_view registry) {
-    withConnection([&](Connection& connection) {
+    withConnection(Access::write, [&](Connection& connection) {
         StatementUse put(connection.putPrefix);
         put->bindText(1, prefix);
         put->bindText(2, registry);
@@ -216,7 +286,7 @@ std::optional<Store::KeptFeed> Store::findFeed(std::string_view url) {
     std::optional<KeptFeed> kept;
     // A failure to note the use leaves what was read good to give; the
     // store is off from then on.
-    withConnection([&](Connection& connection) -> Status {
+    withConnection(Access::read, [&](Connection& connection) -> Status {
         std::int64_t usedAt = 0;
         {
             StatementUse find(connection.findFeed);
@@ -230,6 +300,8 @@ std::optional<Store::KeptFeed> Store::findFeed(std::string_view url) {
                 // A damaged body is dropped: the feed is asked for whole.
                 kept.reset();
                 find->reset();
+                Status ended = connection.endReading();
+                if (!ended) return ended;
                 StatementUse drop(connection.dropFeed);
                 drop->bindText(1, url);
                 return run(*drop);
@@ -237,6 +309,8 @@ std::optional<Store::KeptFeed> Store::findFeed(std::string_view url) {
         }
         std::int64_t now = clock();
         if (now - usedAt < feedUseNotedEvery) return Status::success();
+        Status ended = connection.endReading();
+        if (!ended) return ended;
         StatementUse note(connection.noteFeedUse);
         note->bindText(1, url);
         note->bindInteger(2, now);
@@ -247,7 +321,7 @@ std::optional<Store::KeptFeed> Store::findFeed(std::string_view url) {
 
 void Store::putFeed(std::string_view url, const KeptFeed& feed) {
     bool keep = (!feed.etag.empty() || !feed.lastModified.empty()) && feed.body.size() <= largestKeptBody;
-    withConnection([&](Connection& connection) {
+    withConnection(Access::write, [&](Connection& connection) {
         StatementUse statement(keep ? connection.putFeed : connection.dropFeed);
         statement->bindText(1, url);
         if (keep) {
@@ -263,7 +337,7 @@ void Store::putFeed(std::string_view url, const KeptFeed& feed) {
 }
 
 void Store::dropFeed(std::string_view url) {
-    withConnection([&](Connection& connection) {
+    withConnection(Access::write, [&](Connection& connection) {
         StatementUse drop(connection.dropFeed);
         drop->bindText(1, url);
         return run(*drop);
@@ -273,7 +347,7 @@ void Store::dropFeed(std::string_view url) {
 // The calls on added entries come once a run: their statements are
 // compiled when used.
 std::vector<Store::AddedEntry> Store::addedEntries(std::string_view file) {
-    return withConnection([&](Connection& connection) -> Result<std::vector<AddedEntry>> {
+    return withConnection(Access::read, [&](Connection& connection) -> Result<std::vector<AddedEntry>> {
         Result<Statement> find = connection.database->prepare("SELECT doi, url FROM added_entries WHERE file = ?1");
         if (!find) return find.failure();
         find->bindText(1, file);
@@ -289,7 +363,7 @@ std::vector<Store::AddedEntry> Store::addedEntries(std::string_view file) {
 
 void Store::putAddedEntries(std::string_view file, const std::vector<AddedEntry>& entries) {
     if (entries.empty()) return;
-    withConnection([&](Connection& connection) -> Status {
+    withConnection(Access::write, [&](Connection& connection) -> Status {
         Result<Statement> put = connection.database->prepare(
             "INSERT OR REPLACE INTO added_entries(file, doi, url, added_at) VALUES (?1, ?2, ?3, ?4)");
         if (!put) return put.status();
@@ -312,7 +386,7 @@ void Store::putAddedEntries(std::string_view file, const std::vector<AddedEntry>
 }
 
 void Store::forgetAddedEntries(std::string_view file) {
-    withConnection([&](Connection& connection) -> Status {
+    withConnection(Access::write, [&](Connection& connection) -> Status {
         Result<Statement> forget = connection.database->prepare("DELETE FROM added_entries WHERE file = ?1");
         if (!forget) return forget.status();
         forget->bindText(1, file);

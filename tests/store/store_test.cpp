@@ -396,6 +396,107 @@ TEST(Store, DropsABodyThatNoLongerMatchesItsChecksum) {
     }
 }
 
+TEST(Store, GivesAFormInPlaceOfTheBodyToItsReaderAlone) {
+    TemporaryFolder folder;
+    const std::string body = "{\"DOI\":\"10.1000/a\"}";
+    auto store = openStore(folder.path);
+    ASSERT_NE(store, nullptr);
+    Store::WorkRecord kept = found(body, someTime);
+    kept.form = std::string("form\0one", 8);
+    kept.formBy = "build-1";
+    store->putWork("10.1000/A", kept);
+    struct Case {
+        const char* what;
+        const char* formBy;
+        const char* form;  // nullptr: the body, without a form
+    };
+    const Case before[] = {
+        {"its reader", "build-1", "form\0one"},
+        {"another reader", "build-2", nullptr},
+        {"no reader", "", nullptr},
+    };
+    auto check = [&](const Case& c, std::size_t formSize) {
+        std::optional<Store::WorkRecord> record = store->findWork("10.1000/a", someTime, c.formBy);
+        ASSERT_TRUE(record.has_value()) << c.what;
+        EXPECT_TRUE(record->found) << c.what;
+        EXPECT_EQ(record->registry, "crossref") << c.what;
+        EXPECT_EQ(record->fetchedAt, someTime) << c.what;
+        if (c.form != nullptr) {
+            EXPECT_EQ(record->form, std::string(c.form, formSize)) << c.what;
+            EXPECT_EQ(record->formBy, c.formBy) << c.what;
+            EXPECT_EQ(record->body, "") << c.what;
+        } else {
+            EXPECT_EQ(record->body, body) << c.what;
+            EXPECT_EQ(record->form, "") << c.what;
+            EXPECT_EQ(record->formBy, "") << c.what;
+        }
+    };
+    for (const Case& c : before) check(c, 8);
+    // Another reader's form takes the place of the first.
+    store->putWorkForm("10.1000/a", "build-2", "form two");
+    const Case after[] = {
+        {"the first reader", "build-1", nullptr},
+        {"the new reader", "build-2", "form two"},
+    };
+    for (const Case& c : after) check(c, 8);
+    // No record, no form.
+    store->putWorkForm("10.1000/none", "build-2", "form");
+    EXPECT_FALSE(store->findWork("10.1000/none", someTime, "build-2").has_value());
+    // A stale record gives neither.
+    EXPECT_FALSE(store->findWork("10.1000/a", someTime + 31 * day, "build-2").has_value());
+    EXPECT_FALSE(store->failed()) << store->failure();
+}
+
+TEST(Store, AFormThatNoLongerMatchesItsChecksumGivesTheBody) {
+    TemporaryFolder folder;
+    const std::string body = "{\"DOI\":\"10.1000/a\"}";
+    {
+        auto store = openStore(folder.path);
+        ASSERT_NE(store, nullptr);
+        Store::WorkRecord kept = found(body, someTime);
+        kept.form = "a form of the record";
+        kept.formBy = "build-1";
+        store->putWork("10.1000/a", kept);
+    }
+    {
+        Result<std::unique_ptr<Database>> raw = Database::open(folder.path + "/feedbib.sqlite3", std::chrono::milliseconds(1000));
+        ASSERT_TRUE(raw.ok());
+        ASSERT_TRUE((*raw)->execute("UPDATE works SET form = CAST('a form of the recorD' AS BLOB)").ok());
+        ASSERT_EQ((*raw)->changes(), 1);
+    }
+    auto store = openStore(folder.path);
+    ASSERT_NE(store, nullptr);
+    std::optional<Store::WorkRecord> record = store->findWork("10.1000/a", someTime, "build-1");
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->body, body);
+    EXPECT_EQ(record->form, "");
+    EXPECT_EQ(record->formBy, "");
+}
+
+// Reads share a transaction: a write ends it, so that writing after
+// another store's write never meets a snapshot older than that write, and
+// what the other store wrote is then seen.
+TEST(Store, WritesAfterReadsWhileAnotherStoreWrites) {
+    TemporaryFolder folder;
+    auto first = openStore(folder.path);
+    auto second = openStore(folder.path);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        const std::string mine = "10.1000/first." + std::to_string(i);
+        const std::string theirs = "10.1000/second." + std::to_string(i);
+        EXPECT_FALSE(first->findWork(mine, someTime).has_value());
+        EXPECT_FALSE(first->registryOfPrefix("10." + std::to_string(i)).has_value());
+        second->putWork(theirs, found("{}", someTime));
+        first->putWork(mine, found("{}", someTime));
+        first->putRegistryOfPrefix("10." + std::to_string(i), "crossref");
+        ASSERT_FALSE(first->failed()) << first->failure();
+        EXPECT_TRUE(first->findWork(mine, someTime).has_value()) << i;
+        EXPECT_TRUE(first->findWork(theirs, someTime).has_value()) << i;
+    }
+    EXPECT_FALSE(second->failed()) << second->failure();
+}
+
 TEST(Store, PrunesWhatIsPastItsKeepingTimeOnOpening) {
     TemporaryFolder folder;
     {

@@ -66,20 +66,35 @@ public:
     // --- records of the DOI registries ---
     struct WorkRecord {
         bool found = false;          // false: the registries said "not found"
-        std::string registry;        // "crossref" or "datacite"
+        std::string registry;        // "crossref", "datacite" or "pubmed"
         std::string body;            // the registry's JSON answer (empty when !found)
         std::int64_t fetchedAt = 0;  // seconds since the epoch
+        // The record as a reader read it from the body, in that reader's
+        // own form, and the reader that did (both empty for none): the
+        // store keeps them as bytes, and the reader alone knows what they
+        // hold.
+        std::string form;
+        std::string formBy;
     };
     // The record kept for the DOI (compared without ASCII letter case), if
     // it is still fresh at `now` (seconds since the epoch): a found record
     // for 30 days after fetchedAt, a not-found one for 1 day; a record
     // stamped after `now` (a clock set back) is stale. nullopt when there
     // is none, it is stale, or the store is off; a record whose body no
-    // longer matches the checksum kept with it is deleted.
-    std::optional<WorkRecord> findWork(std::string_view doi, std::int64_t now);
+    // longer matches the checksum kept with it is deleted. When `formBy`
+    // is not empty and the record holds a form by that reader, which
+    // matches its checksum, the form is given and the body is not read
+    // (`body` is empty); otherwise the body is given, without a form.
+    std::optional<WorkRecord> findWork(std::string_view doi, std::int64_t now, std::string_view formBy = {});
     // Keeps the record for the DOI in place of any other. A body above
-    // 64 MiB is not kept, and neither is the record.
+    // 64 MiB is not kept, and neither is the record; a form above 64 MiB
+    // is kept as none.
     void putWork(std::string_view doi, const WorkRecord& record);
+    // Keeps a form of the DOI's record, read by `formBy`, in place of the
+    // one it has; nothing when the store holds no record for the DOI or
+    // the form is above 64 MiB. putWork keeps the record's own form (none
+    // when its formBy is empty).
+    void putWorkForm(std::string_view doi, std::string_view formBy, std::string_view form);
 
     // Which registry answered last for a DOI prefix ("10.1021" ->
     // "crossref"), kept 30 days from its last answer; nullopt when none or
@@ -122,6 +137,11 @@ public:
     // Forgets every entry added to the file (a file that is made anew).
     void forgetAddedEntries(std::string_view file);
 
+    // Reads share one transaction, begun by the first read and ended
+    // before the next write, or once it is 100 ms old: a warm run's
+    // thousand reads then lock the file once, and another run's writes are
+    // seen at most that late.
+    //
     // After the first error of any kind (a damaged file, a full disk, a
     // lock held past the busy timeout) the store is off for the rest of
     // its life: every call does nothing or gives nullopt, and the
@@ -137,8 +157,10 @@ private:
     std::int64_t clock() const;
     // Runs `call` on the open connection under the lock, and gives what it
     // gives; a failure turns the store off and gives nothing.
+    // The kind of call: reads share a transaction, which a write ends.
+    enum class Access { read, write };
     template <typename Call>
-    auto withConnection(Call call);
+    auto withConnection(Access access, Call call);
     void turnOff(std::string why);
 
     std::string path_;

@@ -1,6 +1,7 @@
 #include "enrichment.hpp"
 
 #include "enrich/lookup_route.hpp"
+#include "enrich/record_form.hpp"
 #include "enrich/work_merge.hpp"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ std::shared_ptr<Enrichment::Pending> Enrichment::begin(const record::Citation& c
     pending->doi = doi;
     std::optional<enrich::Registry> remembered;
     if (store_ != nullptr) {
-        if (std::optional<store::Store::WorkRecord> kept = store_->findWork(doi, now())) {
+        if (std::optional<store::Store::WorkRecord> kept = store_->findWork(doi, now(), enrich::formWriter())) {
             enrich::LookupOutcome outcome;
             if (!kept->found) {
                 outcome.kind = enrich::LookupOutcome::Kind::notFound;
@@ -51,7 +52,7 @@ std::shared_ptr<Enrichment::Pending> Enrichment::begin(const record::Citation& c
             } else if (std::optional<enrich::Registry> registry = enrich::registryNamed(kept->registry)) {
                 // A record that does not read (a store written by a newer
                 // version) is asked for again.
-                if (Result<enrich::WorkRecord> read = enrich::readRecord(*registry, kept->body)) {
+                if (Result<enrich::WorkRecord> read = keptRecord(doi, *registry, *kept)) {
                     outcome.kind = enrich::LookupOutcome::Kind::found;
                     outcome.registry = *registry;
                     outcome.record = std::move(read).value();
@@ -84,7 +85,7 @@ std::shared_ptr<Enrichment::Pending> Enrichment::beginPmid(const std::string& pm
     pending->doi = "pmid:" + pmid;
     try {
         if (store_ != nullptr) {
-            std::optional<store::Store::WorkRecord> kept = store_->findWork(pending->doi, now());
+            std::optional<store::Store::WorkRecord> kept = store_->findWork(pending->doi, now(), enrich::formWriter());
             warning_.check(store_, err_);
             if (kept && !kept->found) {
                 enrich::LookupOutcome outcome;
@@ -94,7 +95,7 @@ std::shared_ptr<Enrichment::Pending> Enrichment::beginPmid(const std::string& pm
                 return pending;
             }
             if (kept && kept->registry == enrich::registryName(enrich::Registry::pubmed)) {
-                if (Result<enrich::WorkRecord> read = enrich::readRecord(enrich::Registry::pubmed, kept->body)) {
+                if (Result<enrich::WorkRecord> read = keptRecord(pending->doi, enrich::Registry::pubmed, *kept)) {
                     pending->fromStore = true;
                     enrich::LookupOutcome outcome;
                     outcome.kind = enrich::LookupOutcome::Kind::found;
@@ -125,18 +126,39 @@ std::shared_ptr<Enrichment::Pending> Enrichment::beginPmid(const std::string& pm
     return pending;
 }
 
+Result<enrich::WorkRecord> Enrichment::keptRecord(const std::string& key, enrich::Registry registry,
+                                                  const store::Store::WorkRecord& kept) {
+    const std::string& reader = enrich::formWriter();
+    std::optional<store::Store::WorkRecord> withBody;
+    const std::string* body = &kept.body;
+    if (!reader.empty() && kept.formBy == reader) {
+        if (Result<enrich::WorkRecord> record = enrich::recordFromForm(kept.form)) return record;
+        // A form that does not read: the answer is read again.
+        withBody = store_->findWork(key, now());
+        if (!withBody) return Failure{"not kept"};
+        body = &withBody->body;
+    }
+    Result<enrich::WorkRecord> read = enrich::readRecord(registry, *body);
+    // Kept as this build read it, for the next run.
+    if (read && !reader.empty()) store_->putWorkForm(key, reader, enrich::recordForm(*read));
+    return read;
+}
+
 bool Enrichment::isDone(const Pending* pending) {
     return pending == nullptr || pending->outcome ||
            pending->coming.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-void Enrichment::keepOne(const std::string& key, bool found, enrich::Registry registry, const std::string& body) {
+void Enrichment::keepOne(const std::string& key, bool found, enrich::Registry registry, const std::string& body,
+                         const enrich::WorkRecord& record) {
     store::Store::WorkRecord kept;
     kept.found = found;
     kept.fetchedAt = now();
     if (found) {
         kept.registry = std::string(enrich::registryName(registry));
         kept.body = body;
+        kept.formBy = enrich::formWriter();
+        if (!kept.formBy.empty()) kept.form = enrich::recordForm(record);
         if (registry != enrich::Registry::pubmed) store_->putRegistryOfPrefix(enrich::doiPrefix(key), kept.registry);
     }
     store_->putWork(key, kept);
@@ -150,16 +172,16 @@ void Enrichment::keep(const Pending& pending, const enrich::LookupOutcome& outco
     const bool found = outcome.kind == Kind::found;
     if (pending.pubmed) {
         // The summary is kept already; this is its DOI's lookup.
-        keepOne(pending.pubmed->doi, found, outcome.registry, outcome.kept);
+        keepOne(pending.pubmed->doi, found, outcome.registry, outcome.kept, outcome.record);
         return;
     }
     if (outcome.pubmed) {
         // A PMID's summary, and the record of the DOI it gave.
-        keepOne(pending.doi, true, enrich::Registry::pubmed, outcome.pubmedKept);
-        keepOne(outcome.pubmed->doi, true, outcome.registry, outcome.kept);
+        keepOne(pending.doi, true, enrich::Registry::pubmed, outcome.pubmedKept, *outcome.pubmed);
+        keepOne(outcome.pubmed->doi, true, outcome.registry, outcome.kept, outcome.record);
         return;
     }
-    keepOne(pending.doi, found, outcome.registry, outcome.kept);
+    keepOne(pending.doi, found, outcome.registry, outcome.kept, outcome.record);
 }
 
 record::Citation Enrichment::complete(const Pending* pending, record::Citation citation, std::string& why) {

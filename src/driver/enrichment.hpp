@@ -72,8 +72,16 @@ public:
 private:
     // The lookup of an entry with a PMID and no DOI.
     std::shared_ptr<Pending> beginPmid(const std::string& pmid);
-    // Keeps one answer under its key (a DOI, or "pmid:PMID").
-    void keepOne(const std::string& key, bool found, enrich::Registry registry, const std::string& body);
+    // The record of an answer kept under its key: its form when this
+    // build wrote it, else read from the answer, whose form is then kept.
+    // On failure, why the answer does not read (see readRecord), or "not
+    // kept" when it is gone from the store.
+    Result<enrich::WorkRecord> keptRecord(const std::string& key, enrich::Registry registry,
+                                          const store::Store::WorkRecord& kept);
+    // Keeps one answer under its key (a DOI, or "pmid:PMID"), with the
+    // record read from it.
+    void keepOne(const std::string& key, bool found, enrich::Registry registry, const std::string& body,
+                 const enrich::WorkRecord& record);
     // Keeps what the registries answered, for later runs.
     void keep(const Pending& pending, const enrich::LookupOutcome& outcome);
 

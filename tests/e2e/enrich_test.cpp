@@ -9,6 +9,8 @@
 #include "registry_server.hpp"
 
 #include <arpa/inet.h>
+#include <sqlite3.h>
+#include <zlib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -369,6 +371,59 @@ TEST_F(Enrich, ASecondRunAsksNothing) {
     RunResult uncached = enriched({"--no-cache", feed});
     EXPECT_EQ(uncached.out, first.out);
     EXPECT_EQ(registry.count(), 2 * asked);
+}
+
+// Runs SQL on a cache's file; gives the first column of the first row,
+// or "" when there is none.
+std::string onCache(const std::string& file, const std::string& sql) {
+    sqlite3* database = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    std::string first;
+    char* error = nullptr;
+    auto take = [](void* into, int, char** values, char**) {
+        if (values[0] != nullptr) *static_cast<std::string*>(into) = values[0];
+        return 0;
+    };
+    EXPECT_EQ(sqlite3_exec(database, sql.c_str(), take, &first, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(database);
+    return first;
+}
+
+// A warm run takes each record as the build read it into the cache; from a
+// form of another build, or one that does not read, it reads the kept
+// answer again, with the same entries, and keeps its own form.
+TEST_F(Enrich, AKeptRecordGivesTheSameEntryFromItsFormOrFromItsAnswer) {
+    serveTheFourRecords();
+    const std::string feed = put("feed.xml", feedOf(tidalItem + birdsItem + sleepItem + notesItem));
+    const std::string file = cache + "/feedbib.sqlite3";
+    RunResult first = enriched(cached(feed));
+    ASSERT_EQ(first.out, tidalEnriched + birdsEnriched + sleepEnriched + notesPlain);
+    const std::size_t asked = registry.count();
+    const std::string writer = onCache(file, "SELECT DISTINCT form_by FROM works");
+    ASSERT_FALSE(writer.empty());
+    const unsigned char notAForm = 0xff;
+    const std::string checksumOfNotAForm = std::to_string(crc32(0, &notAForm, 1));
+    struct Case {
+        const char* what;
+        std::string change;
+    };
+    const Case cases[] = {
+        {"as the first run kept them", "SELECT 1"},
+        {"forms of another build", "UPDATE works SET form_by = 'another build'"},
+        {"no forms", "UPDATE works SET form = x'', form_by = '', form_checksum = 0"},
+        {"damaged forms", "UPDATE works SET form = CAST('damaged' AS BLOB)"},
+        {"forms that do not read", "UPDATE works SET form = x'ff', form_checksum = " + checksumOfNotAForm},
+    };
+    for (const Case& c : cases) {
+        onCache(file, c.change);
+        RunResult again = enriched(cached(feed));
+        EXPECT_EQ(again.out, first.out) << c.what;
+        EXPECT_EQ(again.err, first.err) << c.what;
+        EXPECT_EQ(registry.count(), asked) << c.what;
+        EXPECT_EQ(onCache(file, "SELECT count(*) FROM works WHERE form_by = '" + writer + "' AND length(form) > 1"), "3")
+            << c.what;
+    }
 }
 
 TEST_F(Enrich, NotFoundIsRememberedAndThePrefixsRegistryIsAskedFirst) {

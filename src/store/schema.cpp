@@ -14,9 +14,9 @@ namespace {
 // when a work's record stops being fresh, which pruning goes by; each body
 // has its checksum beside it (see body_checksum.hpp). A work's form is
 // the record as read from its body, by the reader that form_by names
-// (both empty when none), with its own checksum; it comes before the body,
-// so that taking it reads none of a long body's overflow pages. A feed's
-// final_url is
+// (both empty when none), with its own checksum; the bodies are a table of
+// their own, deleted with their works, so that a run that takes the forms
+// reads none of the bodies' pages. A feed's final_url is
 // where its redirects ended, empty when it was not redirected.
 const char* const tables = R"(
 CREATE TABLE works(
@@ -27,10 +27,15 @@ CREATE TABLE works(
   expires_at INTEGER NOT NULL,
   form_by TEXT NOT NULL,
   form BLOB NOT NULL,
-  form_checksum INTEGER NOT NULL,
+  form_checksum INTEGER NOT NULL);
+CREATE INDEX works_by_expiry ON works(expires_at);
+CREATE TABLE work_bodies(
+  doi TEXT PRIMARY KEY NOT NULL,
   body BLOB NOT NULL,
   checksum INTEGER NOT NULL);
-CREATE INDEX works_by_expiry ON works(expires_at);
+CREATE TRIGGER works_take_their_bodies AFTER DELETE ON works BEGIN
+  DELETE FROM work_bodies WHERE doi = old.doi;
+END;
 CREATE TABLE prefixes(
   prefix TEXT PRIMARY KEY NOT NULL,
   registry TEXT NOT NULL,

@@ -36,7 +36,8 @@ struct Store::Connection {
     std::unique_ptr<Database> database;
     // Declared after the database, so that they are finalised before it
     // is closed.
-    Statement findWork, putWork, findPrefix, putPrefix, findFeed, noteFeedUse, putFeed, dropFeed, dropWork, putWorkForm;
+    Statement findWork, putWork, findPrefix, putPrefix, findFeed, noteFeedUse, putFeed, dropFeed, dropWork, putWorkForm,
+        findWorkBody, putWorkBody;
     // The read transaction that reads share, and when it began.
     bool reading = false;
     std::chrono::steady_clock::time_point readingSince{};
@@ -54,9 +55,9 @@ struct Store::Connection {
 
 Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_ptr<Database> database) {
     const char* const sql[] = {
-        "SELECT found, registry, fetched_at, form_by, form, form_checksum, body, checksum FROM works WHERE doi = ?1",
-        "INSERT OR REPLACE INTO works(doi, found, registry, body, fetched_at, expires_at, checksum, form, form_by, "
-        "form_checksum) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+        "SELECT found, registry, fetched_at, form_by, form, form_checksum FROM works WHERE doi = ?1",
+        "INSERT OR REPLACE INTO works(doi, found, registry, fetched_at, expires_at, form, form_by, form_checksum) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
         "SELECT registry FROM prefixes WHERE prefix = ?1",
         "INSERT OR REPLACE INTO prefixes(prefix, registry, answered_at) VALUES (?1, ?2, ?3)",
         "SELECT etag, last_modified, body, used_at, final_url, checksum FROM feeds WHERE url = ?1",
@@ -66,6 +67,8 @@ Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_p
         "DELETE FROM feeds WHERE url = ?1",
         "DELETE FROM works WHERE doi = ?1",
         "UPDATE works SET form = ?2, form_by = ?3, form_checksum = ?4 WHERE doi = ?1",
+        "SELECT body, checksum FROM work_bodies WHERE doi = ?1",
+        "INSERT OR REPLACE INTO work_bodies(doi, body, checksum) VALUES (?1, ?2, ?3)",
     };
     std::vector<Statement> statements;
     for (const char* text : sql) {
@@ -76,7 +79,8 @@ Result<std::unique_ptr<Store::Connection>> Store::Connection::make(std::unique_p
     auto connection = std::unique_ptr<Connection>(new Connection{
         std::move(database), std::move(statements[0]), std::move(statements[1]), std::move(statements[2]),
         std::move(statements[3]), std::move(statements[4]), std::move(statements[5]), std::move(statements[6]),
-        std::move(statements[7]), std::move(statements[8]), std::move(statements[9])});
+        std::move(statements[7]), std::move(statements[8]), std::move(statements[9]), std::move(statements[10]),
+        std::move(statements[11])});
     return connection;
 }
 
@@ -209,10 +213,15 @@ std::optional<Store::WorkRecord> Store::findWork(std::string_view doi, std::int6
                 return std::optional<WorkRecord>(std::move(record));
             }
         }
-        record.body = find->blob(6);
-        if (bodyChecksum(record.body) != find->integer(7)) {
+        find->reset();
+        StatementUse findBody(connection.findWorkBody);
+        findBody->bindText(1, key);
+        Result<bool> bodyRow = findBody->step();
+        if (!bodyRow) return bodyRow.failure();
+        if (*bodyRow) record.body = findBody->blob(0);
+        if (!*bodyRow || bodyChecksum(record.body) != findBody->integer(1)) {
             // A damaged record is dropped, and asked for again.
-            find->reset();
+            findBody->reset();
             Status ended = connection.endReading();
             if (!ended) return Failure{ended.message()};
             StatementUse drop(connection.dropWork);
@@ -228,23 +237,37 @@ std::optional<Store::WorkRecord> Store::findWork(std::string_view doi, std::int6
 
 void Store::putWork(std::string_view doi, const WorkRecord& record) {
     if (record.body.size() > largestKeptBody) return;
-    withConnection(Access::write, [&](Connection& connection) {
+    withConnection(Access::write, [&](Connection& connection) -> Status {
         std::string key = doiKey(doi);
-        StatementUse put(connection.putWork);
-        put->bindText(1, key);
-        put->bindInteger(2, record.found ? 1 : 0);
-        put->bindText(3, record.registry);
-        put->bindBlob(4, record.body);
-        put->bindInteger(5, record.fetchedAt);
-        put->bindInteger(6, workExpiry(record.found, record.fetchedAt));
-        put->bindInteger(7, bodyChecksum(record.body));
-        const bool withForm = record.form.size() <= largestKeptBody;
-        const std::string none;
-        const std::string& form = withForm ? record.form : none;
-        put->bindBlob(8, form);
-        put->bindText(9, withForm ? record.formBy : none);
-        put->bindInteger(10, bodyChecksum(form));
-        return run(*put);
+        // The work and its body together, or neither.
+        Status begun = connection.database->execute("BEGIN IMMEDIATE");
+        if (!begun) return begun;
+        Status done = [&] {
+            StatementUse put(connection.putWork);
+            put->bindText(1, key);
+            put->bindInteger(2, record.found ? 1 : 0);
+            put->bindText(3, record.registry);
+            put->bindInteger(4, record.fetchedAt);
+            put->bindInteger(5, workExpiry(record.found, record.fetchedAt));
+            const bool withForm = record.form.size() <= largestKeptBody;
+            const std::string none;
+            const std::string& form = withForm ? record.form : none;
+            put->bindBlob(6, form);
+            put->bindText(7, withForm ? record.formBy : none);
+            put->bindInteger(8, bodyChecksum(form));
+            Status work = run(*put);
+            if (!work) return work;
+            StatementUse putBody(connection.putWorkBody);
+            putBody->bindText(1, key);
+            putBody->bindBlob(2, record.body);
+            putBody->bindInteger(3, bodyChecksum(record.body));
+            return run(*putBody);
+        }();
+        if (!done) {
+            connection.database->rollback();
+            return done;
+        }
+        return connection.database->execute("COMMIT");
     });
 }
 

@@ -362,7 +362,8 @@ TEST(Store, DropsABodyThatNoLongerMatchesItsChecksum) {
     const Case cases[] = {
         {"one byte of a feed", "UPDATE feeds SET body = CAST(replace(CAST(body AS TEXT), '10.1000/a', '10.1000/b') AS BLOB)"},
         {"a feed cut short", "UPDATE feeds SET body = substr(body, 1, 20)"},
-        {"one byte of a record", "UPDATE works SET body = CAST(replace(CAST(body AS TEXT), '10.1000/a', '10.1000/b') AS BLOB)"},
+        {"one byte of a record", "UPDATE work_bodies SET body = CAST(replace(CAST(body AS TEXT), '10.1000/a', '10.1000/b') AS BLOB)"},
+        {"a record without its body", "DELETE FROM work_bodies"},
     };
     for (const Case& c : cases) {
         TemporaryFolder folder;
@@ -393,6 +394,11 @@ TEST(Store, DropsABodyThatNoLongerMatchesItsChecksum) {
         ASSERT_TRUE(rows.ok());
         ASSERT_TRUE(*rows->step());
         EXPECT_EQ(rows->integer(0), 1) << c.name;
+        // No body outlives its work.
+        Result<Statement> bodies = (*raw)->prepare("SELECT count(*) FROM work_bodies WHERE doi NOT IN (SELECT doi FROM works)");
+        ASSERT_TRUE(bodies.ok());
+        ASSERT_TRUE(*bodies->step());
+        EXPECT_EQ(bodies->integer(0), 0) << c.name;
     }
 }
 
@@ -529,6 +535,14 @@ TEST(Store, PrunesWhatIsPastItsKeepingTimeOnOpening) {
     EXPECT_TRUE(store->findFeed("https://a.example/used").has_value());
     EXPECT_FALSE(store->findFeed("https://a.example/unused").has_value());
     EXPECT_FALSE(store->failed());
+    // The pruned works took their bodies with them.
+    store.reset();
+    Result<std::unique_ptr<Database>> raw = Database::open(folder.path + "/feedbib.sqlite3", std::chrono::milliseconds(1000));
+    ASSERT_TRUE(raw.ok());
+    Result<Statement> bodies = (*raw)->prepare("SELECT count(*) FROM work_bodies");
+    ASSERT_TRUE(bodies.ok());
+    ASSERT_TRUE(*bodies->step());
+    EXPECT_EQ(bodies->integer(0), 0);
 }
 
 // Sets the umask for the life of the object.

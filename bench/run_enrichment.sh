@@ -5,8 +5,9 @@
 # a Markdown table:
 # - warm: a feed of ITEMS (default 1000) items whose records are all in the
 #   cache, --cite --enrich beside plain --cite, both with the same cache
-#   folder, median of RUNS (default 5) runs; the registries must be asked
-#   nothing;
+#   folder, and plain --cite --no-cache, median of RUNS (default 11) rounds
+#   that run the three in turn, so that the machine's load meets them
+#   alike; the registries must be asked nothing;
 # - cold: a feed of DOIS (default 240) items of three DOI prefixes, two at
 #   Crossref and one at DataCite, no cache, the registries answering after
 #   DELAY_MS (default 100) ms with a limit of LIMIT (default 10) requests a
@@ -22,7 +23,7 @@ items=${ITEMS:-1000}
 dois=${DOIS:-240}
 delay=${DELAY_MS:-100}
 limit=${LIMIT:-10}
-runs=${RUNS:-5}
+runs=${RUNS:-11}
 data=${BENCH_DATA:-${TMPDIR:-/tmp}/feedbib-bench-enrich}
 mkdir -p "$data"
 
@@ -55,18 +56,16 @@ stop_stub() {
 # What the stopped stub counted: "requests" or "breaches".
 stub_count() { sed -n "s/^$1 //p" "$data/stub.out"; }
 
-# Median wall time in seconds of RUNS runs of a command, output discarded.
-median_time() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s%N)
-    times+=($(( end - start )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e9 }'
+# Wall time in nanoseconds of one run of a command, output discarded.
+time_once() {
+  local start end
+  start=$(date +%s%N)
+  "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo $(( end - start ))
 }
+# The median of the times given, in seconds.
+median_of() { printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] / 1e9 }'; }
 
 "$generate" "$items" --rss1 > "$data/warm.xml"
 "$generate" "$dois" --rss1 --seed 7 --prefixes 10.5555,10.6666,10.5061 > "$data/cold.xml"
@@ -81,9 +80,15 @@ asked_before=$(stub_count requests)
 start_stub
 enriched=("$feedbib" --cite --enrich --cache "$data/cache" --crossref-api "$api/crossref" --datacite-api "$api/datacite" "$data/warm.xml")
 "${enriched[@]}" | cmp -s - "$data/warm-enriched.bib" || { echo "a warm run wrote other entries" >&2; exit 1; }
-t_plain=$(median_time "$feedbib" --cite --cache "$data/cache" "$data/warm.xml")
-t_plain_nocache=$(median_time "$feedbib" --cite --no-cache "$data/warm.xml")
-t_warm=$(median_time "${enriched[@]}")
+plain=() plain_nocache=() warm=()
+for _ in $(seq "$runs"); do
+  plain+=("$(time_once "$feedbib" --cite --cache "$data/cache" "$data/warm.xml")")
+  plain_nocache+=("$(time_once "$feedbib" --cite --no-cache "$data/warm.xml")")
+  warm+=("$(time_once "${enriched[@]}")")
+done
+t_plain=$(median_of "${plain[@]}")
+t_plain_nocache=$(median_of "${plain_nocache[@]}")
+t_warm=$(median_of "${warm[@]}")
 stop_stub
 asked_warm=$(stub_count requests)
 completed=$(grep -c '^  volume = ' "$data/warm-enriched.bib" || true)

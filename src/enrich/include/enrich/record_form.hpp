@@ -2,7 +2,8 @@
 // read from, so that a later run takes the record as it is instead of
 // reading the answer's JSON again. A form is only as good as the readers
 // that made it: each is marked with the build that wrote it, and a run of
-// any other build reads the answer again. Relies only on the record types.
+// any other build reads the answer again. Relies on the record types and
+// on the dynamic linker's list of loaded objects (dl_iterate_phdr).
 #pragma once
 
 #include "base/result.hpp"

@@ -91,6 +91,8 @@ Shape wordShape(std::string_view word) {
     // Within one part (letters and digits between other characters).
     bool partCapital = false;
     bool partDigit = false;
+    std::size_t partLength = 0;       // the word characters of the part so far
+    std::size_t lastPartLength = 0;   // those of the part before the separator
     char32_t previous = 0;  // the code point before, 0 at the start
     for (std::size_t i = 0; i < core.size();) {
         text::CodePoint cp = codePointAt(core, i);
@@ -98,7 +100,20 @@ Shape wordShape(std::string_view word) {
         ++codePoints;
         const bool isCap = isCapital(cp.value);
         if (isCap && (isLetter(previous) || isDigit(previous))) return Shape::kept;
-        if (!isWordCharacter(cp.value)) partCapital = partDigit = false;
+        // Chemistry's notation: a capital after a bond or a bracket, a
+        // slash or an apostrophe ("C\u2013H", "Cu(I)", "Pt/C", "O'Brien"), or
+        // after a hyphen that follows a symbol or a locant of one or two
+        // characters ("Pd-Catalyzed", "N-Terminus", "3-O-Glucoside"). A
+        // capitalised compound ("Protease-Positive") is no such notation.
+        if (isCap && previous != 0 && !isWordCharacter(previous) && (previous != '-' || lastPartLength <= 2))
+            return Shape::kept;
+        if (!isWordCharacter(cp.value)) {
+            partCapital = partDigit = false;
+            lastPartLength = partLength;
+            partLength = 0;
+        } else {
+            ++partLength;
+        }
         partCapital = partCapital || isCap;
         partDigit = partDigit || isDigit(cp.value);
         if (partCapital && partDigit) return Shape::kept;

@@ -88,6 +88,15 @@ TEST(TitleCase, KeepsTheCaseASentenceCaseStyleMustKeep) {
          "genus; bacteria grew.",
          "Protease-Positive Strains of {(Lactococcus)} Bacteria from {Düsseldorf} Dairies",
          "{Protease-Positive} {Strains} of {(Lactococcus)} {Bacteria} from {Düsseldorf} {Dairies}"},
+        // Chemistry's notation keeps its capitals: after a bond, a bracket
+        // or a slash, and after a hyphen behind a symbol or a locant; a
+        // capitalised compound of longer parts does not.
+        {"Photochemical C\xE2\x80\x93H Activation over Pt/C and Cu(I) in Pd-Catalyzed Long-Term Runs", "",
+         "Photochemical {C\xE2\x80\x93H} Activation over {Pt/C} and {Cu(I)} in {Pd-Catalyzed} Long-Term Runs",
+         "Photochemical {C\xE2\x80\x93H} {Activation} over {Pt/C} and {Cu(I)} in {Pd-Catalyzed} {Long-Term} {Runs}"},
+        {"Cyanidin-3-O-Glucoside Binds the N-Terminus of Tris(oxazolinyl)borato Copper Complexes", "",
+         "{Cyanidin-3-O-Glucoside} Binds the {N-Terminus} of Tris(oxazolinyl)borato Copper Complexes",
+         "{Cyanidin-3-O-Glucoside} {Binds} the {N-Terminus} of {Tris(oxazolinyl)borato} {Copper} {Complexes}"},
         // A word found only inside a longer one is not found.
         {"Dynamics of Cells in Acidic Media", "Cellsorting and Mediators were used.",
          "Dynamics of Cells in Acidic Media", "Dynamics of {Cells} in {Acidic} {Media}"},

@@ -4,6 +4,7 @@
 #include "record/page_urls.hpp"
 #include "text/ascii.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace feedbib::enrich {
@@ -219,9 +220,13 @@ record::Citation mergeWork(record::Citation citation, const WorkRecord& work) {
     if (!work.issn.empty()) citation.issn = work.issn;
     if (!work.doi.empty()) citation.doi = work.doi;
     if (citation.url.empty()) citation.url = record::pageUrl(work.url);
+    // The registry's subjects, each once, as a feed's are (DataCite lists
+    // a subject once in each scheme it is classified in).
     if (citation.keywords.empty())
         for (const std::string& keyword : work.keywords)
-            if (std::string read = registryPlainText(keyword); !read.empty()) citation.keywords.push_back(std::move(read));
+            if (std::string read = registryPlainText(keyword);
+                !read.empty() && std::find(citation.keywords.begin(), citation.keywords.end(), read) == citation.keywords.end())
+                citation.keywords.push_back(std::move(read));
     if (!hasText(citation.title) && !work.title.empty())
         if (std::optional<record::StyledText> title = registryMarkupText(work.title)) citation.title = std::move(*title);
     if (!hasText(citation.abstract) && !work.abstract.empty())

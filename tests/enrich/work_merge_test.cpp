@@ -168,5 +168,14 @@ TEST(WorkMerge, ReadsTheCharacterReferencesOfKeywords) {
     EXPECT_EQ(mergeWork({}, work).keywords, (std::vector<std::string>{"Water (<20 L)", "knowledge & systems", "Plain"}));
 }
 
+// DataCite gives a subject once for each scheme it is classified in
+// ("FOS: Medical engineering" twice): the entry takes it once.
+TEST(WorkMerge, TakesEachKeywordOnce) {
+    WorkRecord work;
+    work.keywords = {"90301 Biomaterials", "FOS: Medical engineering", "FOS: Medical engineering", "Plain", "plain"};
+    EXPECT_EQ(mergeWork({}, work).keywords,
+              (std::vector<std::string>{"90301 Biomaterials", "FOS: Medical engineering", "Plain", "plain"}));
+}
+
 }  // namespace
 }  // namespace feedbib::enrich

@@ -22,6 +22,7 @@ Result<KnownEntries> parseKnownEntries(std::string_view text, std::string_view s
     if (!entries) return entries;
     std::vector<std::string>& warnings = entries->warnings;
     if (file->latin1) warnings.insert(warnings.begin(), located(shownName, file->firstNonUtf8, "not UTF-8, read as Latin-1"));
+    entries->latin1 = file->latin1;
     // A file of many faults (or of text that is no BibTeX) is told in a
     // few lines.
     if (warnings.size() > mostWarnings) {

@@ -4,8 +4,10 @@
 #include "io/whole_file.hpp"
 #include "formats/destination_format.hpp"
 #include "formats/known_text.hpp"
+#include "text/text.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <sys/stat.h>
@@ -13,12 +15,32 @@
 namespace feedbib {
 
 // The file that grows: on the first write its old bytes up to the point
-// where new entries go; at the end the rest of them.
+// where new entries go; at the end the rest of them. A file in Latin-1
+// takes its new entries in Latin-1: an entry holding a character that
+// Latin-1 has not would make the file neither Latin-1 nor UTF-8, and
+// fails the output instead, which leaves the file as it was.
 class EntryDestination::Growing final : public io::Output {
 public:
-    Growing(io::Output& file, std::string head, std::string tail) : file_(file), head_(std::move(head)), tail_(std::move(tail)) {}
+    Growing(io::Output& file, std::string head, std::string tail, bool latin1)
+        : file_(file), head_(std::move(head)), tail_(std::move(tail)), latin1_(latin1) {}
 
     void write(std::string_view bytes) override {
+        std::string latin1;
+        if (latin1_) {
+            latin1.reserve(bytes.size());
+            for (std::size_t i = 0; i < bytes.size();) {
+                text::CodePoint cp = text::decodeAt(bytes, i);
+                if (cp.value > 0xFF) {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp.value));
+                    throw base::PlatformError("the file is in Latin-1, and a new entry holds " + std::string(code) +
+                                              ", which Latin-1 has not: save the file as UTF-8 to add it");
+                }
+                latin1 += static_cast<char>(cp.value);
+                i += cp.length;
+            }
+            bytes = latin1;
+        }
         if (!started_) {
             file_.write(head_);
             head_.clear();
@@ -33,6 +55,7 @@ private:
     io::Output& file_;
     std::string head_;
     std::string tail_;
+    bool latin1_;
     bool started_ = false;
 };
 
@@ -114,7 +137,7 @@ Result<std::unique_ptr<EntryDestination>> EntryDestination::open(
         Result<std::unique_ptr<io::ReplacementFile>> file = io::ReplacementFile::create(path);
         if (!file) return Failure{file.message(), FailureKind::usage};
         destination->file_ = std::move(*file);
-        destination->growing_ = std::make_unique<Growing>(*destination->file_, std::move(head), std::move(tail));
+        destination->growing_ = std::make_unique<Growing>(*destination->file_, std::move(head), std::move(tail), known->entries.latin1);
         out = destination->growing_.get();
     } else {
         // A new output: the format --format names, else the file's name's.

@@ -19,6 +19,7 @@ Result<FileContent> readTexText(std::string_view text, std::string_view shownNam
     content.entries.urls = std::move(entries->urls);
     content.entries.urlsWithoutDoi = std::move(entries->urlsWithoutDoi);
     content.entries.warnings = std::move(entries->warnings);
+    content.entries.latin1 = entries->latin1;
     return content;
 }
 

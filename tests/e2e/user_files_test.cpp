@@ -130,6 +130,31 @@ TEST_F(UserFiles, AnItemIsKnownByItsDoiOrItsPage) {
     EXPECT_EQ(readFile(refs), written);
 }
 
+// A Latin-1 .bib file grows in Latin-1: entries whose characters Latin-1
+// has are added, and one holding a character it has not (a Cyrillic name)
+// fails the run and leaves the file as it was, instead of making it a file
+// of two encodings.
+TEST_F(UserFiles, ALatin1FileGrowsOnlyInLatin1) {
+    const std::string refs = put("refs.bib", "@article{mine,\n  author = {M\xFCller, J\xF6rg},\n  doi = {10.5555/ex.9}\n}\n");
+    RunResult latin = runFeedbib({"--no-cache", "--update", refs, put("latin.xml", rss(sleep))});
+    EXPECT_EQ(latin.status, 0) << latin.err;
+    const std::string grown = readFile(refs);
+    EXPECT_EQ(grown.substr(0, 22), "@article{mine,\n  autho");
+    EXPECT_NE(grown.find("M\xFCller, J\xF6rg"), std::string::npos);
+    EXPECT_NE(grown.find("10.5555/ex.1"), std::string::npos) << grown;
+
+    const std::string cyrillic = rss("<item><title>Sleep in Omsk</title><link>https://journal.example.org/ex.8</link>"
+                                     "<author>ip@example.org (\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD "
+                                     "\xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2)</author></item>");
+    RunResult refused = runFeedbib({"--no-cache", "--update", refs, put("cyrillic.xml", cyrillic)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("feedbib: " + refs + ": the file is in Latin-1, and a new entry holds U+041F, which "
+                               "Latin-1 has not: save the file as UTF-8 to add it\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(readFile(refs), grown);
+}
+
 // Add, delete by hand, run again: the deleted entry stays deleted, in
 // every format; --readd adds it once more; -v tells it.
 TEST_F(UserFiles, ADeletedEntryStaysDeleted) {

@@ -43,6 +43,9 @@ struct KnownEntries {
     // them, one more line counts the rest ("refs.bib: 40 more warnings
     // like these").
     std::vector<std::string> warnings;
+    // The file is not UTF-8 and was read as Latin-1: bytes added to it
+    // must be Latin-1 too.
+    bool latin1 = false;
 };
 
 // On success, what the file's entries hold; an empty file, or one of only

@@ -22,6 +22,9 @@ struct KnownFile {
     // each, naming the file and the line ("refs.bib:12: entry without
     // fields, read as key c"); the file was read all the same.
     std::vector<std::string> warnings;
+    // The file is not UTF-8 and was read as Latin-1 (a .bib file can be):
+    // what is added to it must be Latin-1 too.
+    bool latin1 = false;
 };
 
 }  // namespace feedbib::known

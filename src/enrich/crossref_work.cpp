@@ -71,26 +71,6 @@ void readContainers(std::vector<std::string> titles, bool hasIssn, record::WorkK
     work.container = std::move(titles.front());
 }
 
-// The text of `member` in the first object of the array in[key] that has
-// it.
-std::string firstMember(FieldReader& read, const Json& in, Json& kept, const char* key, const char* member) {
-    Json* keptList = nullptr;
-    const Json* list = read.array(in, kept, key, keptList);
-    if (list == nullptr) return {};
-    for (const Json& element : *list) {
-        if (!element.is_object()) {
-            read.markWrong();
-            return {};
-        }
-        Json keptElement = Json::object();
-        std::string value = read.text(element, keptElement, member);
-        if (value.empty()) continue;
-        read.append(keptList, std::move(keptElement));
-        return value;
-    }
-    return {};
-}
-
 std::vector<record::Person> personsOf(FieldReader& read, const Json& message, Json& kept, const char* key) {
     std::vector<record::Person> authors;
     Json* keptAuthors = nullptr;
@@ -210,7 +190,7 @@ bool readCrossrefWork(const Json& answer, Json* keptAnswer, WorkRecord& work) {
     work.edition = read.text(*message, *kept, "edition-number");
     work.address = read.text(*message, *kept, "publisher-location");
     if (work.kind == record::WorkKind::report || work.kind == record::WorkKind::thesis)
-        work.institution = firstMember(read, *message, *kept, "institution", "name");
+        work.institution = read.firstMemberText(*message, *kept, "institution", "name");
     work.doi = read.text(*message, *kept, "DOI");
     Json* keptResource = nullptr;
     if (const Json* resource = read.object(*message, *kept, "resource", keptResource)) {

@@ -128,30 +128,6 @@ std::vector<record::Person> creatorsOf(FieldReader& read, const Json& attributes
     return creators;
 }
 
-// The text of the first element of the array attributes[key] that is an
-// object whose `typeKey` is `type` (any when `type` is empty) and whose
-// `valueKey` is not empty.
-std::string firstOfType(FieldReader& read, const Json& attributes, Json& kept, const char* key, const char* valueKey,
-                        const char* typeKey, std::string_view type) {
-    Json* keptList = nullptr;
-    const Json* list = read.array(attributes, kept, key, keptList);
-    if (list == nullptr) return {};
-    for (const Json& element : *list) {
-        if (!element.is_object()) {
-            read.markWrong();
-            return {};
-        }
-        Json keptElement = Json::object();
-        if (!type.empty() && read.text(element, keptElement, typeKey) != type) continue;
-        std::string value = read.text(element, keptElement, valueKey);
-        if (read.wrongShape()) return {};
-        if (value.empty()) continue;
-        read.append(keptList, std::move(keptElement));
-        return value;
-    }
-    return {};
-}
-
 // "2021", 2021: the year; nothing for anything else.
 std::optional<long long> yearOf(FieldReader& read, const Json& attributes, Json& kept) {
     auto found = attributes.find("publicationYear");
@@ -282,14 +258,14 @@ bool readDataCiteWork(const Json& answer, Json* keptAnswer, WorkRecord& work) {
     work.edition = work.kind == record::WorkKind::dataset ? read.text(*attributes, *kept, "version") : std::string();
     if (std::optional<long long> year = yearOf(read, *attributes, *kept)) {
         work.year = static_cast<int>(*year);
-        const std::string issued = firstOfType(read, *attributes, *kept, "dates", "date", "dateType", "Issued");
+        const std::string issued = read.firstMemberText(*attributes, *kept, "dates", "date", "dateType", "Issued");
         work.month = partOf(issued, 5, 12);
         work.day = work.month > 0 ? partOf(issued, 8, 31) : 0;
     }
     work.doi = read.text(*attributes, *kept, "doi");
     work.url = read.text(*attributes, *kept, "url");
     work.keywords = subjectsOf(read, *attributes, *kept);
-    work.abstract = firstOfType(read, *attributes, *kept, "descriptions", "description", "descriptionType", "Abstract");
+    work.abstract = read.firstMemberText(*attributes, *kept, "descriptions", "description", "descriptionType", "Abstract");
     return !read.wrongShape();
 }
 

@@ -74,6 +74,27 @@ std::string FieldReader::firstText(const Json& in, Json& out, const char* key) {
     return {};
 }
 
+std::string FieldReader::firstMemberText(const Json& in, Json& out, const char* key, const char* member,
+                                         const char* typeKey, std::string_view type) {
+    Json* keptList = nullptr;
+    const Json* list = array(in, out, key, keptList);
+    if (list == nullptr) return {};
+    for (const Json& element : *list) {
+        if (!element.is_object()) {
+            markWrong();
+            return {};
+        }
+        Json keptElement = Json::object();
+        if (!type.empty() && text(element, keptElement, typeKey) != type) continue;
+        std::string value = text(element, keptElement, member);
+        if (wrongShape()) return {};
+        if (value.empty()) continue;
+        append(keptList, std::move(keptElement));
+        return value;
+    }
+    return {};
+}
+
 std::vector<std::string> FieldReader::texts(const Json& in, Json& out, const char* key) {
     std::vector<std::string> all;
     Json* kept = nullptr;

@@ -35,6 +35,14 @@ public:
     // element.
     std::string firstText(const Json& in, Json& out, const char* key);
 
+    // The text of `member` in the first element of the array in[key] that
+    // is an object whose `typeKey` is `type` (any element when `type` is
+    // empty) and whose `member` is not empty; every element must be an
+    // object. out[key] is an array of that one element, cut down to what
+    // was read of it.
+    std::string firstMemberText(const Json& in, Json& out, const char* key, const char* member,
+                                const char* typeKey = "", std::string_view type = {});
+
     // Every element of the array in[key] as text, the empty ones left out,
     // in order; copied to out[key].
     std::vector<std::string> texts(const Json& in, Json& out, const char* key);
